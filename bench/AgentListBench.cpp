@@ -101,9 +101,8 @@ void BM_CreateAgents(benchmark::State& state) {
         list.deleteAllAgents();
         state.ResumeTiming();
     }
-    state.counters["ns_per_agent"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    state.counters["ns_per_agent"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_FindAgents(benchmark::State& state) {
@@ -125,9 +124,8 @@ void BM_FindAgents(benchmark::State& state) {
             }
         }
     }
-    state.counters["ns_per_agent"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    state.counters["ns_per_agent"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_DeleteExits(benchmark::State& state) {
@@ -143,9 +141,8 @@ void BM_DeleteExits(benchmark::State& state) {
         for (int id : order) list.deleteAgentFromList(id);
         benchmark::DoNotOptimize(list.getNumberOfAgents());
     }
-    state.counters["ns_per_agent"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
+    state.counters["ns_per_agent"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace

@@ -62,8 +62,8 @@ std::string makeFarmFile() {
     f << kRows << " " << kCols << " " << kAgentRows << " " << kAgentCols << " 5\n";
     f << "0 1\n2\n3\n";
     f << "0\n0\n0\n0\n0\n0\n";
-    f << "1 1\n0\n";  // one labour span, one cash span, no adult-labour binaries
-    f << "1 0\n0 0\n";              // one block
+    f << "1 1\n0\n";    // one labour span, one cash span, no adult-labour binaries
+    f << "1 0\n0 0\n";  // one block
     for (int c = 0; c < kCols; ++c) f << coef(gen) << " ";
     f << "\n";
     std::vector<double> rowSum(kRows, 0.0);

@@ -41,8 +41,9 @@ struct Catchment {
         catchment = std::make_unique<scuenca>(0, settings(), globalTimeHandler);
         for (int i = 0; i < n; ++i) {
             catchment->addSector();
-            sectors.push_back(std::make_unique<sector>("S", 0, catchment.get(), i, nullptr, nullptr, nullptr, nullptr, settings(),
-                                                         globalTimeHandler, WaterSettings::fromRun(settings(), globalTimeHandler)));
+            sectors.push_back(std::make_unique<sector>("S", 0, catchment.get(), i, nullptr, nullptr, nullptr, nullptr,
+                                                       settings(), globalTimeHandler,
+                                                       WaterSettings::fromRun(settings(), globalTimeHandler)));
             sectors.back()->setHectares(10.0);
         }
         catchment->initializeEmptyCatchment();
@@ -59,12 +60,10 @@ void BM_IrrigationMonth(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Catchment c(n);
     for (auto _ : state) c.list->nirtCoreRoutine(globalTimeHandler, *c.catchment);
-    state.counters["per_sector"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
-                                                       benchmark::Counter::kInvert);
-    state.counters["per_cell"] = benchmark::Counter(static_cast<double>(n) * n,
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+    state.counters["per_sector"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_cell"] = benchmark::Counter(
+        static_cast<double>(n) * n, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace

@@ -92,9 +92,9 @@ struct Sector {
 };
 
 void perPlot(benchmark::State& state) {
-    state.counters["per_plot"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+    state.counters["per_plot"] =
+        benchmark::Counter(static_cast<double>(state.range(0)),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_ParcelListBuild(benchmark::State& state) {

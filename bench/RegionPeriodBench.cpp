@@ -280,16 +280,16 @@ RunFigures runRegion(SyntheticRegion& region, int n, int periods) {
         figures.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         rusage after{};
         ::getrusage(RUSAGE_SELF, &after);
-        figures.cpuSeconds = seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) -
-                             seconds(before.ru_stime);
+        figures.cpuSeconds =
+            seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_stime);
         figures.minorFaults = after.ru_minflt - before.ru_minflt;
         figures.solves = milpSolveCounters.numberOfLpsSolved - solvesBefore;
         figures.digest = 14695981039346656037ull;
         for (agent* a = list.getFirstAgent(); a != nullptr; a = a->getNext()) {
             if (a->getAgentType() != 1) continue;
             const auto* f = static_cast<const agentF*>(a);
-            for (double v : {f->getLiquidMeans(), f->getEquityCapital(), f->getObjValueProduction(),
-                             f->getIncomeOfHousehold()})
+            for (double v :
+                 {f->getLiquidMeans(), f->getEquityCapital(), f->getObjValueProduction(), f->getIncomeOfHousehold()})
                 mix(figures.digest, v);
         }
         benchmark::DoNotOptimize(list.getNumberOfAgents());

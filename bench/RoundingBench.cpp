@@ -33,8 +33,7 @@ std::vector<double> shortDecimals() {
 
 double textRoute(int digits, double x) {
     char text[64];
-    const std::to_chars_result r =
-        std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, digits);
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, digits);
     double back = 0.0;
     std::from_chars(text, r.ptr, back, std::chars_format::fixed);
     return back;

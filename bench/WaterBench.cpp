@@ -66,8 +66,8 @@ struct Scenario {
 };
 
 Scenario prepare(int sectors) {
-    Scenario s{std::filesystem::temp_directory_path() / ("tevra_water_bench_" + std::to_string(sectors)),
-               sectors / 20, sectors};
+    Scenario s{std::filesystem::temp_directory_path() / ("tevra_water_bench_" + std::to_string(sectors)), sectors / 20,
+               sectors};
     const auto gis = s.dir / "input" / "gis";
     std::filesystem::create_directories(gis);
     const char* names[] = {"Sector", "Farm", "Clu", "Netw", "Pop", "Prop", "Soil"};
@@ -95,8 +95,9 @@ Built buildCatchment(const Scenario& s) {
     b.catchment = std::make_unique<scuenca>(0, settings(), globalTimeHandler);
     for (int i = 0; i < s.sectors; ++i) {
         b.catchment->addSector();
-        b.sectors.push_back(std::make_unique<sector>("S", 0, b.catchment.get(), i, nullptr, nullptr, nullptr, nullptr, settings(),
-                                                         globalTimeHandler, WaterSettings::fromRun(settings(), globalTimeHandler)));
+        b.sectors.push_back(std::make_unique<sector>("S", 0, b.catchment.get(), i, nullptr, nullptr, nullptr, nullptr,
+                                                     settings(), globalTimeHandler,
+                                                     WaterSettings::fromRun(settings(), globalTimeHandler)));
         b.sectors.back()->setGisId(i + 1);
     }
     return b;

@@ -9,13 +9,13 @@
 // The template is made here: 500 rows, 1,500 columns, 5% non-zeros, 40
 // integer columns. Loads and solves go through the template's own engines
 // (SYMPHONY code 1, Cbc code 2) as a farm household's solve does.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <CbcModel.hpp>
 #include <CbcSolver.hpp>
 #include <OsiClpSolverInterface.hpp>
 #include <OsiSymSolverInterface.hpp>
-#include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -54,9 +54,9 @@ std::string makeFarmFile() {
     std::ostringstream f;
     f.precision(10);
     f << kRows << " " << kCols << " " << kAgentRows << " " << kAgentCols << " 5\n";
-    f << "0 1\n2\n3\n";                       // labour, liquidity, soil, cash rows
-    f << "0\n0\n0\n0\n0\n0\n";                // no credit, deposit or labour activities
-    f << "4 4\n1\n10 11\n12 13\n";            // spans; adult-labour binaries
+    f << "0 1\n2\n3\n";             // labour, liquidity, soil, cash rows
+    f << "0\n0\n0\n0\n0\n0\n";      // no credit, deposit or labour activities
+    f << "4 4\n1\n10 11\n12 13\n";  // spans; adult-labour binaries
     const int blocks = 3;
     f << blocks << " 0\n";
     const int width = kCols / blocks;
@@ -263,7 +263,8 @@ public:
     void loadAndRelease(int solver) {
         const CoinPackedMatrix& m = p.getWorkingMatrix();
         if (solver == 1) {
-            for (int c = 0; c < p.getNumCols(); ++c) negatedObjective[static_cast<std::size_t>(c)] = -p.getObjective()[c];
+            for (int c = 0; c < p.getNumCols(); ++c)
+                negatedObjective[static_cast<std::size_t>(c)] = -p.getObjective()[c];
             symphony.loadProblem(m, p.getColLower(), p.getColUpper(), negatedObjective.data(), p.getRowLower(),
                                  p.getRowUpper());
             for (int c : integerColumns) symphony.setInteger(c);
@@ -303,7 +304,8 @@ public:
         CbcSolverUsefulData data;
         CbcMain0(*model, data);
         const char* words[] = {"cbc", "-log", "0", "-slog", "0", "-quit"};
-        CbcMain1(6, words, *model, [](CbcModel*, int) { return 0; }, data);
+        CbcMain1(
+            6, words, *model, [](CbcModel*, int) { return 0; }, data);
     }
 
 private:
@@ -343,8 +345,8 @@ struct SolvedFarm {
         duals.resize(rows.size());
     }
     double readBack(Template& t, int solver) {
-        return t.problem->getEngine(solver)->optSolution(t.problem->preparedView(), 1e-6, 0, 0, 1, true, false, columns.data(),
-                                                         rows.data(), duals.data());
+        return t.problem->getEngine(solver)->optSolution(t.problem->preparedView(), 1e-6, 0, 0, 1, true, false,
+                                                         columns.data(), rows.data(), duals.data());
     }
 };
 

@@ -242,8 +242,8 @@ std::unique_ptr<s_liste> fixedNetwork(int assetsWithLand) {
         out << "3\n";
         const int innovations[] = {-1, 3, 7};
         for (int k = 0; k < 3; ++k) {
-            out << 100 + k << " " << innovations[k] << " 1 0\n10.0 5 0 1.0\n" << k + 1
-                << " 2 3 0.0\n0 0.5 0.05\n2030 0.02 1 15 0.3 0.9 -1 0 0 0.1 0.01 -1 -1\nobject\n";
+            out << 100 + k << " " << innovations[k] << " 1 0\n10.0 5 0 1.0\n"
+                << k + 1 << " 2 3 0.0\n0 0.5 0.05\n2030 0.02 1 15 0.3 0.9 -1 0 0 0.1 0.01 -1 -1\nobject\n";
         }
     }
     // The land-market switch is read when the network file is read.
@@ -274,7 +274,9 @@ void attachedToLand(const std::string&) { fixedNetwork(1); }
 // The market file: its layout depends on the consumption model; the advanced
 // form also echoes what it read (test flag 1), after the last value or before
 // a failed one stops the read.
-void marketBasic(const std::string& f) { markt(0, MarketSettings{0, 0, 0, 1.0}, settings(), globalTimeHandler).readInputFromFile(f); }
+void marketBasic(const std::string& f) {
+    markt(0, MarketSettings{0, 0, 0, 1.0}, settings(), globalTimeHandler).readInputFromFile(f);
+}
 void marketAdvanced(const std::string& f) {
     settings().setTestFlag(1);
     markt(0, MarketSettings{1, 0, 0, 1.0}, settings(), globalTimeHandler).readInputFromFile(f);
@@ -310,7 +312,9 @@ void landMarkets(const std::string& f) {
 
 void livestockTypes(const std::string& f) {
     settings().setTestFlag(1);
-    lsfarm(settings(), [] { return 2; }, [] { return 1; }, 2).readInputFromFile(f);
+    lsfarm(
+        settings(), [] { return 2; }, [] { return 1; }, 2)
+        .readInputFromFile(f);
 }
 // The herd image of farmstead 7, read back into an empty herd; what was
 // accepted is written again.

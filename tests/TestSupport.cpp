@@ -12,7 +12,6 @@
 #include <iostream>
 #include <sstream>
 
-
 namespace testsupport {
 
 std::string readFile(const std::filesystem::path& path) {
@@ -120,11 +119,11 @@ bool outputMatches(const std::string& output, const std::string& pattern) {
 
 ::testing::AssertionResult stopsWith(const std::function<void()>& body, int exitStatus, const std::string& pattern) {
     const Outcome outcome = runCaptured(body);
-    if (!outcome.stopped)
-        return ::testing::AssertionFailure() << "the run did not stop; output:\n" << outcome.output;
+    if (!outcome.stopped) return ::testing::AssertionFailure() << "the run did not stop; output:\n" << outcome.output;
     if (outcome.status != exitStatus)
-        return ::testing::AssertionFailure() << "status " << outcome.status << ", expected " << exitStatus
-                                             << "; output:\n" << outcome.output;
+        return ::testing::AssertionFailure()
+               << "status " << outcome.status << ", expected " << exitStatus << "; output:\n"
+               << outcome.output;
     if (!outputMatches(outcome.output, pattern))
         return ::testing::AssertionFailure() << "no match of \"" << pattern << "\" in:\n" << outcome.output;
     return ::testing::AssertionSuccess();

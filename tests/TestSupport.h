@@ -36,8 +36,7 @@ struct ProgramRun {
 // Runs the program with `args` in `workDir`, standard input from `stdinFile`;
 // standard output and error are captured in files of `captureDir`.
 ProgramRun runProgram(const std::vector<std::string>& args, const std::filesystem::path& workDir,
-                      const std::filesystem::path& captureDir,
-                      const std::filesystem::path& stdinFile = "/dev/null");
+                      const std::filesystem::path& captureDir, const std::filesystem::path& stdinFile = "/dev/null");
 // The same with another program than the one under test (a reference build).
 ProgramRun runProgramNamed(const std::string& program, const std::vector<std::string>& args,
                            const std::filesystem::path& workDir, const std::filesystem::path& captureDir,

@@ -362,10 +362,8 @@ void SettingsHandler::parseCommandLine(int argc, char** argv, int defaultsSet) {
     if (trace) {
         std::printf(" SET INPUT DIRECTORY: \n ....> %s\n", dirNames.inputDirectory.c_str());
         std::printf(" Other filenames, may be default: \n\n");
-        std::printf(" Canal model default (only relevant if found!)> \n ....> %s\n\n",
-                    dirNames.canalModelFile.c_str());
-        std::printf(" Learning default (only relevant if found!)> \n ....> %s\n\n",
-                    dirNames.learningFile.c_str());
+        std::printf(" Canal model default (only relevant if found!)> \n ....> %s\n\n", dirNames.canalModelFile.c_str());
+        std::printf(" Learning default (only relevant if found!)> \n ....> %s\n\n", dirNames.learningFile.c_str());
     }
 
     createFolderIfMissing(dirNames.outputDirectory, "Attempting to create output directory: ");
@@ -387,8 +385,7 @@ void SettingsHandler::parseCommandLine(int argc, char** argv, int defaultsSet) {
         std::printf("     SimulationName  : %s\n\n", dirNames.simulationName.c_str());
         std::printf("     Seed            : %d\n\n", switchValues.seed);
         std::printf("     SPATIAL_ON                           : %d\n", switchValues.SPATIAL_ON ? 1 : 0);
-        std::printf("     SPATIALLY_ALLOCATE_ON                : %d\n",
-                    switchValues.SPATIALLY_ALLOCATE_ON ? 1 : 0);
+        std::printf("     SPATIALLY_ALLOCATE_ON                : %d\n", switchValues.SPATIALLY_ALLOCATE_ON ? 1 : 0);
         if (switchValues.numYears != kDefaultNumYears) {
             std::printf("                Number of years : %d\n", switchValues.numYears);
         }
@@ -411,8 +408,7 @@ void SettingsHandler::parseCommandLine(int argc, char** argv, int defaultsSet) {
 
     const int tempFound = isDirectory(dirNames.tempDirectory);
     if (getTestFlag(TestFlag::VerboseDebugging)) {
-        std::printf(" Search on temporary-file directory: %s gave: %d\n", dirNames.tempDirectory.c_str(),
-                    tempFound);
+        std::printf(" Search on temporary-file directory: %s gave: %d\n", dirNames.tempDirectory.c_str(), tempFound);
     }
     if (tempFound == 0) {
         if (getTestFlag(TestFlag::VerboseDebugging))

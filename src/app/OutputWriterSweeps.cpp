@@ -51,13 +51,12 @@ void ausgabe::printEndOfPeriod() {
     writeAgentPanels();
     const MilpSolveCounters& counters = milpSolveCounters;
     if (settings().getSpinUpActive() == 0) {
-        std::printf("\n       End of period %3d -- MILP-Solver %d\n\n",
-                    globalTimeHandler.getCurrentModelPeriod(), counters.numberOfLpsSolved);
-        std::printf("       Absolute model time: (%d) %d\n", globalTimeHandler.getMonth(),
-                    globalTimeHandler.getYear());
+        std::printf("\n       End of period %3d -- MILP-Solver %d\n\n", globalTimeHandler.getCurrentModelPeriod(),
+                    counters.numberOfLpsSolved);
+        std::printf("       Absolute model time: (%d) %d\n", globalTimeHandler.getMonth(), globalTimeHandler.getYear());
     } else {
-        std::printf("\n       Spin-up rounds %3d -- MILP-Solver %d\n\n",
-                    settings().getNumberSpinUpRounds(), counters.numberOfLpsSolved);
+        std::printf("\n       Spin-up rounds %3d -- MILP-Solver %d\n\n", settings().getNumberSpinUpRounds(),
+                    counters.numberOfLpsSolved);
     }
     if (getTestFlag(TestFlag::VerboseDebugging)) {
         const std::string dashes(56, '-');
@@ -85,8 +84,8 @@ void ausgabe::writeFinalOutput() {
         std::fprintf(f.get(),
                      "OVERLAP\t%10.4f\tMINBID_RELATIVE\t%10.4f\tP_ABS\t%10.4f\tP_ZUS\t%10.4f\tB_ALTER\t%"
                      "10d\tB_DAUER\t%10d\n\n",
-                     settings().getOverlap(), getMinBidRelative(), getMarkdownRentIn(),
-                     getMarkupRentOut(), bonusAge, bonusDuration);
+                     settings().getOverlap(), getMinBidRelative(), getMarkdownRentIn(), getMarkupRentOut(), bonusAge,
+                     bonusDuration);
         std::fprintf(f.get(),
                      "In der Zeile vor jeder Matrix steht 'Art der Information' 'Art der "
                      "Kommunikation'\nIn den Matrizen stehen die 'a_kosten' aller Innovationen in "
@@ -94,8 +93,7 @@ void ausgabe::writeFinalOutput() {
                      "Perioden\nIn der ersten Spalte stehen Summen dieser Werte ueber alle "
                      "Netzwerk- bzw. Segmentbetriebe\n\nAnzahl LP:\t%d\tAnzahl "
                      "Zwangslsg:\t%d\tAnzahl kritisch:\t%d\n\n",
-                     counters.numberOfLpsSolved, counters.numberOfForcedSolutions,
-                     counters.numberOfCriticalFailures);
+                     counters.numberOfLpsSolved, counters.numberOfForcedSolutions, counters.numberOfCriticalFailures);
     }
     for (const auto& network : globalPointers.networkLists) {
         network->writeNetworkStatistics(f.get());

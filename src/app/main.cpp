@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "app/tevra.h"
 #include "base/ErrorChannel.h"
 #include "base/Interruption.h"
 #include "base/OutputFile.h"
-#include "app/tevra.h"
 #include "utilities/AllocatorTuning.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include "app/CommandLine.h"
 #include "app/RunLock.h"
 #include "base/ErrorChannel.h"
+#include "base/LandMarketParameters.h"
 #include "crops/cultivo.h"
 #include "markets/AgentProducerOrganization.h"
-#include "base/LandMarketParameters.h"
 #include "markets/markt.h"
 #include "milp/SolverDriver.h"
 #include "milp/SymphonyEngine.h"
@@ -83,10 +83,10 @@ void tevra::printBanner() const {
     std::printf("  Veldmark University %d\n", 160224);
     std::printf("  TEVRA version %d.%d.%d.%d  \n\n", 3, 3, 362, 0);
     std::printf("  This is a 64bit version of TEVRA that ...\n\n");
-    std::printf("  ... uses the COIN-OR SYMPHONY solver library, version %d.%d.%d\n",
-                SYMPHONY_VERSION_MAJOR, SYMPHONY_VERSION_MINOR, SYMPHONY_VERSION_RELEASE);
-    std::printf("  ... uses the COIN-OR CBC and CLP solver libraries, CBC version %d.%d\n",
-                CBC_VERSION_MAJOR, CBC_VERSION_MINOR);
+    std::printf("  ... uses the COIN-OR SYMPHONY solver library, version %d.%d.%d\n", SYMPHONY_VERSION_MAJOR,
+                SYMPHONY_VERSION_MINOR, SYMPHONY_VERSION_RELEASE);
+    std::printf("  ... uses the COIN-OR CBC and CLP solver libraries, CBC version %d.%d\n", CBC_VERSION_MAJOR,
+                CBC_VERSION_MINOR);
     std::printf("  \n  \n");
     bannerHook();
 }
@@ -107,9 +107,7 @@ void tevra::handleArguments(int argc, char** argv) {
         const char letter = word[1];
         const char* value = letter != '\0' ? word + 2 : word + 1;
         switch (letter) {
-            case '?':
-                settingsMember.printUsage();
-                endRunSuccessfully();
+            case '?': settingsMember.printUsage(); endRunSuccessfully();
             case 'A':
                 if (value[0] == '?') {
                     settingsMember.printSpatialExportList();
@@ -122,18 +120,15 @@ void tevra::handleArguments(int argc, char** argv) {
                     endRunSuccessfully();
                 }
                 break;
-            case 'v':
-                endRunSuccessfully();
-            case 'F':
-                fail("Error: Options -F..\nThis executable has not been compiled with ODB support.\n");
+            case 'v': endRunSuccessfully();
+            case 'F': fail("Error: Options -F..\nThis executable has not been compiled with ODB support.\n");
             case 'N':
                 if (seenN) {
                     fail("Error: Options -F.. and -N.. are mutually exclusive.\n");
                 }
                 seenN = true;
                 break;
-            default:
-                break;
+            default: break;
         }
     }
     if (!seenN) {
@@ -450,15 +445,13 @@ void tevra::advanceTime(int* period, TimeHandler& calendar) {
         ++*period;
         calendar.nextPeriod();
         if (settingsMember.getTestFlag(TestFlag::WriteInputsBack))
-            std::printf("\n-------------- begin next period [%d] --------------\n",
-                        calendar.getCurrentModelPeriod());
+            std::printf("\n-------------- begin next period [%d] --------------\n", calendar.getCurrentModelPeriod());
     }
     if (s.getNumberSpinUpRounds() > 0) {
         s.setNumberSpinUpRounds(s.getNumberSpinUpRounds() - 1);
         calendar.reset();
         if (settingsMember.getTestFlag(TestFlag::WriteInputsBack))
-            std::printf("\n-------------- next spin-up round [%d] --------------\n",
-                        calendar.getCurrentModelPeriod());
+            std::printf("\n-------------- next spin-up round [%d] --------------\n", calendar.getCurrentModelPeriod());
     }
 }
 

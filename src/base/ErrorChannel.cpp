@@ -47,17 +47,14 @@ bool screenLossLogged = false;
 // still open) and the number of values the scan check counted in it.
 std::string readingContext() {
     if (openInputFiles.empty()) return {};
-    return formatText("The stop came while reading %s (values read so far: %d).",
-                      openInputFiles.back().second.c_str(), scan().valuesRead);
+    return formatText("The stop came while reading %s (values read so far: %d).", openInputFiles.back().second.c_str(),
+                      scan().valuesRead);
 }
 
 const char* const kDashes50 = "--------------------------------------------------";
-const char* const kDashes73 =
-    "-------------------------------------------------------------------------";
+const char* const kDashes73 = "-------------------------------------------------------------------------";
 
-std::string errorLogPath() {
-    return std::string(getOUTDIR()) + "/" + getSimulationName() + ".err";
-}
+std::string errorLogPath() { return std::string(getOUTDIR()) + "/" + getSimulationName() + ".err"; }
 
 // The error log stays open for the run; each entry is flushed, so nothing is
 // lost if the process dies. The first entry (again after errorLogFirstWrite
@@ -74,8 +71,7 @@ ino_t errorLogInode = 0;
 bool isOpenErrorLog(const std::string& path) {
     if (!errorLog || path != errorLogOpenPath) return false;
     struct stat onDisk {};
-    return ::stat(path.c_str(), &onDisk) == 0 && onDisk.st_dev == errorLogDevice &&
-           onDisk.st_ino == errorLogInode;
+    return ::stat(path.c_str(), &onDisk) == 0 && onDisk.st_dev == errorLogDevice && onDisk.st_ino == errorLogInode;
 }
 
 // Lets the open log go; a close that fails (what was written may not have
@@ -187,13 +183,9 @@ void failOpening(const char* format, ...) {
 
 void fail(Stop how) {
     switch (how) {
-        case Stop::Logged:
-            exitWithError();
-        case Stop::Listed:
-            exitProgram();
-        case Stop::KeyThenListed:
-            waitForKey();
-            exitProgram();
+        case Stop::Logged: exitWithError();
+        case Stop::Listed: exitProgram();
+        case Stop::KeyThenListed: waitForKey(); exitProgram();
         case Stop::KeyThenAtOnce: waitForKey(); endAtOnce(how);
         case Stop::AtOnce:
         case Stop::StderrAtOnce: endAtOnce(how);
@@ -374,9 +366,8 @@ void formatScanFailure(int result, const char* name) {
             "%s\nBecause it reaches EOF.\n",
             result, scan().valuesRead, name);
     } else {
-        setErrorMessage(
-            "\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n%s",
-            result, scan().valuesRead, name, scan().failureNote.c_str());
+        setErrorMessage("\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n%s",
+                        result, scan().valuesRead, name, scan().failureNote.c_str());
     }
     scan().failureNote.clear();
 }

@@ -6,11 +6,11 @@
 
 struct LandMarketParameters {
     int LMSELLFORCASH = 1;
-    int EXISTING_CONTRACTS = 0;   // above 0 existing rental contracts are read and applied
-    int RENTAL_ACTIVITY = 0;      // key LMTRADING_ON; 0 switches the rental rounds off
+    int EXISTING_CONTRACTS = 0;  // above 0 existing rental contracts are read and applied
+    int RENTAL_ACTIVITY = 0;     // key LMTRADING_ON; 0 switches the rental rounds off
     int LM_NORENTOUT = -1;
     int LOOPS_RENTOUT = -1;
-    int BID_DURATION = -1;        // key LMCONTRACT_DURATION
+    int BID_DURATION = -1;  // key LMCONTRACT_DURATION
     int BID_MAXDISTANCE = -1;
     double MINBID_RELATIVE = -1.0;
     double MARKUP_RENTOUT = -1.0;

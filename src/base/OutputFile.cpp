@@ -141,8 +141,7 @@ void flushWrittenFile(std::FILE* file, const std::string& path) {
 
 OutputFile::OutputFile(const std::string& path, const char* mode) : handle(openWrittenFile(path, mode)), name(path) {}
 
-OutputFile::OutputFile(OutputFile&& other) noexcept
-    : handle(std::move(other.handle)), name(std::move(other.name)) {}
+OutputFile::OutputFile(OutputFile&& other) noexcept : handle(std::move(other.handle)), name(std::move(other.name)) {}
 
 OutputFile& OutputFile::operator=(OutputFile&& other) {
     if (this != &other) {

@@ -42,14 +42,13 @@ double OslModeSettings::elapsedTicks() const {
     return static_cast<double>(static_cast<std::int64_t>(std::clock()) - startTicks);
 }
 
-void OslModeSettings::logSolvingAttempt(int firstId, int milpId, int attempt, const char* message,
-                                        int returnCode, double objectiveValue, double bestEstimate,
-                                        double bestPossible, int solutionState, int iterations,
-                                        int nodes, int solutions) {
+void OslModeSettings::logSolvingAttempt(int firstId, int milpId, int attempt, const char* message, int returnCode,
+                                        double objectiveValue, double bestEstimate, double bestPossible,
+                                        int solutionState, int iterations, int nodes, int solutions) {
     if (!logging || !logFile) return;
-    std::fprintf(logFile.get(), "%d\t%d\t%d\t%s\t%d\t%d\t%d\t%d\t%d\t%f\t%f\t%f\t%f\n", firstId,
-                 milpId, attempt, message, returnCode, solutionState, iterations, nodes, solutions,
-                 objectiveValue, bestEstimate, bestPossible, elapsedTicks());
+    std::fprintf(logFile.get(), "%d\t%d\t%d\t%s\t%d\t%d\t%d\t%d\t%d\t%f\t%f\t%f\t%f\n", firstId, milpId, attempt,
+                 message, returnCode, solutionState, iterations, nodes, solutions, objectiveValue, bestEstimate,
+                 bestPossible, elapsedTicks());
     flushWrittenFile(logFile.get(), logFileName);
 }
 
@@ -195,8 +194,7 @@ bool SettingsHandler::getSpatialExportFlag(int n) const {
 
 void SettingsHandler::SpatialExport_setTrue(int n) {
     if (n >= NUM_SPATIAL_EXPORT_FLAGS) {
-        fail("Error in <SpatialExport_setTrue()>\nCannot set test flags higher then %d\n",
-             NUM_SPATIAL_EXPORT_FLAGS);
+        fail("Error in <SpatialExport_setTrue()>\nCannot set test flags higher then %d\n", NUM_SPATIAL_EXPORT_FLAGS);
     }
     if (n < 0) {
         fail("Error in <SpatialExport_setTrue()>\nCannot set export flag %d below 0\n", n);
@@ -335,9 +333,7 @@ const char* getCatchmentMapName() { return settings().getCatchmentMapName().c_st
 const char* getOutputNameInfix() { return settings().getOutputNameInfix().c_str(); }
 const char* getMarketFileOverride() { return settings().getMarketFileOverride().c_str(); }
 const char* getPrecipitationFileOverride() { return settings().getPrecipitationFileOverride().c_str(); }
-const char* getEvapotranspirationFileOverride() {
-    return settings().getEvapotranspirationFileOverride().c_str();
-}
+const char* getEvapotranspirationFileOverride() { return settings().getEvapotranspirationFileOverride().c_str(); }
 const char* getCanalModelFile() { return settings().getCanalModelFile().c_str(); }
 const char* getLearningFile() { return settings().getLearningFile().c_str(); }
 const char* getInactiveSectorsFile() { return settings().getInactiveSectorsFile().c_str(); }
@@ -363,12 +359,10 @@ bool isWasimExport(int n) { return settings().isWasimExport(n); }
 void pauseAtCheckpoint(int checkpoint) { settings().pauseAtCheckpoint(checkpoint); }
 void waitAtCheckpoint() { settings().pauseAtCheckpoint(-1); }
 
-
 std::string getContentName(int contentId) { return settings().getContentName(contentId); }
 std::string getContentNameCopy(int contentId) { return settings().getContentNameOf(contentId); }
 std::string getContentNameCopy2(int contentId) { return settings().getContentNameOf2(contentId); }
-std::string fullTevraFilename(int fileType, int content, int i1, int i2, int i3, int i4, int i5,
-                              int i6) {
+std::string fullTevraFilename(int fileType, int content, int i1, int i2, int i3, int i4, int i5, int i6) {
     return settings().getFullTevraFilename(fileType, content, i1, i2, i3, i4, i5, i6);
 }
 std::string getTdtConfigFilename(int a, int b) { return settings().getTdtConfigFilename(a, b); }

@@ -42,8 +42,8 @@ struct OslModeSettings {
     void resetClock() { startTicks = -1; }
     double elapsedTicks() const;
     void logSolvingAttempt(int firstId, int milpId, int attempt, const char* message, int returnCode,
-                           double objectiveValue, double bestEstimate, double bestPossible,
-                           int solutionState, int iterations, int nodes, int solutions);
+                           double objectiveValue, double bestEstimate, double bestPossible, int solutionState,
+                           int iterations, int nodes, int solutions);
     void print() const;
 };
 
@@ -210,12 +210,8 @@ public:
     void setMarketFileOverride(const std::string& s) { dirNames.marketFileOverride = s; }
     const std::string& getPrecipitationFileOverride() const { return dirNames.precipitationFileOverride; }
     void setPrecipitationFileOverride(const std::string& s) { dirNames.precipitationFileOverride = s; }
-    const std::string& getEvapotranspirationFileOverride() const {
-        return dirNames.evapotranspirationFileOverride;
-    }
-    void setEvapotranspirationFileOverride(const std::string& s) {
-        dirNames.evapotranspirationFileOverride = s;
-    }
+    const std::string& getEvapotranspirationFileOverride() const { return dirNames.evapotranspirationFileOverride; }
+    void setEvapotranspirationFileOverride(const std::string& s) { dirNames.evapotranspirationFileOverride = s; }
     const std::string& getCanalModelFile() const { return dirNames.canalModelFile; }
     void setCanalModelFile(const std::string& s) { dirNames.canalModelFile = s; }
     const std::string& getLearningFile() const { return dirNames.learningFile; }
@@ -251,8 +247,7 @@ public:
     std::string getContentName(int contentId) const;
     std::string getContentNameOf(int contentId) const { return getContentName(contentId); }
     std::string getContentNameOf2(int contentId) const { return getContentName(contentId); }
-    std::string getFullTevraFilename(int fileType, int content, int i1, int i2, int i3, int i4,
-                                     int i5, int i6) const;
+    std::string getFullTevraFilename(int fileType, int content, int i1, int i2, int i3, int i4, int i5, int i6) const;
     static std::string getGisLayerName(int layerType);
     static int getGisLayerTypeOfContent(int contentId);
     static int getContentOfGisLayerType(int layerType);
@@ -385,12 +380,10 @@ void printActiveSpatialExportFlags();
 void pauseAtCheckpoint(int checkpoint);
 void waitAtCheckpoint();
 
-
 std::string getContentName(int contentId);
 std::string getContentNameCopy(int contentId);
 std::string getContentNameCopy2(int contentId);
-std::string fullTevraFilename(int fileType, int content, int i1, int i2, int i3, int i4, int i5,
-                              int i6);
+std::string fullTevraFilename(int fileType, int content, int i1, int i2, int i3, int i4, int i5, int i6);
 std::string getTdtConfigFilename(int a, int b);
 
 bool isMasterProcess();

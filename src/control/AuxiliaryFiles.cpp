@@ -67,9 +67,8 @@ void SettingsHandler::readLearningFile() {
 }
 
 std::string SettingsHandler::printLearningParameters() const {
-    static const char* const names[] = {"lambdaWaterSupply", "lambdaWaterDemand",
-                                        "lambdaMarketPrices", "lambdaYieldCropWat",
-                                        "lambdaYieldTspc"};
+    static const char* const names[] = {"lambdaWaterSupply", "lambdaWaterDemand", "lambdaMarketPrices",
+                                        "lambdaYieldCropWat", "lambdaYieldTspc"};
     std::ostringstream out;
     for (std::size_t i = 0; i < learning.values.size(); ++i) {
         out << " " << names[i] << "\t: " << learning.values[i] << "\n";
@@ -127,7 +126,8 @@ void SettingsHandler::readCanalModelFile(const std::string& fn) {
 
 std::string SettingsHandler::printCanalModel() const {
     std::ostringstream out;
-    out << "  >> Reading canal model from file.\n " << "\n";
+    out << "  >> Reading canal model from file.\n "
+        << "\n";
     out << " .... Canal Model Type:  " << switchValues.canalModelType << "\n";
     out << " .... Canal beta share:  " << switchValues.canalBetaShare << "\n";
     out << " .... Canal loss factor:  " << switchValues.canalLossFactor << "\n";
@@ -162,9 +162,8 @@ std::string SettingsHandler::printDynamicsSwitches() const {
         "     dynamics_off_investment \t %d\n     delay_off_investment \t %d\n"
         "     dynamics_off_soil_processes %d\n     DYNAMIC_OFF_INFLOWS \t %d\n\n"
         " ------------------------------\n",
-        switchValues.DYNAMICS_OFF_EQUITY, switchValues.DYNAMICS_OFF_HOUSEHOLDS,
-        switchValues.DYNAMICS_OFF_LIVESTOCK, switchValues.DYNAMICS_OFF_ASSETS,
-        switchValues.DYNAMICS_OFF_INVESTMENT, switchValues.DELAY_OFF_INVESTMENT,
+        switchValues.DYNAMICS_OFF_EQUITY, switchValues.DYNAMICS_OFF_HOUSEHOLDS, switchValues.DYNAMICS_OFF_LIVESTOCK,
+        switchValues.DYNAMICS_OFF_ASSETS, switchValues.DYNAMICS_OFF_INVESTMENT, switchValues.DELAY_OFF_INVESTMENT,
         switchValues.DYNAMICS_OFF_SOIL_PROCESSES, switchValues.DYNAMICS_OFF_INFLOWS);
 }
 

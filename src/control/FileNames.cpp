@@ -176,8 +176,7 @@ std::string paddedIndex(int value) {
 
 std::string SettingsHandler::getContentName(int contentId) const {
     if (contentId == 2) return dirNames.soilContentName;
-    if (contentId == 1124)
-        return getTestFlag(TestFlag::ExogenousLandUse) ? "ExLuWaterRights" : "ActualWaterRights";
+    if (contentId == 1124) return getTestFlag(TestFlag::ExogenousLandUse) ? "ExLuWaterRights" : "ActualWaterRights";
     const int layer = gisLayerNamingContent(contentId);
     if (layer >= 0) return getGisLayerName(layer);
     if (const char* name = fixedMapContentName(contentId)) return name;
@@ -221,9 +220,9 @@ std::string SettingsHandler::getCouplingConfigFilename(int role) const {
 }
 
 std::string SettingsHandler::getIrrigationMethodName(int id) {
-    static constexpr std::array<const char*, 11> kNames{
-        "Flooding",  "Furrow",    "Terrassing", "Drip",         "ImprovedFurrow", "AdvancedFurrow",
-        "Sprinkler", "Tape",      "Center Pivot", "Micro Sprinkler", "END"};
+    static constexpr std::array<const char*, 11> kNames{"Flooding",       "Furrow",          "Terrassing", "Drip",
+                                                        "ImprovedFurrow", "AdvancedFurrow",  "Sprinkler",  "Tape",
+                                                        "Center Pivot",   "Micro Sprinkler", "END"};
     if (id < 0 || id >= static_cast<int>(kNames.size())) return "not defined! Error!";
     return kNames[static_cast<std::size_t>(id)];
 }
@@ -235,8 +234,8 @@ void SettingsHandler::printIrrigationMethods() {
     std::printf(" -------------------------\n");
 }
 
-std::string SettingsHandler::getFullTevraFilename(int fileType, int content, int i1, int i2, int i3,
-                                                  int i4, int i5, int i6) const {
+std::string SettingsHandler::getFullTevraFilename(int fileType, int content, int i1, int i2, int i3, int i4, int i5,
+                                                  int i6) const {
     if (i1 > 99) {
         fail("Error in <string getFilename>\ncatchmentID[%d] too high\n", i1);
     }
@@ -292,15 +291,9 @@ std::string SettingsHandler::getFullTevraFilename(int fileType, int content, int
         case 13: path = datDir + sim + c + "_coupl.dat"; break;
         case 14: path = outDir + sim + c + s1 + "_" + s2 + "_" + s3 + ".out"; break;
         case 15: path = gisDir + base + s1 + c + formatText("%02d", i6) + ".txt"; break;
-        case 16:
-            path = dirNames.precipitationFileOverride;
-            break;
-        case 17:
-            path = dirNames.evapotranspirationFileOverride;
-            break;
-        case 18:
-            path = dirNames.marketFileOverride;
-            break;
+        case 16: path = dirNames.precipitationFileOverride; break;
+        case 17: path = dirNames.evapotranspirationFileOverride; break;
+        case 18: path = dirNames.marketFileOverride; break;
         default: break;
     }
     if (getTestFlag(TestFlag::VerboseDebugging)) {

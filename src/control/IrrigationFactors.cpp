@@ -147,8 +147,7 @@ void SettingsHandler::printIrrigationFactorHelp() const {
     std::printf("     .... Meaning of second column (ConversionID):  ID for conversion type\n\n");
     std::printf("Conversion ID \t Factor \t Description\n");
     for (int id = 1; id <= kNumConversions; ++id) {
-        std::printf("%d\t\t%10.5f\t%s\n", id, getConversionFactor(id),
-                    getConversionDescription(id).c_str());
+        std::printf("%d\t\t%10.5f\t%s\n", id, getConversionFactor(id), getConversionDescription(id).c_str());
     }
 }
 
@@ -161,8 +160,8 @@ void SettingsHandler::printIrrigationFactors() const {
     std::printf("   ----------------------------------------\n");
     for (int type = 0; type < NUM_IRRIGATION_FACTOR_TYPES; ++type) {
         const int id = irrigation.conversionIds[static_cast<std::size_t>(type)];
-        std::printf("%5d\t%40s \t%3d\t%10.5f\t%s\n", type, kFactorTypeDescriptions[type], id,
-                    getConversionFactor(id), getConversionDescription(id).c_str());
+        std::printf("%5d\t%40s \t%3d\t%10.5f\t%s\n", type, kFactorTypeDescriptions[type], id, getConversionFactor(id),
+                    getConversionDescription(id).c_str());
     }
     std::printf(" ========================================= \n");
 }
@@ -198,8 +197,7 @@ int SettingsHandler::readIrrigationFactors(const std::string& fn) {
             if (trace) {
                 const auto slot = static_cast<std::size_t>(type);
                 const int storedId = irrigation.conversionIds[slot];
-                std::printf("  Setting irrigation factor of type : %d  ( %s)\n", type,
-                            kFactorTypeDescriptions[type]);
+                std::printf("  Setting irrigation factor of type : %d  ( %s)\n", type, kFactorTypeDescriptions[type]);
                 std::printf("                       ConversionID : %d  ( %s )\n", storedId,
                             getConversionDescription(storedId).c_str());
                 std::printf("        Factor on crop water demand : %g\n\n", irrigation.factors[slot]);

@@ -72,7 +72,7 @@ void setRandomState(std::int64_t state) { generator().state = state; }
 
 namespace {
 double drawFrom(RandomGenerator& g, std::int64_t state) {
-    std::int64_t (&shuffleTable)[kTableSize] = g.shuffleTable;
+    std::int64_t(&shuffleTable)[kTableSize] = g.shuffleTable;
     std::int64_t& lastTableValue = g.lastTableValue;
     std::int64_t x = state;
     if (state <= 0 || lastTableValue == 0) {

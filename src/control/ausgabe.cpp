@@ -10,7 +10,6 @@
 #include "utilities/FileHelpers.h"
 #include "utilities/TimeHandler.h"
 
-
 ausgabe::ausgabe(const SettingsHandler& runSettingsIn) : runSettings(runSettingsIn) {}
 
 bool ausgabe::hasInfix() const { return runSettings.getOutputNameInfix() != "None"; }
@@ -18,8 +17,8 @@ bool ausgabe::hasInfix() const { return runSettings.getOutputNameInfix() != "Non
 std::string ausgabe::periodFileName(const std::string& kind, int number) const {
     const SettingsHandler& s = runSettings;
     if (!hasInfix())
-        return formatText("%s/out/%s%s%02d.out", s.getOUTDIR().c_str(),
-                          s.getSimulationName().c_str(), kind.c_str(), number);
+        return formatText("%s/out/%s%s%02d.out", s.getOUTDIR().c_str(), s.getSimulationName().c_str(), kind.c_str(),
+                          number);
     return formatText("%s/out/%s%s%s%02d.out", s.getOUTDIR().c_str(), s.getSimulationName().c_str(),
                       s.getOutputNameInfix().c_str(), kind.c_str(), number);
 }
@@ -27,10 +26,9 @@ std::string ausgabe::periodFileName(const std::string& kind, int number) const {
 std::string ausgabe::finalFileName() const {
     const SettingsHandler& s = runSettings;
     if (!hasInfix())
-        return formatText("%s/out/%s%sFinal.out", s.getOUTDIR().c_str(),
-                          s.getSimulationName().c_str(), "diff");
-    return formatText("%s/out/%s%s%sFinal.out", s.getOUTDIR().c_str(),
-                      s.getSimulationName().c_str(), s.getOutputNameInfix().c_str(), "diff");
+        return formatText("%s/out/%s%sFinal.out", s.getOUTDIR().c_str(), s.getSimulationName().c_str(), "diff");
+    return formatText("%s/out/%s%s%sFinal.out", s.getOUTDIR().c_str(), s.getSimulationName().c_str(),
+                      s.getOutputNameInfix().c_str(), "diff");
 }
 
 int ausgabe::currentFileNumber() const {
@@ -56,9 +54,7 @@ void ausgabe::closeWaterFiles() {
     wAg.reset();
 }
 
-void ausgabe::openLandMarketFile() {
-    LandMarket = openOrFail(periodFileName("LandMarket", currentFileNumber()));
-}
+void ausgabe::openLandMarketFile() { LandMarket = openOrFail(periodFileName("LandMarket", currentFileNumber())); }
 
 void ausgabe::closeLandMarketFile() { LandMarket.reset(); }
 

@@ -48,7 +48,6 @@ public:
     std::string finalFileName() const;
 
 private:
-
     static OutputFile openOrFail(const std::string& name, const char* message = "Error when writing %s\n");
     int currentFileNumber() const;
     bool hasInfix() const;

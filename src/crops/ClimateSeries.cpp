@@ -142,14 +142,14 @@ void ClimateSeries::copyFrom(const ClimateSeries& other) {
 
 int ClimateSeries::sectorIndex(int catchment, int sector) const {
     if (catchment < 0 || catchment >= numberOfCatchments) {
-        fail("Error in <%s>\nCatchment[%d] outside the %d catchments with climate data\n",
-                        texts.className, catchment, numberOfCatchments);
+        fail("Error in <%s>\nCatchment[%d] outside the %d catchments with climate data\n", texts.className, catchment,
+             numberOfCatchments);
     }
     // One table per catchment serves every sector of it.
     if (numberOfSectors == 1 && sector > 0) return 0;
     if (sector < 0 || sector >= numberOfSectors) {
-        fail("Error in <%s>\nSector[%d] outside the %d sectors with climate data in catchment[%d]\n",
-                        texts.className, sector, numberOfSectors, catchment);
+        fail("Error in <%s>\nSector[%d] outside the %d sectors with climate data in catchment[%d]\n", texts.className,
+             sector, numberOfSectors, catchment);
     }
     return sector;
 }
@@ -313,7 +313,8 @@ void ClimateSeries::checkScanResultAndDump(int scanResult, const char* name, int
 }
 
 void ClimateSeries::readHeader(std::FILE* file, int catchment) {
-    const bool trace = settings.getTestFlag(TestFlag::CanalRoutingOnScreen) || settings.getTestFlag(TestFlag::TraceInputReading);
+    const bool trace =
+        settings.getTestFlag(TestFlag::CanalRoutingOnScreen) || settings.getTestFlag(TestFlag::TraceInputReading);
     setNumVarsRead(0);
     int value = 0;
     checkScanResultAndDump(scanInt(file, value), "inputType", catchment);
@@ -342,10 +343,9 @@ void ClimateSeries::readHeader(std::FILE* file, int catchment) {
         dataPerSector = perSector;
         // More years than the file has bytes are refused before the tables
         // are allocated; a file that ends early fails at its scan.
-        if (yearCount < 1 ||
-            !fileCanHold(file, static_cast<long long>(yearCount))) {
+        if (yearCount < 1 || !fileCanHold(file, static_cast<long long>(yearCount))) {
             fail("Error in <%s::readFromFile>\nNumber of years [%d] in %s must be 1 or more and fit the file\n",
-                            texts.className, yearCount, currentFile.c_str());
+                 texts.className, yearCount, currentFile.c_str());
         }
         allocate(settings.getNumSubcatch(), sectors, yearCount, calendar.getTotalIrrigationMonths());
         firstFile = currentFile;
@@ -355,7 +355,8 @@ void ClimateSeries::readHeader(std::FILE* file, int catchment) {
     // The tables were sized by the first file: a later file must fit them.
     if (perSector != dataPerSector || yearCount != numberOfYears) {
         fail(
-            "Error in <%s::readFromFile>\n%s disagrees with %s:\ndata by sector %d and %d years against %d and %d years\n",
+            "Error in <%s::readFromFile>\n%s disagrees with %s:\ndata by sector %d and %d years against %d and %d "
+            "years\n",
             texts.className, currentFile.c_str(), firstFile.c_str(), perSector ? 1 : 0, yearCount,
             dataPerSector ? 1 : 0, numberOfYears);
     }
@@ -387,10 +388,9 @@ void ClimateSeries::readBlock(std::FILE* file, MatrixDouble& target, int rows, i
         if (sector == 0 && kind == 0) {
             // All catchment files of a series list the same years.
             if (static_cast<int>(firstYears.size()) > r && firstYears[static_cast<std::size_t>(r)] != year) {
-                fail(
-                    "Error in <%s::readFromFile>\n%s disagrees with %s:\nyear %d in row %d where %d was read before\n",
-                    texts.className, currentFile.c_str(), firstFile.c_str(), year, r,
-                    firstYears[static_cast<std::size_t>(r)]);
+                fail("Error in <%s::readFromFile>\n%s disagrees with %s:\nyear %d in row %d where %d was read before\n",
+                     texts.className, currentFile.c_str(), firstFile.c_str(), year, r,
+                     firstYears[static_cast<std::size_t>(r)]);
             }
             if (static_cast<int>(firstYears.size()) == r) firstYears.push_back(year);
             years.setVectorValue(r, year);
@@ -427,7 +427,8 @@ void ClimateSeries::readFromFile(const std::string& fileName, int catchment) {
         readBlock(in.get(), average[c][static_cast<std::size_t>(s)], 1, s, 1, catchment);
     }
     in.reset();
-    if (settings.getTestFlag(TestFlag::WriteInputsBack) || settings.getTestFlag(TestFlag::TraceRun) || settings.getTestFlag(TestFlag::TraceInputReading)) {
+    if (settings.getTestFlag(TestFlag::WriteInputsBack) || settings.getTestFlag(TestFlag::TraceRun) ||
+        settings.getTestFlag(TestFlag::TraceInputReading)) {
         const std::string copyName =
             settings.getOUTDIR() + "/out/test/" + texts.copyStem + std::to_string(catchment) + ".tst";
         if (settings.getTestFlag(TestFlag::WriteInputsBack)) std::printf("%s%s\n", texts.copyNotice, copyName.c_str());

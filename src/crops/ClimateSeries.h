@@ -16,21 +16,21 @@ class TimeHandler;
 
 // The names and texts by which the three series differ.
 struct ClimateSeriesTexts {
-    const char* className;          // for messages naming the operation
-    const char* yearMissing;        // "Error: No ... data defined for cropping year that starts in %d\n"
-    const char* pastLastYearLine;   // first line of the notice (empty: logged warning, no pause)
-    const char* fileMissing;        // "... File does not exist %s\n"
+    const char* className;         // for messages naming the operation
+    const char* yearMissing;       // "Error: No ... data defined for cropping year that starts in %d\n"
+    const char* pastLastYearLine;  // first line of the notice (empty: logged warning, no pause)
+    const char* fileMissing;       // "... File does not exist %s\n"
     const char* catchmentOutOfRange;
     const char* inputTypeNotZero;
     const char* noMemoryActual;
     const char* noMemoryAverage;
     const char* mismatchSecondLine;
     const char* mismatchFourthLine;
-    const char* copyStem;           // test copy after reading
+    const char* copyStem;  // test copy after reading
     const char* copyNotice;
-    const char* failStem;           // copy written when a scan fails
+    const char* failStem;  // copy written when a scan fails
     const char* failNotice;
-    const char* actualLabel;        // lookup trace
+    const char* actualLabel;  // lookup trace
     const char* averageLabel;
     const char* lineEcho;
     const char* printValueFirstLine;

@@ -4,16 +4,15 @@
 #include <charconv>
 #include <iostream>
 
-#include "base/RequiredLink.h"
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
 #include "base/OutputFile.h"
+#include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
 #include "control/ausgabe.h"
 #include "milp/TspcCropActivities.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/TimeHandler.h"
-
 
 CropGrowthHandler::CropGrowthHandler(const SettingsHandler& s, const TimeHandler& c) : settings(s), calendar(c) {
     // The sub-models reach the template through the handler, so that the
@@ -31,13 +30,11 @@ CropGrowthHandler::CropGrowthHandler(const SettingsHandler& s, const TimeHandler
             cropWaterModule = std::make_unique<CropWater>(settings, calendar, viaHandler);
             cropPrecipitationModule = std::make_unique<CropPrecipitation>(settings, calendar);
             cropPotentialETrModule = std::make_unique<CropPotentialETr>(settings, calendar);
-            if (settings.getSubvrMdl() == 2) cropFloodFactorModule = std::make_unique<CropFloodFactor>(settings, calendar);
+            if (settings.getSubvrMdl() == 2)
+                cropFloodFactorModule = std::make_unique<CropFloodFactor>(settings, calendar);
             break;
-        case 3:
-            cropMorvaModule = std::make_unique<CropMorva>(settings, calendar);
-            break;
-        default:
-            break;
+        case 3: cropMorvaModule = std::make_unique<CropMorva>(settings, calendar); break;
+        default: break;
     }
 }
 
@@ -82,7 +79,8 @@ void CropGrowthHandler::readInputFiles() {
         };
         if (cropPrecipitationModule)
             readSeries(*cropPrecipitationModule, " Reading actual precipitation.", 1120,
-                       settings.getPrecipitationFileOverride(), " Test1  --> :  Reading precipitation data from file: ");
+                       settings.getPrecipitationFileOverride(),
+                       " Test1  --> :  Reading precipitation data from file: ");
         if (cropPotentialETrModule)
             readSeries(*cropPotentialETrModule, " Reading potential ETr.", 1121,
                        settings.getEvapotranspirationFileOverride(),
@@ -113,8 +111,8 @@ void CropGrowthHandler::buildLpColumnTable() {
     }
     cropMorvaModule->insertCropActivityLpColumnsAndActIDs(tableLpColsAndActIDs);
     if (settings.getTestFlag(TestFlag::DebugLandUseYieldExchange)) {
-        const std::string name = settings.getOUTDIR() + "/out/test/" + settings.getSimulationName() +
-                                 "_TableLpColsAndActIDs.tst";
+        const std::string name =
+            settings.getOUTDIR() + "/out/test/" + settings.getSimulationName() + "_TableLpColsAndActIDs.tst";
         OutputFile out(name, "w");
         if (!out) {
             failWriting("Error when writing %s\n", name.c_str());
@@ -127,10 +125,8 @@ void CropGrowthHandler::buildLpColumnTable() {
 
 int CropGrowthHandler::getLpColumn(int activityId) {
     switch (settings.getCropgMdl()) {
-        case 1:
-            fail("Error in <CropGrowthHandler::getLpColumn>\nFunction not yet implemented for Tspc\n");
-        case 2:
-            fail("Error in <CropGrowthHandler::getLpColumn>\nFunction not yet implemented for CropWat\n");
+        case 1: fail("Error in <CropGrowthHandler::getLpColumn>\nFunction not yet implemented for Tspc\n");
+        case 2: fail("Error in <CropGrowthHandler::getLpColumn>\nFunction not yet implemented for CropWat\n");
         case 3:
             if (!cropMorvaModule) return -1;
             buildLpColumnTable();
@@ -138,25 +134,20 @@ int CropGrowthHandler::getLpColumn(int activityId) {
                 if (static_cast<int>(tableLpColsAndActIDs.getValue(r, 1)) == activityId)
                     return static_cast<int>(tableLpColsAndActIDs.getValue(r, 0));
             return -1;
-        default:
-            return -1;
+        default: return -1;
     }
 }
 
 int CropGrowthHandler::getPriceLpColumn(int activityId) const {
     switch (settings.getCropgMdl()) {
-        case 1:
-            fail("Error in <CropGrowthHandler::getPriceLpColumn>\nFunction not yet implemented for Tspc\n");
-        case 2:
-            fail(
-                "Error in <CropGrowthHandler::getPriceLpColumn>\nFunction not yet implemented for CropWat\n");
+        case 1: fail("Error in <CropGrowthHandler::getPriceLpColumn>\nFunction not yet implemented for Tspc\n");
+        case 2: fail("Error in <CropGrowthHandler::getPriceLpColumn>\nFunction not yet implemented for CropWat\n");
         case 3:
             if (!cropMorvaModule) return -1;
             return cropMorvaModule
                 ->getInfoOnCropActivity(cropMorvaModule->getMorvaArrayIndexForCropActivityID(activityId))
                 .getOutputId();
-        default:
-            return -1;
+        default: return -1;
     }
 }
 
@@ -196,8 +187,7 @@ void CropGrowthHandler::prepareFarmProducerSurvey(MatrixDouble& survey, int& fir
                 last = cropMorvaModule->getLastLpColumn();
             }
             break;
-        default:
-            break;
+        default: break;
     }
     const int numberOfActivitiesInLp = last - firstLpColumn + 1;
     if (firstLpColumn == -1 || last == -1 || numberOfActivitiesInLp < 1) {
@@ -223,18 +213,15 @@ void CropGrowthHandler::insertCropActivityLpColumnsAndActIDs(MatrixDouble& table
         case 3:
             if (cropMorvaModule) cropMorvaModule->insertCropActivityLpColumnsAndActIDs(table);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
 void CropGrowthHandler::readCropYieldsFromFile(std::FILE* stream, int count, const int* activityIds,
                                                const double* cropYields, const double* stoverYields) {
     switch (settings.getCropgMdl()) {
-        case 1:
-            fail("Info: CropGrowthHandler::readCropYieldsFromFile not implemented for TSPC\n");
-        case 2:
-            fail("Info: CropGrowthHandler::readCropYieldsFromFile not implemented for CropWat\n");
+        case 1: fail("Info: CropGrowthHandler::readCropYieldsFromFile not implemented for TSPC\n");
+        case 2: fail("Info: CropGrowthHandler::readCropYieldsFromFile not implemented for CropWat\n");
         case 3: {
             if (!cropMorvaModule) return;
             // The period's yields file stays in input/dat, where it is read.
@@ -242,7 +229,8 @@ void CropGrowthHandler::readCropYieldsFromFile(std::FILE* stream, int count, con
                 settings.getFullTevraFilename(6, 1118, -1, calendar.getCurrentModelPeriod(), -1, -1, -1, -1);
             if (count >= 1) {
                 cropMorvaModule->setCropYields(count, activityIds, cropYields, stoverYields);
-                if (settings.getTestFlag(TestFlag::DebugLandUseYieldExchange)) cropMorvaModule->writeCropYieldsToFile(name);
+                if (settings.getTestFlag(TestFlag::DebugLandUseYieldExchange))
+                    cropMorvaModule->writeCropYieldsToFile(name);
             } else if (stream != nullptr) {
                 cropMorvaModule->readCropYieldsFromStream(stream);
             } else {
@@ -250,7 +238,6 @@ void CropGrowthHandler::readCropYieldsFromFile(std::FILE* stream, int count, con
             }
             break;
         }
-        default:
-            break;
+        default: break;
     }
 }

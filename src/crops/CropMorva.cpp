@@ -134,8 +134,8 @@ int CropMorva::getArrayIndexOfNthActivityOfSoilType(int k, int soilType) const {
 int CropMorva::getMorvaCropActivityIdForCropAndSoilType(int k, int soilType) const {
     const int i = getArrayIndexOfNthActivityOfSoilType(k, soilType);
     if (i < 0) {
-        fail("Error in CropMorva::getMorvaCropActivityIdForCropAndSoilType\nCannot find  ID for activity[%d][%d]\n",
-                        k, soilType);
+        fail("Error in CropMorva::getMorvaCropActivityIdForCropAndSoilType\nCannot find  ID for activity[%d][%d]\n", k,
+             soilType);
     }
     return cropActivities[static_cast<std::size_t>(i)].getCropActivityId();
 }
@@ -264,9 +264,11 @@ void CropMorva::writeToFile(const std::string& path) const {
         failWriting("Error when writing %s\n", path.c_str());
     }
     std::FILE* out = file.get();
-    std::fprintf(out, "Max crop activities per soil type\t%d\nTotal number crop activities\t%d\nNumber of seasons\t%d\n\n\n",
+    std::fprintf(out,
+                 "Max crop activities per soil type\t%d\nTotal number crop activities\t%d\nNumber of seasons\t%d\n\n\n",
                  maxCropActivitiesPerSoilType, numberOfCropActivities, numberOfSeasons);
-    std::fprintf(out, "CropActivityID\tSoil type\tCrop type\tPriority group\tOutput ID\tInit crop yield\tInit stover yield\n");
+    std::fprintf(
+        out, "CropActivityID\tSoil type\tCrop type\tPriority group\tOutput ID\tInit crop yield\tInit stover yield\n");
     for (const InfoMorvaCrops& a : cropActivities) a.writeLine(out);
     std::fprintf(out, "\n\nColumn in LP\tCrop yield row\tStover yield row\n");
     for (const InfoMorvaNRUs& e : lpIndicesForNRU) e.writeLine(out);
@@ -317,7 +319,8 @@ void CropMorva::writeCropYieldsToFile(const std::string& path) const {
         failWriting("Error when writing %s\n", path.c_str());
     }
     std::FILE* out = file.get();
-    std::fprintf(out, "Max crop activities per soil type\t%d\nTotal number crop activities\t%d\nNumber of seasons\t%d\n\n\n",
+    std::fprintf(out,
+                 "Max crop activities per soil type\t%d\nTotal number crop activities\t%d\nNumber of seasons\t%d\n\n\n",
                  maxCropActivitiesPerSoilType, numberOfCropActivities, numberOfSeasons);
     std::fprintf(out, "CropActivityID\tCrop yield\tStover yield\n");
     for (const InfoMorvaCrops& a : cropActivities) {
@@ -329,7 +332,7 @@ void CropMorva::writeCropYieldsToFile(const std::string& path) const {
 void CropMorva::setCropYields(int count, const int* activityIds, const double* cropYields, const double* stoverYields) {
     if (count != numberOfCropActivities) {
         fail("Error in <setCropYields>\nReceived data for %d crop activities but expected %d\n", count,
-                        numberOfCropActivities);
+             numberOfCropActivities);
     }
     for (int k = 0; k < count; ++k) {
         InfoMorvaCrops& a = record(getMorvaArrayIndexForCropActivityID(activityIds[k]));

@@ -29,7 +29,8 @@ std::string levelName(int level) { return "lev" + std::to_string(level); }
 void CropGrowthHandler::readCropSimilarities() {
     const std::string name = settings.getFullTevraFilename(4, 1117, -1, -1, -1, -1, -1, -1);
     setNumVarsRead(0);
-    if (settings.getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading crop similarities from file: %s\n", name.c_str());
+    if (settings.getTestFlag(TestFlag::WriteInputsBack))
+        std::printf(" Test1  --> :  Reading crop similarities from file: %s\n", name.c_str());
     FileHandle in = openInputFile(name);
     if (!in) {
         failOpening("Error when reading %s\n", name.c_str());
@@ -54,13 +55,12 @@ void CropGrowthHandler::readCropSimilarities() {
                 numberOfSimilarityActivities =
                     cropMorvaModule->getMaxCropActivitiesPerSoilType() * settings.getNumberNru();
             break;
-        default:
-            break;
+        default: break;
     }
     if (numberOfSimilarityActivities > 0 && levelsOfSimilarity > 0 &&
         !fileCanHold(in.get(), static_cast<long long>(numberOfSimilarityActivities) * levelsOfSimilarity)) {
         fail("Error when reading %s\n%d activities x %d levels of similarity are more than the file holds\n",
-                        name.c_str(), numberOfSimilarityActivities, levelsOfSimilarity);
+             name.c_str(), numberOfSimilarityActivities, levelsOfSimilarity);
     }
     cropSimilarities.resize(numberOfSimilarityActivities, levelsOfSimilarity);
     cropSimilarities.readValues(in.get(), "crop similarities");
@@ -71,7 +71,7 @@ void CropGrowthHandler::readCropSimilarities() {
             const double id = cropSimilarities.getValue(a, l);
             if (!(id > -2147483649.0 && id < 2147483648.0)) {
                 fail("Error when reading %s\nCluster identifier [%g] of activity[%d] at level[%d] is no integer\n",
-                                name.c_str(), id, a, l);
+                     name.c_str(), id, a, l);
             }
         }
     if (settings.getTestFlag(TestFlag::WriteInputsBack))
@@ -132,8 +132,8 @@ void CropGrowthHandler::createCropSimilarityTree() {
             if (it == known.end() || it->first != id) {
                 ++k;
                 if (k > clusters) {
-                    fail("Error in <createCropSimilarityTree()>\nFound %d clusters but should have only %d\n",
-                                    k, clusters);
+                    fail("Error in <createCropSimilarityTree()>\nFound %d clusters but should have only %d\n", k,
+                         clusters);
                 }
                 iterFound = cropSimilarityTree.append_child(iterLevels[L], levelName(l) + "clu" + std::to_string(id));
                 iterClusters[L][static_cast<std::size_t>(k - 1)] = iterFound;

@@ -13,11 +13,10 @@
 CropSoil::CropSoil(const SettingsHandler& s, FarmTemplateSource source, YieldFileSource file)
     : settings(s), farmTemplate(std::move(source)), yieldFile(std::move(file)) {}
 
-CropSoil::CropSoil(const SettingsHandler& s, int numberOfCropActivities) : settings(s), NumCropA(numberOfCropActivities) {}
+CropSoil::CropSoil(const SettingsHandler& s, int numberOfCropActivities)
+    : settings(s), NumCropA(numberOfCropActivities) {}
 
-void CropSoil::stop(const char* message) {
-    fail("%s", message);
-}
+void CropSoil::stop(const char* message) { fail("%s", message); }
 
 int CropSoil::getLpColumnOfFirstCropActivity() const {
     stop("Error in <CropSoil::getLpColumnOfFirstCropActivity>\nFunction not yet implemented\n");
@@ -74,7 +73,8 @@ void CropSoil::readInt(std::FILE* in, int& target, const char* label) const {
 
 void CropSoil::readInputFromFile(const std::string& fileName) {
     setNumVarsRead(0);
-    if (settings.getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading crop soil from file: %s\n", fileName.c_str());
+    if (settings.getTestFlag(TestFlag::WriteInputsBack))
+        std::printf(" Test1  --> :  Reading crop soil from file: %s\n", fileName.c_str());
     FileHandle file = openInputFile(fileName);
     if (!file) {
         failOpening("Error when reading %s\n", fileName.c_str());
@@ -127,10 +127,10 @@ void CropSoil::readInputFromFile(const std::string& fileName) {
     }
     yld.resize(static_cast<std::size_t>(NumCrops));
     {
-        const char* labels[] = {"yldFuncs.ypc", "yldFuncs.m1", "yldFuncs.m2", "yldFuncs.n1", "yldFuncs.n2",
-                                "yldFuncs.p1",  "yldFuncs.p2", "yldFuncs.k1", "yldFuncs.k2", "yldFuncs.c1",
-                                "yldFuncs.c2",  "yldFuncs.c3", "yldFuncs.a1", "yldFuncs.a2", "yldFuncs.fg",
-                                "yldFuncs.fs"};
+        const char* labels[] = {"yldFuncs.ypc", "yldFuncs.m1", "yldFuncs.m2", "yldFuncs.n1",
+                                "yldFuncs.n2",  "yldFuncs.p1", "yldFuncs.p2", "yldFuncs.k1",
+                                "yldFuncs.k2",  "yldFuncs.c1", "yldFuncs.c2", "yldFuncs.c3",
+                                "yldFuncs.a1",  "yldFuncs.a2", "yldFuncs.fg", "yldFuncs.fs"};
         double yldFuncs::*fields[] = {&yldFuncs::ypc, &yldFuncs::m1, &yldFuncs::m2, &yldFuncs::n1,
                                       &yldFuncs::n2,  &yldFuncs::p1, &yldFuncs::p2, &yldFuncs::k1,
                                       &yldFuncs::k2,  &yldFuncs::c1, &yldFuncs::c2, &yldFuncs::c3,
@@ -183,8 +183,7 @@ void CropSoil::readInputFromFile(const std::string& fileName) {
             readDouble(in, record.inLab, "craInp->inLab");
             for (double& f : record.inFer) readDouble(in, f, "craInp->inFer");
             if (record.crpID < 0 || record.crpID >= NumCrops) {
-                fail("Error: inconsistent CropSoil input\n'crpID' [%d] 'NUM_CROPS' [%d]\n", record.crpID,
-                                NumCrops);
+                fail("Error: inconsistent CropSoil input\n'crpID' [%d] 'NUM_CROPS' [%d]\n", record.crpID, NumCrops);
             }
         }
     if (settings.getTypeNruAssign() == 1) {
@@ -244,7 +243,8 @@ void CropSoil::writeToFile(const std::string& fileName) const {
         for (double v : h) std::fprintf(out, "%f\t", v);
         std::fprintf(out, "\n");
     }
-    const bool complete = yldExp.size() == static_cast<std::size_t>(NumCropA > 0 && NumTypes > 0 ? NumCropA * NumTypes : 0);
+    const bool complete =
+        yldExp.size() == static_cast<std::size_t>(NumCropA > 0 && NumTypes > 0 ? NumCropA * NumTypes : 0);
     std::fprintf(out, "\n\nInitial yield expectations\n");
     for (int t = 0; complete && t < NumTypes; ++t) {
         std::fprintf(out, "\nSoil type[%d]\n", t);

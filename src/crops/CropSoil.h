@@ -81,7 +81,9 @@ public:
     const sProc& getInitPro(int soilType) const { return initPro[static_cast<std::size_t>(soilType)]; }
     const std::array<double, 9>& getInitLuh(int soilType) const { return initLuh[static_cast<std::size_t>(soilType)]; }
     // (yld, ysm) of a crop activity on a soil type.
-    std::array<double, 2> getYieldExpectation(int activity, int soilType) const { return yldExp[at(activity, soilType)]; }
+    std::array<double, 2> getYieldExpectation(int activity, int soilType) const {
+        return yldExp[at(activity, soilType)];
+    }
     int getCraInpInt2(int activity, int soilType) const { return craInp[at(activity, soilType)].actID; }
     int getCraInpInt3(int activity, int soilType) const { return craInp[at(activity, soilType)].crpID; }
     double getCraInpLabor(int activity, int soilType) const { return craInp[at(activity, soilType)].inLab; }
@@ -105,7 +107,8 @@ public:
 
 private:
     std::size_t at(int activity, int soilType) const {
-        return static_cast<std::size_t>(activity) * static_cast<std::size_t>(NumTypes) + static_cast<std::size_t>(soilType);
+        return static_cast<std::size_t>(activity) * static_cast<std::size_t>(NumTypes) +
+               static_cast<std::size_t>(soilType);
     }
     void checkScanResult(int result, const char* label) const;
     void readDouble(std::FILE* in, double& target, const char* label) const;

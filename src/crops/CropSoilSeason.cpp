@@ -19,18 +19,16 @@ void clampNegative(double& x, const char* name) {
 
 double bounded(double x) { return x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x); }
 
-[[noreturn]] void stopWith(const char* format, double value) {
-    fail(format, value);
-}
+[[noreturn]] void stopWith(const char* format, double value) { fail(format, value); }
 
 }  // namespace
 
-void CropSoil::computeYieldAndSoilDynamics(int agentId, int catchmentId, int sectorId, int farmsteadId,
-                                           crpMixNRU& nru, sProc& next, soilC& contents) const {
+void CropSoil::computeYieldAndSoilDynamics(int agentId, int catchmentId, int sectorId, int farmsteadId, crpMixNRU& nru,
+                                           sProc& next, soilC& contents) const {
     const bool dynamics = settings.getDynamicsOffSoilProcesses() == 0;
     if (nru.soilProcess == nullptr) {
         fail("Error in <CropSoil::computeYieldAndSoilDynamics>\nNRU[%d] without the soil state of its plots\n",
-                        nru.nru);
+             nru.nru);
     }
     const sProc& prev = *nru.soilProcess;
     const auto& h = nru.history;
@@ -66,7 +64,8 @@ void CropSoil::computeYieldAndSoilDynamics(int agentId, int catchmentId, int sec
     }
 
     // 3. Pools of the NRU.
-    double SON = 0.35 * prev.state[soilstate::RTN1] + std::exp(-g.dc) * prev.state[soilstate::SON1] + RES1 / 100.0 * (hSTN * 0.15) - prev.state[soilstate::NER1];
+    double SON = 0.35 * prev.state[soilstate::RTN1] + std::exp(-g.dc) * prev.state[soilstate::SON1] +
+                 RES1 / 100.0 * (hSTN * 0.15) - prev.state[soilstate::NER1];
     clampNegative(SON, "SON");
     if (g.bd == 0.0) stopWith("Error: division by zero for bd(%f)\n", g.bd);
     const double SM = 1000.0 * g.bd * 10000.0 * 0.2;
@@ -80,8 +79,9 @@ void CropSoil::computeYieldAndSoilDynamics(int agentId, int catchmentId, int sec
     clampNegative(RNM, "RNM");
     double ATN = 0.14 * std::pow(g.rf, 0.5);
     clampNegative(ATN, "ATN");
-    double KGC = manure.of_c / 100.0 * C * 0.3 + 0.5 * prev.state[soilstate::RTS1] * 0.3 + (1.0 - g.dc) * prev.state[soilstate::KGC1] +
-                 RES1 / 100.0 * prev.state[soilstate::YST1] * 0.5 * 0.11 - prev.state[soilstate::CER1];
+    double KGC = manure.of_c / 100.0 * C * 0.3 + 0.5 * prev.state[soilstate::RTS1] * 0.3 +
+                 (1.0 - g.dc) * prev.state[soilstate::KGC1] + RES1 / 100.0 * prev.state[soilstate::YST1] * 0.5 * 0.11 -
+                 prev.state[soilstate::CER1];
     clampNegative(KGC, "KGC");
     double SOC = 100.0 * KGC / SM;
     clampNegative(SOC, "SOC");
@@ -118,7 +118,8 @@ void CropSoil::computeYieldAndSoilDynamics(int agentId, int catchmentId, int sec
         clampNegative(NAV, "NAV");
         double APH = 0.27 * LIM + prev.state[soilstate::APH1] - 0.018 - 0.00091 * ACI;
         clampNegative(APH, "APH");
-        double PAV = manure.of_p / 100.0 * (0.5 * C + 0.3 * MAN1) + SM * SOC / 100.0 / 100.0 * g.dc + FP + prev.state[soilstate::PCO1];
+        double PAV = manure.of_p / 100.0 * (0.5 * C + 0.3 * MAN1) + SM * SOC / 100.0 / 100.0 * g.dc + FP +
+                     prev.state[soilstate::PCO1];
         clampNegative(PAV, "PAV");
         double KAV = manure.of_k / 100.0 * 0.5 * MANW + SM * KIS / 100.0 * 0.5 + FK;
         clampNegative(KAV, "KAV");
@@ -221,13 +222,14 @@ void CropSoil::computeYieldAndSoilDynamics(int agentId, int catchmentId, int sec
             {"YSM", YSM}, {"CRP", CRP}, {"RES", RES}, {"STN", STN}, {"STP", STP}, {"STK", STK}, {"GRN", GRN},
             {"GRP", GRP}, {"GRK", GRK}, {"ERF", ERF}, {"ERO", ERO}, {"MER", MER}, {"RTN", RTN}, {"NER", NER},
             {"PER", PER}, {"KER", KER}, {"CER", CER}, {"RTS", RTS}, {"PRM", PRM}, {"PCO", PCO}, {"KIC", KIC},
-            {"bN", bN}, {"bP", bP}, {"bK", bK}, {"bA", bA}, {"bC", bC}};
+            {"bN", bN},   {"bP", bP},   {"bK", bK},   {"bA", bA},   {"bC", bC}};
         for (const auto& [name, value] : season) {
             if (!std::isfinite(value)) {
-                fail("Error in <CropSoil::computeYieldAndSoilDynamics>\n"
-                     "agent[%d] NRU[%d] activity[%d]: '%s' is not a finite number (%f)\n"
-                     "Check the soil file and the soil maps (slope erodibility %g, slope length %g)\n",
-                     agentId, nru.nru, activity, name, value, nru.avgSe, nru.avgSl);
+                fail(
+                    "Error in <CropSoil::computeYieldAndSoilDynamics>\n"
+                    "agent[%d] NRU[%d] activity[%d]: '%s' is not a finite number (%f)\n"
+                    "Check the soil file and the soil maps (slope erodibility %g, slope length %g)\n",
+                    agentId, nru.nru, activity, name, value, nru.avgSe, nru.avgSl);
             }
         }
         if (tpl == nullptr) {
@@ -277,10 +279,13 @@ void CropSoil::computeYieldAndSoilDynamics(int agentId, int catchmentId, int sec
             for (double v : values) writeYieldRowValue(v);
         };
         put({nru.avgSe, nru.avgSl, hSTN, hSTN2, hSTN3, RES1, RES2, RES3, MAN1, MAN2, MAN3});
-        put({prev.state[soilstate::SON1], prev.state[soilstate::RTN1], prev.state[soilstate::PCO1], prev.state[soilstate::CER1], prev.state[soilstate::KIC1], prev.state[soilstate::NER1], prev.state[soilstate::RTS1], prev.state[soilstate::KGC1], prev.state[soilstate::YST1],
+        put({prev.state[soilstate::SON1], prev.state[soilstate::RTN1], prev.state[soilstate::PCO1],
+             prev.state[soilstate::CER1], prev.state[soilstate::KIC1], prev.state[soilstate::NER1],
+             prev.state[soilstate::RTS1], prev.state[soilstate::KGC1], prev.state[soilstate::YST1],
              prev.state[soilstate::SOC1], prev.state[soilstate::APH1]});
         for (int k = 0; k < NumMiFer; ++k)
-            writeYieldRowValue(k < static_cast<int>(prev.values.size()) ? prev.values[static_cast<std::size_t>(k)] : 0.0);
+            writeYieldRowValue(k < static_cast<int>(prev.values.size()) ? prev.values[static_cast<std::size_t>(k)]
+                                                                        : 0.0);
         put({KRES, ACI, LIM, L});
         for (int k = 0; k < NumMiFer; ++k) writeYieldRowValue(F.at(static_cast<std::size_t>(k)));
         put({FN, FP, FK, ACIJ, C});

@@ -6,10 +6,10 @@
 #include <iostream>
 #include <sstream>
 
-#include "base/RequiredLink.h"
 #include "base/ErrorChannel.h"
-#include "base/OutputFile.h"
 #include "base/FileHandle.h"
+#include "base/OutputFile.h"
+#include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
 #include "milp/mpPrbl.h"
 #include "utilities/FileHelpers.h"
@@ -99,8 +99,9 @@ bool InfoHydro::readFromFile(std::FILE* in, int /*numberOfStressMonths*/, const 
 
     const int typen = settings.getTypen();
     if (columnInLP < 0) {
-        std::printf("Error: inconsistent entry in <InfoHydro::readFromFile>\n Negative Link into MILP ('colLP' ==  %d)\n",
-                    columnInLP);
+        std::printf(
+            "Error: inconsistent entry in <InfoHydro::readFromFile>\n Negative Link into MILP ('colLP' ==  %d)\n",
+            columnInLP);
         return false;
     }
     if (soilTypeID < 0 || soilTypeID >= typen) {
@@ -207,16 +208,15 @@ int CropWater::areCropActivitiesConsecutiveInLp() const {
     return 1;
 }
 
-std::string CropWater::testFile(const std::string& name) const {
-    return settings.getOUTDIR() + "/out/test/" + name;
-}
+std::string CropWater::testFile(const std::string& name) const { return settings.getOUTDIR() + "/out/test/" + name; }
 
 void CropWater::readInputFromFile(const std::string& fileName) {
     const bool t34 = settings.getTestFlag(TestFlag::TraceInputReading);
     if (t34)
-        std::printf("\n    ----------------------------\n    test34 --> Reading crop-water data\n"
-                    "               Filename: %s\n\n",
-                    fileName.c_str());
+        std::printf(
+            "\n    ----------------------------\n    test34 --> Reading crop-water data\n"
+            "               Filename: %s\n\n",
+            fileName.c_str());
     if (!fileExists(fileName)) {
         failOpening("Error when reading CropWat file\nCannot find file %s\n", fileName.c_str());
     }
@@ -270,8 +270,8 @@ void CropWater::readInputFromFile(const std::string& fileName) {
         if (t34) std::printf("%d: \t", i);
         InfoHydro& record = waterActivities[static_cast<std::size_t>(i)];
         if (!record.readFromFile(f, numberOfStressMonths, settings)) {
-            fail("Error when reading CropWat input file\n Activity %d with inconsistent data for %d months\n",
-                            i, months);
+            fail("Error when reading CropWat input file\n Activity %d with inconsistent data for %d months\n", i,
+                 months);
         }
         if (t34) {
             std::printf("Successfully read CropWat data for activitiy with running number: <%d>\n", i);
@@ -311,7 +311,8 @@ void CropWater::readInputFromFile(const std::string& fileName) {
         }
     }
     if (found != numberOfActivities) {
-        const std::string errName = settings.getOUTDIR() + "/" + settings.getSimulationName() + "_waterActivityLookup.err";
+        const std::string errName =
+            settings.getOUTDIR() + "/" + settings.getSimulationName() + "_waterActivityLookup.err";
         if (lpColumnLookup.rows() > 0) lpColumnLookup.writeTableToFile(errName);
         fail(
             "Error in <CropWater::readInputFromFile>\nCould not create consistent lookup table for LP columns\n - "
@@ -323,7 +324,8 @@ void CropWater::readInputFromFile(const std::string& fileName) {
 
 void CropWater::writeToFile() const {
     const std::string name = settings.getFullTevraFilename(9, 1115, -1, -1, -1, -1, -1, -1);
-    if (settings.getTestFlag(TestFlag::TraceInputReading) || settings.getTestFlag(TestFlag::WriteInputsBack)) std::printf("Saving crop-water data to file: %s\n", name.c_str());
+    if (settings.getTestFlag(TestFlag::TraceInputReading) || settings.getTestFlag(TestFlag::WriteInputsBack))
+        std::printf("Saving crop-water data to file: %s\n", name.c_str());
     OutputStream out(name, std::ios::trunc);
     if (!out) {
         failWriting("Error when writing %s\n", name.c_str());
@@ -373,8 +375,8 @@ double CropWater::computeEffectiveRainfall(double rainfall, double cropWaterDema
 void CropWater::computeCropWaterDemand(int month, double referenceEvapotranspiration, MatrixDouble& out) const {
     out.resizeAndFill(numberOfActivities, 1, 0.0);
     for (int i = 0; i < numberOfActivities; ++i)
-        out.setVectorValue(i, waterActivities[static_cast<std::size_t>(i)].getMonthlyKcValue(month) *
-                                  referenceEvapotranspiration);
+        out.setVectorValue(
+            i, waterActivities[static_cast<std::size_t>(i)].getMonthlyKcValue(month) * referenceEvapotranspiration);
 }
 
 void CropWater::computeEffectiveRainfallOfActivities(int month, double rainfall, const MatrixDouble& demand,
@@ -397,8 +399,8 @@ void CropWater::computeCropIrrigationDemand(int month, int sectorNumber, std::sp
         }
         const double p = plantWaterAvailability[static_cast<std::size_t>(method)];
         if (p == 0.0) {
-            fail("Error: CropWat receives zero plant share for [%d]\nCheck water activity[%d] in input file\n",
-                            method, i);
+            fail("Error: CropWat receives zero plant share for [%d]\nCheck water activity[%d] in input file\n", method,
+                 i);
         }
         double d = (demand.getValue(i, month) - effectiveRainfall.getValue(i, month)) / p;
         if (d < 0.0) d = 0.0;
@@ -449,8 +451,7 @@ double CropWater::allocateWaterToPriorityGroups(int month, std::span<const doubl
         fail("Error: CropWat does not contain irrigation priority groups\n");
     }
     if (month < 0 || static_cast<std::size_t>(month) >= supply.size()) {
-        fail("Error in <CropWater::allocateWaterToPriorityGroups>\nNo supply for irrigation month[%d]\n",
-                        month);
+        fail("Error in <CropWater::allocateWaterToPriorityGroups>\nNo supply for irrigation month[%d]\n", month);
     }
     double water = supply[static_cast<std::size_t>(month)];
     double allocated = 0.0;
@@ -605,7 +606,7 @@ void CropWater::computeYieldFactors(MatrixDouble& table, const MatrixDouble& rat
                     break;
                 default:
                     fail("Error: CropWat with invalid season [%d] in LP column[%d]\n",
-                                    activity.getFormOfStressCoefficientKR(), lp);
+                         activity.getFormOfStressCoefficientKR(), lp);
             }
         } else {
             // Mean satisfied share over the stress months with a demand (the

@@ -8,8 +8,8 @@
 #include "base/OutputFile.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
-#include "utilities/FinancialHelpers.h"
 #include "utilities/FileHelpers.h"
+#include "utilities/FinancialHelpers.h"
 #include "utilities/TimeHandler.h"
 
 namespace {
@@ -304,8 +304,7 @@ int cultivo::laborRow(int i, int level) const {
 
 int cultivo::machineryRow(int i, int level) const {
     if (level < 0 || level >= numMachineryConstraints) {
-        fail("Error in <cultivo::getMachineryDemandInLevel>\nRequested machinery demand for level %d\n",
-                        level);
+        fail("Error in <cultivo::getMachineryDemandInLevel>\nRequested machinery demand for level %d\n", level);
     }
     (void)i;
     return level + numLaborConstraints + 3;

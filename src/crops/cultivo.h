@@ -128,9 +128,7 @@ public:
     virtual double getAgeValueSum(int i, int a) const { return getCosts(i, a); }
     virtual double getRemainingValue(double r, int i, int a) const { return getAnnuityOfYieldLevel(r, i, a); }
     virtual double getValueOverRemainingLife13(double r, int i, int a) const { return getAnnuityOfFirstCost(r, i, a); }
-    virtual double getValueOverRemainingLife14(double r, int i, int a) const {
-        return getAnnuityOfSecondCost(r, i, a);
-    }
+    virtual double getValueOverRemainingLife14(double r, int i, int a) const { return getAnnuityOfSecondCost(r, i, a); }
     virtual double getTotalValue12(double r, int i, int a) const { return getAnnuityOfCosts(r, i, a); }
     virtual double getValueOverRemainingLife15(double r, int i, int a, int level) const {
         return getAnnuityOfLaborDemand(r, i, a, level);

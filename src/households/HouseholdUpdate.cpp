@@ -96,8 +96,7 @@ void hh_list::updateBasicDemography(const c_liste& pop) {
     }
 }
 
-int hh_list::updateFullDemography(int popID, const c_liste& pop, const HouseholdEconomy& economy,
-                                  std::FILE* events) {
+int hh_list::updateFullDemography(int popID, const c_liste& pop, const HouseholdEconomy& economy, std::FILE* events) {
     const double income = economy.getIncome();
     const bool headGone = removeDeadAndLeaving(pop, events);
     marry(pop, events);
@@ -201,8 +200,8 @@ void hh_list::giveBirth(const c_liste& pop, std::FILE* events) {
         hhmember* child = addMember(0, childSex, 0, childCareer);
         if (events) {
             std::fprintf(events, "%d\t%d\tgives birth\t%d\n", householdId, m->getMemberId(), child->getMemberId());
-            std::fprintf(events, "%d\t%d\twas born\t%d\t%d\t%d\n", householdId, child->getMemberId(),
-                         child->getSex(), child->getCareer(), 0);
+            std::fprintf(events, "%d\t%d\twas born\t%d\t%d\t%d\n", householdId, child->getMemberId(), child->getSex(),
+                         child->getCareer(), 0);
         }
     }
 }
@@ -276,8 +275,8 @@ int hh_list::succeed(int popID, const c_liste& pop, bool headGone, double income
             std::fprintf(events, "%d\t%d\tnew household head\t%d\n", householdId, candidate->getMemberId(),
                          candidate->getCareer());
             if (partner) {
-                std::fprintf(events, "%d\t%d\tnew spouse of household head\t%d\n", householdId,
-                             partner->getMemberId(), partner->getCareer());
+                std::fprintf(events, "%d\t%d\tnew spouse of household head\t%d\n", householdId, partner->getMemberId(),
+                             partner->getCareer());
             }
         }
         return HOUSEHOLD_CONTINUES;
@@ -323,13 +322,13 @@ int hh_list::succeed(int popID, const c_liste& pop, bool headGone, double income
         hhmember* candidate = findCandidateForHead(popID, SUCCESSION_VOLUNTARY_RETIREMENT);
         if (!candidate) {
             if (narrative(runSettings)) {
-                std::printf("Household head [%d] wants to retire,\nbut no candidate member for new household head found\n",
-                            oldHead->getMemberId());
+                std::printf(
+                    "Household head [%d] wants to retire,\nbut no candidate member for new household head found\n",
+                    oldHead->getMemberId());
             }
             const int years = getYearsUntilCandidateForHead(popID, SUCCESSION_VOLUNTARY_RETIREMENT);
             if (years >= 0 && narrative(runSettings)) {
-                std::printf("Potential successor available in %d years,\nhousehold head postpones retirement\n",
-                            years);
+                std::printf("Potential successor available in %d years,\nhousehold head postpones retirement\n", years);
             }
             return HOUSEHOLD_CONTINUES;
         }
@@ -357,8 +356,8 @@ int hh_list::succeed(int popID, const c_liste& pop, bool headGone, double income
             return HOUSEHOLD_CONTINUES;
         }
         if (narrative(runSettings)) {
-            std::printf("Household head [%d] retired voluntarily.\nNew household head: [%d]\n",
-                        oldHead->getMemberId(), candidate->getMemberId());
+            std::printf("Household head [%d] retired voluntarily.\nNew household head: [%d]\n", oldHead->getMemberId(),
+                        candidate->getMemberId());
         }
     }
     return HOUSEHOLD_CONTINUES;

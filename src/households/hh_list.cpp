@@ -4,8 +4,8 @@
 #include <cmath>
 #include <deque>
 
-#include "base/RequiredLink.h"
 #include "base/ErrorChannel.h"
+#include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
 #include "population/c_liste.h"
 

@@ -53,7 +53,7 @@ void ls_list::insertUnit(std::unique_ptr<livestck> unit) {
     livestck* raw = unit.get();
     if (units.count(raw->getUnitId()) != 0) {
         fail("Error in household[%d][%d]: Livestck[%d] already in herd\n", householdId, catchmentIndex,
-                        raw->getUnitId());
+             raw->getUnitId());
     }
     units[raw->getUnitId()] = std::move(unit);
     livestck* at = firstUnit;
@@ -67,8 +67,8 @@ std::unique_ptr<livestck> ls_list::removeUnit(livestck* unit) {
     livestck* at = firstUnit;
     while (at != nullptr && (unit == nullptr || at->getUnitId() != unit->getUnitId())) at = at->getNext();
     if (at == nullptr) {
-        fail("Error in household[%d][%d]: Livestck[%d] not taken out of list\n", householdId,
-                        catchmentIndex, unit != nullptr ? unit->getUnitId() : -1);
+        fail("Error in household[%d][%d]: Livestck[%d] not taken out of list\n", householdId, catchmentIndex,
+             unit != nullptr ? unit->getUnitId() : -1);
     }
     livestck* previous = at->getPrevious();
     livestck* next = at->getNext();
@@ -214,7 +214,8 @@ int ls_list::updateSales(std::vector<livestockSale>& sales, std::span<const doub
         }
     }
     if (runSettings.getTestFlag(kLivestockTrace)) {
-        std::printf(atStart ? "\n --- livestock sold at beginning of period --- " : "\n --- livestock sold at end of period --- ");
+        std::printf(atStart ? "\n --- livestock sold at beginning of period --- "
+                            : "\n --- livestock sold at end of period --- ");
         for (const livestockSale& sale : sales) sale.print();
     }
     if (total > 0) {
@@ -240,20 +241,18 @@ void ls_list::takeOutSoldUnits(const std::vector<livestockSale>& sales) {
         if (trace) std::printf("lsID[%d]: %d units of age[%d] to be taken out\n", sale.lsID, sale.units, sale.age);
         livestck* unit = getFirstUnitOfType(sale.lsID);
         if (unit == nullptr) {
-            fail("Error#1: pointer->NULL when updating livestck in herd[%d][%d]\n", householdId,
-                            catchmentIndex);
+            fail("Error#1: pointer->NULL when updating livestck in herd[%d][%d]\n", householdId, catchmentIndex);
         }
         if (unit->getType() != sale.lsID) {
-            fail("Error#2: pointer->!type when updating livestck in herd[%d][%d]\n", householdId,
-                            catchmentIndex);
+            fail("Error#2: pointer->!type when updating livestck in herd[%d][%d]\n", householdId, catchmentIndex);
         }
         int left = sale.units;
         while (unit != nullptr && left > 0) {
             livestck* next = unit->getNext();
             if (unit->getAge() == sale.age) {
                 if (unit->getType() != sale.lsID) {
-                    fail("Error#3: pointer->!type when taking out livestck in herd[%d][%d]\n",
-                                    householdId, catchmentIndex);
+                    fail("Error#3: pointer->!type when taking out livestck in herd[%d][%d]\n", householdId,
+                         catchmentIndex);
                 }
                 deleteUnit(removeUnit(unit));
                 --left;
@@ -261,8 +260,7 @@ void ls_list::takeOutSoldUnits(const std::vector<livestockSale>& sales) {
             unit = next;
         }
         if (left > 0) {
-            fail("Error: %d units[%d] not taken out in herd[%d][%d]\n", left, sale.lsID, householdId,
-                            catchmentIndex);
+            fail("Error: %d units[%d] not taken out in herd[%d][%d]\n", left, sale.lsID, householdId, catchmentIndex);
         }
     }
     if (trace) {
@@ -285,8 +283,8 @@ void ls_list::updateOffspring(MatrixDouble& offspring) {
             const int type = d > 50 ? u->getType() + 1 : u->getType();
             const int row = offspring.rows() > 0 ? offspring.findRowWithValue(static_cast<double>(type), 0) : -1;
             if (row < 0) {
-                fail("Error in household[%d][%d]: Offspring[%d] not found in 'offsp'\n", householdId,
-                                catchmentIndex, u->getType());
+                fail("Error in household[%d][%d]: Offspring[%d] not found in 'offsp'\n", householdId, catchmentIndex,
+                     u->getType());
             }
             offspring.addValue(row, 1, 1);
         }
@@ -294,8 +292,8 @@ void ls_list::updateOffspring(MatrixDouble& offspring) {
     }
     const int counted = offspring.rows() > 0 ? static_cast<int>(offspring.getColSum(1)) : 0;
     if (total != counted) {
-        fail("Error in household[%d][%d]: 'totalOff'[%d] inconsistent with 'offsp'[%d]\n", householdId,
-                        catchmentIndex, total, counted);
+        fail("Error in household[%d][%d]: 'totalOff'[%d] inconsistent with 'offsp'[%d]\n", householdId, catchmentIndex,
+             total, counted);
     }
     for (int r = 0; r < offspring.rows(); ++r) {
         const int n = static_cast<int>(offspring.getValue(r, 1));
@@ -413,8 +411,7 @@ int ls_list::initHerd(MatrixDouble& unitsPerType, MatrixDouble& rhs) {
         if (n != 0) rows += types.getLifespan(lsID) + 1;
     }
     if (rows < 1) {
-        fail("Error: Inconsistent number of age groups[%d] in herd[%d][%d]\n", rows, householdId,
-                        catchmentIndex);
+        fail("Error: Inconsistent number of age groups[%d] in herd[%d][%d]\n", rows, householdId, catchmentIndex);
     }
     rhs.allocate(rows, 2);
     rhs.fill(-1.0);
@@ -456,8 +453,7 @@ int ls_list::initHerd(MatrixDouble& unitsPerType, MatrixDouble& rhs) {
 namespace {
 
 [[noreturn]] void cannotRetrieve(int householdId, int catchmentIndex, const char* name, int lsID) {
-    fail("Error: Agent[%d][%d] cannot retrieve '%s' for livestock[%d]\n", householdId, catchmentIndex, name,
-                    lsID);
+    fail("Error: Agent[%d][%d] cannot retrieve '%s' for livestock[%d]\n", householdId, catchmentIndex, name, lsID);
 }
 
 }  // namespace
@@ -466,13 +462,11 @@ void ls_list::averageCoefficientsOverHerd(int lsID, std::span<const CoefficientB
     MatrixDouble byAge;
     countUnitsByAge(lsID, byAge);
     if (byAge.rows() == 0) {
-        fail("Error: No livestck[%d] found in herd of household[%d][%d]\n", lsID, householdId,
-                        catchmentIndex);
+        fail("Error: No livestck[%d] found in herd of household[%d][%d]\n", lsID, householdId, catchmentIndex);
     }
     const int N = static_cast<int>(byAge.getColSum(1));
     if (runSettings.getTestFlag(kLivestockTrace) && N != countUnitsOfType(lsID)) {
-        fail("Error: Inconsistent number of livestock[%d] in household[%d][%d]\n", lsID, householdId,
-                        catchmentIndex);
+        fail("Error: Inconsistent number of livestock[%d] in household[%d][%d]\n", lsID, householdId, catchmentIndex);
     }
     std::vector<MatrixDouble> work(blocks.size());
     for (std::size_t k = 0; k < blocks.size(); ++k)
@@ -540,8 +534,7 @@ int ls_list::getCoefficientsOfPurchasedLivestock(int lsID, double r, MatrixDoubl
     if (types.fillExpCashDmd(cash, lsID, a, r) == 1) cannotRetrieve(householdId, catchmentIndex, "CashDmd", lsID);
     if (types.fillExpLandDmd(land, lsID, a, r) == 1) cannotRetrieve(householdId, catchmentIndex, "LandDmd", lsID);
     if (types.fillExpLaborDmd(labour, lsID, a, r) == 1) cannotRetrieve(householdId, catchmentIndex, "LaborDmd", lsID);
-    if (types.fillExpLiveWeight(weight, lsID, a, r) == 1)
-        cannotRetrieve(householdId, catchmentIndex, "LiveWght", lsID);
+    if (types.fillExpLiveWeight(weight, lsID, a, r) == 1) cannotRetrieve(householdId, catchmentIndex, "LiveWght", lsID);
     return 0;
 }
 

@@ -48,9 +48,9 @@ public:
     void makeActLivestockCoefficients(int C, int W, int lsID, MatrixDouble& products, MatrixDouble& internal,
                                       MatrixDouble& cash, MatrixDouble& land, MatrixDouble& labour,
                                       MatrixDouble& weight);
-    void makeExpLivestockCoefficients(int C, int W, int lsID, double r, MatrixDouble& offspring,
-                                      MatrixDouble& products, MatrixDouble& internal, MatrixDouble& cash,
-                                      MatrixDouble& land, MatrixDouble& labour, MatrixDouble& weight);
+    void makeExpLivestockCoefficients(int C, int W, int lsID, double r, MatrixDouble& offspring, MatrixDouble& products,
+                                      MatrixDouble& internal, MatrixDouble& cash, MatrixDouble& land,
+                                      MatrixDouble& labour, MatrixDouble& weight);
     int getCoefficientsOfPurchasedLivestock(int lsID, double r, MatrixDouble& products, MatrixDouble& internal,
                                             MatrixDouble& cash, MatrixDouble& land, MatrixDouble& labour,
                                             MatrixDouble& weight) const;

@@ -25,7 +25,9 @@ const char* const kPairLabel = "lstckData.LProws, lstckData.LPcols";
 lsfarm::lsfarm(const SettingsHandler& runSettingsIn, std::function<int()> cashSpanCount,
                std::function<int()> laborSpanCount, int numberOfSoilTypes)
     : runSettings(runSettingsIn),
-      cashSpans(std::move(cashSpanCount)), laborSpans(std::move(laborSpanCount)), soilTypes(numberOfSoilTypes) {}
+      cashSpans(std::move(cashSpanCount)),
+      laborSpans(std::move(laborSpanCount)),
+      soilTypes(numberOfSoilTypes) {}
 
 void lsfarm::releaseData() {
     lstckMilp.clear();
@@ -45,7 +47,8 @@ void lsfarm::readInputFromFile(const std::string& fileName) {
     releaseData();
     numTypes = 0;
     setNumVarsRead(0);
-    if (runSettings.getTestFlag(kEcho)) std::printf(" Test1  --> :  Reading livestock from file: %s\n", fileName.c_str());
+    if (runSettings.getTestFlag(kEcho))
+        std::printf(" Test1  --> :  Reading livestock from file: %s\n", fileName.c_str());
     FileHandle file = openInputFile(fileName);
     if (!file) {
         failOpening("Error when reading %s\n", fileName.c_str());
@@ -109,8 +112,8 @@ void lsfarm::readType(std::FILE* in, livestockType& type, int index) {
         warnOutsideMeaning(inputFileName(in), "lstckData.purchP of livestock type " + std::to_string(type.lsID),
                            type.purchP, "0 or more");
     if (trace)
-        std::printf("\nType %d: lsID %d purchase price %f purchase age %d lifespan %d\n", index, type.lsID,
-                    type.purchP, type.purchA, type.lfspan);
+        std::printf("\nType %d: lsID %d purchase price %f purchase age %d lifespan %d\n", index, type.lsID, type.purchP,
+                    type.purchA, type.lfspan);
     const int L = type.lfspan;
     if (L <= 0) {
         fail("Error: invalid lifespan [%d] for livestock [%d]\nCheck livestock input file\n", L, index);
@@ -198,7 +201,8 @@ void lsfarm::writeToFile(const std::string& fileName) const {
     std::fprintf(out, "%d internal products\n\n", lsInPrd);
     std::fprintf(out, "%d livestock types\n\n", numTypes);
     std::fprintf(out, "\nLsType\trow0\tcol0\tcolP\n");
-    for (const livestockTypeAnchor& a : lstckMilp) std::fprintf(out, "%d\t%d\t%d\t%d\n", a.lsID, a.row0, a.col0, a.colP);
+    for (const livestockTypeAnchor& a : lstckMilp)
+        std::fprintf(out, "%d\t%d\t%d\t%d\n", a.lsID, a.row0, a.col0, a.colP);
     for (const livestockType& type : lstckData) {
         std::fprintf(out, "\n\nLsType\t%d\nPP\t%f\nPA\t%d\nSp\t%d\n", type.lsID, type.purchP, type.purchA, type.lfspan);
         // A type whose data were not read yet has no tables to show.
@@ -340,16 +344,11 @@ double expectedValue(int lifespan, int age, double r, ValueAt valueAt) {
 
 const MatrixDouble& lsfarm::blockMatrix(const livestockType& type, Block block) const {
     switch (block) {
-        case kProducts:
-            return type.prods;
-        case kInternal:
-            return type.ints;
-        case kCash:
-            return type.cashDmd;
-        case kLand:
-            return type.landDmd;
-        case kLabor:
-            break;
+        case kProducts: return type.prods;
+        case kInternal: return type.ints;
+        case kCash: return type.cashDmd;
+        case kLand: return type.landDmd;
+        case kLabor: break;
     }
     return type.laborDmd;
 }

@@ -54,7 +54,8 @@ public:
            int soilTypes);
     // An empty table with the run's soil types and no link to a template: asking
     // it for its spans ends the run (test doubles that never ask).
-    explicit lsfarm(const SettingsHandler& runSettings) : lsfarm(runSettings, nullptr, nullptr, runSettings.getTypen()) {}
+    explicit lsfarm(const SettingsHandler& runSettings)
+        : lsfarm(runSettings, nullptr, nullptr, runSettings.getTypen()) {}
     lsfarm(const lsfarm&) = delete;
     lsfarm& operator=(const lsfarm&) = delete;
     virtual ~lsfarm() { releaseData(); }
@@ -132,9 +133,7 @@ public:
     int fillExpLandDmd(MatrixDouble& target, int lsID, int age, double r) const {
         return fillExpected(kLand, target, lsID, age, r);
     }
-    int fillActLaborDmd(MatrixDouble& target, int lsID, int age) const {
-        return fillActual(kLabor, target, lsID, age);
-    }
+    int fillActLaborDmd(MatrixDouble& target, int lsID, int age) const { return fillActual(kLabor, target, lsID, age); }
     int fillExpLaborDmd(MatrixDouble& target, int lsID, int age, double r) const {
         return fillExpected(kLabor, target, lsID, age, r);
     }

@@ -9,10 +9,10 @@ class parcelGroup;
 
 // The answer of one potential bidder.
 struct ParcelGroupBid {
-    bool bids = false;      // an active farm household of the sector other than the owner, with a bid
-    int agentId = -1;       // AgentID of the bidder
+    bool bids = false;  // an active farm household of the sector other than the owner, with a bid
+    int agentId = -1;   // AgentID of the bidder
     int farmsteadId = -1;
-    double value = 0.0;     // the bid, 0 or above
+    double value = 0.0;  // the bid, 0 or above
 };
 
 class ParcelGroupAgents {

@@ -24,6 +24,6 @@ public:
     virtual double transferParcelToOwner(int AgentID, int catchment, tevraPlotCell* plot,
                                          const PlotWaterRights* rights) = 0;
     virtual void transferPaymentToAgent(int AgentID, int catchment, int kind, double amount) = 0;
-    virtual void writeTransaction(const tevraPlotCell& plot, int formerOwner, int formerUser, int type,
-                                  int formerYears, double payment) = 0;
+    virtual void writeTransaction(const tevraPlotCell& plot, int formerOwner, int formerUser, int type, int formerYears,
+                                  double payment) = 0;
 };

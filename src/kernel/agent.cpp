@@ -44,9 +44,7 @@ void agent::setAssetSelfFinanceShare(int, double) { noAssetRegistry(); }
 double agent::getAssetInterestRate(int) const { noAssetRegistry(); }
 void agent::setAssetInterestRate(int, double) { noAssetRegistry(); }
 void agent::copyAssetEntry(int) { noAssetRegistry(); }
-void agent::inventarizeAsset(const std::string&, int, double, double, int, double, double, void*) {
-    noAssetRegistry();
-}
+void agent::inventarizeAsset(const std::string&, int, double, double, int, double, double, void*) { noAssetRegistry(); }
 void agent::deinventarizeAsset() { noAssetRegistry(); }
 void agent::printAssets() const { noAssetRegistry(); }
 void agent::printAssetsWithFarmstead(std::FILE*) const { noAssetRegistry(); }

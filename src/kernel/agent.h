@@ -51,8 +51,8 @@ public:
     virtual double getAssetInterestRate(int i) const;
     virtual void setAssetInterestRate(int i, double value);
     virtual void copyAssetEntry(int i);
-    virtual void inventarizeAsset(const std::string& name, int objectCode, double units, double pricePaid,
-                                  int assetAge, double selfFinanceShare, double interestRate, void* plot);
+    virtual void inventarizeAsset(const std::string& name, int objectCode, double units, double pricePaid, int assetAge,
+                                  double selfFinanceShare, double interestRate, void* plot);
     virtual void deinventarizeAsset();
     virtual void printAssets() const;
     virtual void printAssetsWithFarmstead(std::FILE* file) const;

@@ -65,8 +65,8 @@ std::vector<std::pair<int, int>> tevraPlotCell::getAttachedAssetUsers() const {
 
 void tevraPlotCell::printAssets() const {
     for (const AttachedAsset& a : attachedAssets)
-        std::printf("%d\t%d\t%d\t%d\t%.4f\t%d\t%d\t%d\t%d\n", col, row, a.objectId, a.layer, a.capUsed,
-                    a.ownerAgentId, a.ownerInventoryId, a.userAgentId, a.userInventoryId);
+        std::printf("%d\t%d\t%d\t%d\t%.4f\t%d\t%d\t%d\t%d\n", col, row, a.objectId, a.layer, a.capUsed, a.ownerAgentId,
+                    a.ownerInventoryId, a.userAgentId, a.userInventoryId);
     std::fflush(stdout);
 }
 

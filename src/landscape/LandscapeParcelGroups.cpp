@@ -10,11 +10,11 @@
 #include "base/OutputFile.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
+#include "kernel/agent.h"
 #include "landscape/PlotHolder.h"
 #include "landscape/SectorLinks.h"
 #include "landscape/ldscape.h"
 #include "landscape/parcelGroup.h"
-#include "kernel/agent.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/TimeHandler.h"
 
@@ -149,9 +149,9 @@ void ldscape::growParcelGroup(int row, int col, agent& a, bool checkSoil) {
 }
 
 void ldscape::writeParcelGroupTable(const char* stage) const {
-    const std::string name = formatText("%s/out/test/%sparcelGroups%sExistingRentalsUpdate_%d_%d_%d.tst",
-                                        runSettings.getOUTDIR().c_str(), runSettings.getSimulationName().c_str(), stage,
-                                        catchmentIdx, sectorIdx, getCurrentPeriod());
+    const std::string name =
+        formatText("%s/out/test/%sparcelGroups%sExistingRentalsUpdate_%d_%d_%d.tst", runSettings.getOUTDIR().c_str(),
+                   runSettings.getSimulationName().c_str(), stage, catchmentIdx, sectorIdx, getCurrentPeriod());
     std::FILE* file = openWrittenFile(name, "w");
     if (file == nullptr) {
         failWriting("Error when writing %s\n", name.c_str());
@@ -187,7 +187,8 @@ void parcelGroup::splitByUser(ldscape& landscape) {
         if (plotUser == user) continue;
         auto found = groupOfUser.find(plotUser);
         if (found == groupOfUser.end()) {
-            auto fresh = std::make_unique<parcelGroup>(runSettings, owner, plotUser, catchmentIdx, sectorIdx, 0, 0.0, sectorLinks);
+            auto fresh = std::make_unique<parcelGroup>(runSettings, owner, plotUser, catchmentIdx, sectorIdx, 0, 0.0,
+                                                       sectorLinks);
             parcelGroup* raw = fresh.get();
             landscape.addParcelGroup(std::move(fresh));
             // Parcel lists hold the groups they use only under the

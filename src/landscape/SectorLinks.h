@@ -99,8 +99,8 @@ public:
     virtual bool takesPlotsGivenUp() { return true; }
     // A plot handed to the sector's landowner (buyer none) or other-farms
     // agent; the purchase price paid for it.
-    virtual double priceOfPlotForLandowner(tevraPlotCell* /*plot*/, const PlotWaterRights& /*rights*/,
-                                           agent* /*buyer*/, double /*rate*/) {
+    virtual double priceOfPlotForLandowner(tevraPlotCell* /*plot*/, const PlotWaterRights& /*rights*/, agent* /*buyer*/,
+                                           double /*rate*/) {
         return 0.0;
     }
     virtual double priceOfPlotForOtherFarms(tevraPlotCell* /*plot*/, const PlotWaterRights& /*rights*/,

@@ -186,11 +186,16 @@ void crpMixClass::printOnScreen() {
             std::printf("\t");
         }
     };
-    row("crA             --- ", [&](int i) { return crA[idx(i)]; }, "%5d");
-    row("aHa             --- ", [&](int i) { return aHa[idx(i)]; }, "%3.2f");
-    row("aHaRest         --- ", [&](int i) { return aHaRest[idx(i)]; }, "%3.2f");
-    row("IPGvec          --- ", [&](int i) { return IPGvec[idx(i)]; }, "%5d");
-    row("lenParcelList   --- ", [&](int i) { return lenParcelList[idx(i)]; }, "%5d");
+    row(
+        "crA             --- ", [&](int i) { return crA[idx(i)]; }, "%5d");
+    row(
+        "aHa             --- ", [&](int i) { return aHa[idx(i)]; }, "%3.2f");
+    row(
+        "aHaRest         --- ", [&](int i) { return aHaRest[idx(i)]; }, "%3.2f");
+    row(
+        "IPGvec          --- ", [&](int i) { return IPGvec[idx(i)]; }, "%5d");
+    row(
+        "lenParcelList   --- ", [&](int i) { return lenParcelList[idx(i)]; }, "%5d");
     std::printf("\n");
     std::fflush(stdout);
 }

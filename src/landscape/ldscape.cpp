@@ -9,9 +9,9 @@
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
 #include "crops/CropSoil.h"
+#include "kernel/agent.h"
 #include "landscape/SectorLinks.h"
 #include "landscape/parcelGroup.h"
-#include "kernel/agent.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/Raster2D.h"
 #include "utilities/TimeHandler.h"
@@ -77,7 +77,7 @@ tevraPlotCell& ldscape::existingCell(int row, int col, int content) const {
     tevraPlotCell* cell = cellAt(row, col);
     if (cell == nullptr) {
         fail("Error in <ldscape::setValueInCell>\nAssigning content: %s\nCell (%d - %d) not initialized!\n",
-                        runSettings.getContentName(content).c_str(), row, col);
+             runSettings.getContentName(content).c_str(), row, col);
     }
     return *cell;
 }
@@ -109,9 +109,10 @@ double ldscape::getValueInCellChecked(int row, int col, int content, int quiet) 
 double ldscape::getUserDefinedValueInCell(int row, int col, int index) const {
     const tevraPlotCell* cell = cellAt(row, col);
     if (cell == nullptr) {
-        fail("Error in <ldscape::getUserDefinedValueInCell>\nRetrieving user defined content with "
-                        "index: %d\nCell (%d - %d) not initialized!\n",
-                        index, row, col);
+        fail(
+            "Error in <ldscape::getUserDefinedValueInCell>\nRetrieving user defined content with "
+            "index: %d\nCell (%d - %d) not initialized!\n",
+            index, row, col);
     }
     return cell->getUserDefinedContent(index);
 }
@@ -127,9 +128,9 @@ double ldscape::getMonthlyValueInCell(int row, int col, int content, int month) 
 
 void ldscape::fillMatrixWithContent(MatrixDouble& matrix, int content) const {
     for (int i = 0; i < matrix.rows(); ++i)
-        matrix.setValue(i, 2,
-                        getValueInCell(static_cast<int>(matrix.getValue(i, 0)),
-                                       static_cast<int>(matrix.getValue(i, 1)), content));
+        matrix.setValue(
+            i, 2,
+            getValueInCell(static_cast<int>(matrix.getValue(i, 0)), static_cast<int>(matrix.getValue(i, 1)), content));
 }
 
 void ldscape::fillMatrixWithMonthlyContent(MatrixDouble& matrix, int content, int month) const {
@@ -199,7 +200,8 @@ void printSizeBlock(const SettingsHandler& runSettings, int rows, int cols) {
 }  // namespace
 
 void ldscape::printOnScreenAll() const {
-    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) cout << " test50 --> START FUNCITON: <void ldscape::printOnScreenAll(void)>" << endl;
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging))
+        cout << " test50 --> START FUNCITON: <void ldscape::printOnScreenAll(void)>" << endl;
     printSizeBlock(runSettings, rows, cols);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
@@ -210,7 +212,8 @@ void ldscape::printOnScreenAll() const {
             cell->printOnScreen();
             cout << "--------------------------" << endl;
         }
-    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) cout << " test50 --> DONE: <void ldscape::printOnScreenAll(void)>" << endl;
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging))
+        cout << " test50 --> DONE: <void ldscape::printOnScreenAll(void)>" << endl;
 }
 
 void ldscape::printGrid() const {

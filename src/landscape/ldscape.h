@@ -113,8 +113,7 @@ public:
 private:
     tevraPlotCell* cellAt(int row, int col) const {
         if (grid.empty()) return nullptr;
-        return grid[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols) +
-                    static_cast<std::size_t>(col)]
+        return grid[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(col)]
             .get();
     }
     tevraPlotCell& existingCell(int row, int col, int content) const;
@@ -130,8 +129,8 @@ private:
     double yll = 0.0;
     int catchmentIdx;
     int sectorIdx;
-    std::vector<std::pair<int, int>> farmsteadCells;  // (column, row)
+    std::vector<std::pair<int, int>> farmsteadCells;         // (column, row)
     std::vector<std::unique_ptr<parcelGroup>> parcelGroups;  // in order of creation
-    std::vector<std::unique_ptr<tevraPlotCell>> grid;  // row-major; null where a cell was deleted
+    std::vector<std::unique_ptr<tevraPlotCell>> grid;        // row-major; null where a cell was deleted
     SectorLinks* links = nullptr;
 };

@@ -5,12 +5,11 @@
 
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
-#include "landscape/SectorLinks.h"
 #include "kernel/agent.h"
+#include "landscape/SectorLinks.h"
 #include "utilities/FileHelpers.h"
 
-p_liste::p_liste(const SettingsHandler& runSettingsIn, agent* owner)
-    : runSettings(runSettingsIn), owningAgent(owner) {
+p_liste::p_liste(const SettingsHandler& runSettingsIn, agent* owner) : runSettings(runSettingsIn), owningAgent(owner) {
     init();
 }
 
@@ -47,16 +46,18 @@ void p_liste::addOwnedPlot(tevraPlotCell* plot) {
     // A cell without data on the soil map has no soil type (-1); an owned
     // plot needs one, and the counts by soil type are indexed by it.
     if (plot->getSoilType() < 0) {
-        fail("Error in soil map %s: plot in cell (column %d, row %d) of agent %d has no soil type (the cell holds "
-             "no data)\n",
-             runSettings.getFullTevraFilename(0, 2, plot->getCatchmentIdx(), -1, -1, -1, -1, -1).c_str(), plot->getGlobalCol(),
-             plot->getGlobalRow(), farmsteadID());
+        fail(
+            "Error in soil map %s: plot in cell (column %d, row %d) of agent %d has no soil type (the cell holds "
+            "no data)\n",
+            runSettings.getFullTevraFilename(0, 2, plot->getCatchmentIdx(), -1, -1, -1, -1, -1).c_str(),
+            plot->getGlobalCol(), plot->getGlobalRow(), farmsteadID());
     }
     if (plot->getSoilType() >= runSettings.getTypen()) {
         fail(
             "Error: for plot[%d,%d] of agent %d \nSoil type %d greater than % d = indicated number of soil types (%d) "
             "- 1 = \n",
-            plot->getCol(), plot->getRow(), farmsteadID(), plot->getSoilType(), runSettings.getTypen() - 1, runSettings.getTypen());
+            plot->getCol(), plot->getRow(), farmsteadID(), plot->getSoilType(), runSettings.getTypen() - 1,
+            runSettings.getTypen());
     }
     plot->assignToOwner(*owningAgent);
     insertPlot(plot);
@@ -99,7 +100,8 @@ void p_liste::insertPlot(tevraPlotCell* plot) {
     plotAt[positionKey(plot->getRow(), plot->getCol())] = plot;
     plantingCursors.clear();
     ++numPlots;
-    if (runSettings.getLandmMdl() == 4 && plot->getParcelGroup() != nullptr) registerParcelGroup(plot->getParcelGroup());
+    if (runSettings.getLandmMdl() == 4 && plot->getParcelGroup() != nullptr)
+        registerParcelGroup(plot->getParcelGroup());
 }
 
 tevraPlotCell* p_liste::takeOutPlot(tevraPlotCell* plot) {
@@ -107,7 +109,7 @@ tevraPlotCell* p_liste::takeOutPlot(tevraPlotCell* plot) {
     if (at == plotAt.end()) {
         SectorLinks& l = plot->getSectorLinks();
         fail("Error in parcel list[%d][%d]: parcel[%d][%d] not taken out\n", agentID(), catchmentID(),
-                        l.toGlobalColumn(plot->getCol()), l.toGlobalRow(plot->getRow()));
+             l.toGlobalColumn(plot->getCol()), l.toGlobalRow(plot->getRow()));
     }
     tevraPlotCell* p = at->second;
     plotAt.erase(at);
@@ -143,7 +145,7 @@ tevraPlotCell* p_liste::takeOutPlot(tevraPlotCell* plot) {
 int p_liste::checkSoilTypeOfFarmstead() const {
     if (lastPlot == nullptr) {
         fail("Error in <checkSoilTypeOfFarmstead>\nCould not find last parcel of agent[%d][%d]\n", agentID(),
-                        catchmentID());
+             catchmentID());
     }
     return lastPlot->getDistance() == 0.0 ? lastPlot->getSoilType() : -1;
 }
@@ -257,7 +259,8 @@ double p_liste::getTotalDistanceCost() {
 
 double p_liste::getAreaOfSoilType(int key, int minYears) const {
     if (firstPlot == nullptr) return 0.0;
-    const bool byNru = (runSettings.getCropgMdl() == 1 || runSettings.getCropgMdl() == 3) && runSettings.getTypeNruAssign() != 1;
+    const bool byNru =
+        (runSettings.getCropgMdl() == 1 || runSettings.getCropgMdl() == 3) && runSettings.getTypeNruAssign() != 1;
     double area = 0.0;
     for (const tevraPlotCell* p = firstPlot; p != nullptr; p = p->getNextPlot()) {
         const int plotKey = byNru ? getLastNRUOfSoilType(p->getSoilType()) : p->getSoilType();
@@ -301,7 +304,7 @@ double p_liste::getFreeCapacityOfLayer(int layer, int withRented) const {
 }
 
 std::pair<double, tevraPlotCell*> p_liste::getRemainingAssetDemand(double demand, int layer, double divisor,
-                                                                    int withRented) const {
+                                                                   int withRented) const {
     for (tevraPlotCell* p = lastPlot; p != nullptr; p = p->getPreviousPlot()) {
         if (p->getPlotStatus() == 4 && withRented != 1) continue;
         const double free = p->getFreeCapacity(layer);
@@ -363,12 +366,12 @@ void p_liste::printAllPlots() const {
 void p_liste::writePlotTable(std::FILE* file, const int id[11]) const {
     int index = 0;
     for (const tevraPlotCell* p = firstPlot; p != nullptr; p = p->getNextPlot(), ++index) {
-        std::fprintf(file,
-                     "%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%"
-                     "f\n",
-                     id[0], id[1], id[2], id[3], id[4], id[5], id[6], id[7], id[8], id[9], id[10], index,
-                     p->getGlobalCol(), p->getGlobalRow(), p->getSoilType(), p->getNRU(), p->getPlotStatus(),
-                     p->getDistance());
+        std::fprintf(
+            file,
+            "%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%"
+            "f\n",
+            id[0], id[1], id[2], id[3], id[4], id[5], id[6], id[7], id[8], id[9], id[10], index, p->getGlobalCol(),
+            p->getGlobalRow(), p->getSoilType(), p->getNRU(), p->getPlotStatus(), p->getDistance());
     }
 }
 
@@ -409,7 +412,7 @@ double p_liste::returnPermanentCropPlotOfSoilTypeToLandowner(int t, const PlotWa
 void p_liste::failWithNextPlot(const char* message) const {
     std::string text = formatText(message, agentID(), catchmentID());
     text += firstPlot == nullptr || firstPlot->getNextPlot() == nullptr ? std::string()
-                                                                         : firstPlot->getNextPlot()->printToString();
+                                                                        : firstPlot->getNextPlot()->printToString();
     fail("%s", text.c_str());
 }
 
@@ -421,7 +424,8 @@ double p_liste::sellFarmstead(const PlotWaterRights& rights, double x) {
         fail("Error: Agent[%d][%d] first parcel is not farmstead\n", agentID(), catchmentID());
     }
     if (numPlots != 1)
-        failWithNextPlot("Error: Agent[%d][%d] sells farmstead but has still other plots \nDetails of next parcel in list\n");
+        failWithNextPlot(
+            "Error: Agent[%d][%d] sells farmstead but has still other plots \nDetails of next parcel in list\n");
     return returnPlotToLandowner(firstPlot, rights, x);
 }
 
@@ -446,7 +450,7 @@ double p_liste::transferFarmstead(const PlotWaterRights& rights, double x) {
         fail("Error: Agent[%d][%d] cannot transfer farmstead\n", agentID(), catchmentID());
     }
     if (numPlots != 1)
-        failWithNextPlot("Error: Agent[%d][%d] transfers farmstead but has still plots \nDetails of next plot in list\n");
+        failWithNextPlot(
+            "Error: Agent[%d][%d] transfers farmstead but has still plots \nDetails of next plot in list\n");
     return transferPlotToAssociation(firstPlot, rights, x);
 }
-

@@ -11,9 +11,9 @@
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
 #include "crops/CropSoil.h"
+#include "kernel/agent.h"
 #include "landscape/crpMixClass.h"
 #include "landscape/p_liste.h"
-#include "kernel/agent.h"
 
 namespace {
 constexpr double kAreaTolerance = 0.1;
@@ -46,8 +46,7 @@ double p_liste::assignPermanentCropArea(int soilType, double area) {
     return area;
 }
 
-int p_liste::blockPlotsForPermanentCrops(int soilType, const std::string& /*name*/, double existingHa,
-                                         double deltaHa) {
+int p_liste::blockPlotsForPermanentCrops(int soilType, const std::string& /*name*/, double existingHa, double deltaHa) {
     if (assignPermanentCropArea(soilType, existingHa + deltaHa) > kAreaTolerance) {
         printAllPlots();
         return 1;
@@ -118,8 +117,7 @@ void p_liste::readContentIntoCropMix(crpMixClass& mix, int content) {
     for (int i = 0; i < mix.getNumberOfActivities(); ++i) {
         if (mix.getNumberOfParcels(i) < 1) continue;
         if (mix.getArea(i) < runSettings.getPlotSize() - 1e-6) {
-            fail("Error in parcel list[%d][%d]: Dropped activity requests yield from map\n", agentID(),
-                            catchmentID());
+            fail("Error in parcel list[%d][%d]: Dropped activity requests yield from map\n", agentID(), catchmentID());
         }
         values.clear();
         for (const parPointNode* n = mix.getParcelList(i).getFirst(); n != nullptr; n = n->getNext()) {
@@ -145,8 +143,7 @@ void p_liste::readContentIntoCropMix(crpMixClass& mix, int content) {
                 }
             value = n == 0 ? -1.0 : sum / n;
             if (value < 0.0) {
-                fail("Error in parcel list[%d][%d]: Average yield of %f\n", agentID(), catchmentID(),
-                                value);
+                fail("Error in parcel list[%d][%d]: Average yield of %f\n", agentID(), catchmentID(), value);
             }
         }
         mix.setValueInTemp_withCropIndex(content, i, value);

@@ -13,7 +13,9 @@
 #include "landscape/p_liste.h"
 #include "utilities/FileHelpers.h"
 
-void p_liste::allocateMainTypeInNRU() { MainTypeInNRU.assign(static_cast<std::size_t>(std::max(runSettings.getNumberNru(), 0)), -1); }
+void p_liste::allocateMainTypeInNRU() {
+    MainTypeInNRU.assign(static_cast<std::size_t>(std::max(runSettings.getNumberNru(), 0)), -1);
+}
 void p_liste::initMainTypeInNRU() { std::fill(MainTypeInNRU.begin(), MainTypeInNRU.end(), -1); }
 
 void p_liste::allocateNumPlotsInNRU() {
@@ -25,8 +27,12 @@ void p_liste::initNumPlotsInNRU() {
     for (auto& row : NumPlotsInNRU) std::fill(row.begin(), row.end(), -1);
 }
 
-void p_liste::allocateAvgSlNRU() { avgSlNRU.assign(static_cast<std::size_t>(std::max(runSettings.getNumberNru(), 0)), -1.0); }
-void p_liste::allocateAvgSeNRU() { avgSeNRU.assign(static_cast<std::size_t>(std::max(runSettings.getNumberNru(), 0)), -1.0); }
+void p_liste::allocateAvgSlNRU() {
+    avgSlNRU.assign(static_cast<std::size_t>(std::max(runSettings.getNumberNru(), 0)), -1.0);
+}
+void p_liste::allocateAvgSeNRU() {
+    avgSeNRU.assign(static_cast<std::size_t>(std::max(runSettings.getNumberNru(), 0)), -1.0);
+}
 
 void p_liste::determineMainTypeInNRU() {
     const int nru = runSettings.getNumberNru();
@@ -148,7 +154,8 @@ void p_liste::setSoilTypesAsNRUs(const std::vector<int>& plotsPerType, int t, in
             if (t >= 0 && t < runSettings.getTypen() && count >= 0) {
                 numPlotsAt(t, t) = count;
             } else {
-                for (int s = 0; s < runSettings.getTypen(); ++s) numPlotsAt(s, s) = plotsPerType[static_cast<std::size_t>(s)];
+                for (int s = 0; s < runSettings.getTypen(); ++s)
+                    numPlotsAt(s, s) = plotsPerType[static_cast<std::size_t>(s)];
             }
             break;
         case 0:
@@ -187,9 +194,7 @@ void p_liste::assignPlotsToNRUsBySoilToNRU(const std::vector<int>& plotsPerType)
     for (const auto& [group, types] : typesOfGroup) {
         const int nrus = region.getNumberOfNRUsInGroup(group);
         const int count = static_cast<int>(types.size());
-        auto give = [&](int type, int nru) {
-            numPlotsAt(type, nru) = plotsPerType[static_cast<std::size_t>(type)];
-        };
+        auto give = [&](int type, int nru) { numPlotsAt(type, nru) = plotsPerType[static_cast<std::size_t>(type)]; };
         if (count <= nrus) {
             for (int k = 0; k < count; ++k) give(types[static_cast<std::size_t>(k)], region.getNRUOfGroup(group, k));
             continue;
@@ -248,8 +253,8 @@ void p_liste::assignPlotsToNRUsFromTable(int clear) {
                 walk = (next != nullptr && next->getSoilType() == t) ? next : nullptr;
             }
             if (given < wanted) {
-                fail("Error Agent[%d][%d]: only %d plots of %d assigned to NRU[%d, %d]\n", agentID(),
-                                catchmentID(), given, wanted, t, n);
+                fail("Error Agent[%d][%d]: only %d plots of %d assigned to NRU[%d, %d]\n", agentID(), catchmentID(),
+                     given, wanted, t, n);
             }
         }
     }
@@ -338,8 +343,7 @@ void p_liste::assignPlotsToNRUs(const std::vector<int>& plotsPerType) {
                     maxNru = n;
                 }
         if (maxValue < 1) {
-            fail("Error: 'assignPlotsToNRUs() failed in case4\n max number of plots in MatrixDouble is %d\n",
-                            maxValue);
+            fail("Error: 'assignPlotsToNRUs() failed in case4\n max number of plots in MatrixDouble is %d\n", maxValue);
         }
         const int half = maxValue / 2;
         numPlotsAt(maxType, maxNru) -= half;
@@ -374,8 +378,8 @@ void p_liste::mergeSoilTypes(int& numTypes, std::vector<int>& nPlToTyp, std::vec
             c = upper;
         if (c != -1) {
             if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
-                setErrorMessage("Info: %d parcels[%d] merge into %d parcels[%d]\n", nPlToTyp[static_cast<std::size_t>(c)],
-                                c, nPlToTyp[static_cast<std::size_t>(m)], m);
+                setErrorMessage("Info: %d parcels[%d] merge into %d parcels[%d]\n",
+                                nPlToTyp[static_cast<std::size_t>(c)], c, nPlToTyp[static_cast<std::size_t>(m)], m);
                 std::printf("%s", errorMessageBuffer);
             }
             --numTypes;
@@ -426,12 +430,12 @@ void p_liste::calcSlopeDataPerNRU(const CropSoil* soilModel) {
             const double sl = l.getValueInCell(p->getRow(), p->getCol(), 16);
             const double se = l.getValueInCell(p->getRow(), p->getCol(), 17);
             if (sl < 0.0) {
-                fail("Error agent[%d][%d]: plot (%d-%d) negative slope length\n", agentID(), catchmentID(),
-                                p->getRow(), p->getCol());
+                fail("Error agent[%d][%d]: plot (%d-%d) negative slope length\n", agentID(), catchmentID(), p->getRow(),
+                     p->getCol());
             }
             if (se < 0.0) {
-                fail("Error agent[%d][%d]: plot (%d-%d) negative slope erod.\n", agentID(), catchmentID(),
-                                p->getRow(), p->getCol());
+                fail("Error agent[%d][%d]: plot (%d-%d) negative slope erod.\n", agentID(), catchmentID(), p->getRow(),
+                     p->getCol());
             }
             sumSl += sl;
             sumSe += se;

@@ -10,9 +10,9 @@
 #include "base/ErrorChannel.h"
 #include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
+#include "kernel/agent.h"
 #include "landscape/PlotHolder.h"
 #include "landscape/p_liste.h"
-#include "kernel/agent.h"
 
 namespace {
 bool trace(const SettingsHandler& runSettings) { return runSettings.getTestFlag(TestFlag::RentalMarketOnScreen); }
@@ -58,8 +58,8 @@ double p_liste::processRentalPaymentsOfParcelGroups(const PlotWaterRights& right
                 std::printf("%d\t%lu\t%s\t%d\n", g->getId(), static_cast<unsigned long>(g->getNumberOfPlots()),
                             "Owned     ", g->getDuration());
             else
-                std::printf("%d\t%lu\tRented (%d)\t%d\n", g->getId(),
-                            static_cast<unsigned long>(g->getNumberOfPlots()), g->getOwner(), g->getDuration());
+                std::printf("%d\t%lu\tRented (%d)\t%d\n", g->getId(), static_cast<unsigned long>(g->getNumberOfPlots()),
+                            g->getOwner(), g->getDuration());
         }
     }
     const double eps = 1.0 / runSettings.getWaehrung();
@@ -155,8 +155,8 @@ double p_liste::sellParcelGroup(double target, double interestRate) {
 
 double p_liste::transferParcelGroupToAgentL(parcelGroup* group, double interestRate) {
     unregisterParcelGroup(group);
-    auto* holder = owningAgent != nullptr && owningAgent->getAgentType() == 1 ? dynamic_cast<PlotHolder*>(owningAgent)
-                                                                              : nullptr;
+    auto* holder =
+        owningAgent != nullptr && owningAgent->getAgentType() == 1 ? dynamic_cast<PlotHolder*>(owningAgent) : nullptr;
     if (holder == nullptr || !holder->holdsAsFarmHousehold())
         fail("Error: Function <transferParcelGroupToAgentL> called from agent that is not of farm household type!\n");
     double received = 0.0;

@@ -8,11 +8,11 @@
 #include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
 #include "kernel/PlotRentalDesk.h"
+#include "kernel/WorldLookup.h"
+#include "kernel/agent.h"
 #include "landscape/PlotHolder.h"
 #include "landscape/p_liste.h"
 #include "landscape/tevraPlotCell.h"
-#include "kernel/WorldLookup.h"
-#include "kernel/agent.h"
 
 namespace {
 PlotRentalDesk* associationOf(const agent* a) {
@@ -20,8 +20,7 @@ PlotRentalDesk* associationOf(const agent* a) {
 }
 }  // namespace
 
-void p_liste::offerPlotForRentOut(int soilType, const std::vector<double>& waterValues,
-                                  const PlotWaterRights& rights) {
+void p_liste::offerPlotForRentOut(int soilType, const std::vector<double>& waterValues, const PlotWaterRights& rights) {
     if (cursor == nullptr) fail("Error in plot list[%d][%d]: no plot for rent-out\n", agentID(), catchmentID());
     PlotRentalDesk* assoc = associationOf(owningAgent);
     if (assoc == nullptr) return;
@@ -85,7 +84,8 @@ void p_liste::rentOutPlot(int row, int col, const PlotWaterRights* rights, int y
 }
 
 void p_liste::transferPlotIfRentedIn(tevraPlotCell* plot, const PlotWaterRights* rights) {
-    if (plot == nullptr) fail("Error Agent[%d][%d]: Parcel not found for transfer to owner\n", agentID(), catchmentID());
+    if (plot == nullptr)
+        fail("Error Agent[%d][%d]: Parcel not found for transfer to owner\n", agentID(), catchmentID());
     const int user = plot->getUser();
     const int owner = plot->getOwnerId();
     const int years = plot->getRentalYears();

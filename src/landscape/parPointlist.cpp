@@ -103,8 +103,7 @@ int parPointlist::checkLength() const {
     return count;
 }
 
-bool parPointlist::checkHasCropOfPlots(const SettingsHandler& runSettings, bool expected,
-                                       int /*activityIndex*/) const {
+bool parPointlist::checkHasCropOfPlots(const SettingsHandler& runSettings, bool expected, int /*activityIndex*/) const {
     bool allAgree = true;
     for (const parPointNode* n = first; n != nullptr; n = n->getNext()) {
         const bool actual = n->getPlot()->get_hasCrop();

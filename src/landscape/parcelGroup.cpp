@@ -5,9 +5,9 @@
 #include "base/ErrorChannel.h"
 #include "base/RunContext.h"
 #include "base/SettingsHandler.h"
+#include "kernel/agent.h"
 #include "landscape/PlotHolder.h"
 #include "landscape/SectorLinks.h"
-#include "kernel/agent.h"
 
 // The parcel-group switches and the id counter of a run, kept in its run
 // context.
@@ -48,8 +48,15 @@ double parcelGroupAverageRentOf(const parcelGroup& group) { return group.getAver
 
 parcelGroup::parcelGroup(const SettingsHandler& runSettingsIn, int o, int u, int catchment, int sector, int years,
                          double r, SectorLinks* l)
-    : runSettings(runSettingsIn), user(u), owner(o), id(state().nextId++), catchmentIdx(catchment), sectorIdx(sector), rent(r),
-      duration(years), sectorLinks(l) {}
+    : runSettings(runSettingsIn),
+      user(u),
+      owner(o),
+      id(state().nextId++),
+      catchmentIdx(catchment),
+      sectorIdx(sector),
+      rent(r),
+      duration(years),
+      sectorLinks(l) {}
 
 SectorLinks& parcelGroup::links() const { return sectorLinks ? *sectorLinks : noSectorLinks(); }
 
@@ -68,8 +75,7 @@ void parcelGroup::addPlotAndInitWithOwner(tevraPlotCell* plot, agent& a) {
     addPlot(plot);
     const int type = a.getAgentType();
     if (type != 0 && type != 1 && type != 2) {
-        fail(
-            "Error: <parcelGroup::addPlotAndInitWithOwner>: invalid agent type for plot assignment failed\n");
+        fail("Error: <parcelGroup::addPlotAndInitWithOwner>: invalid agent type for plot assignment failed\n");
     }
     auto* holder = dynamic_cast<PlotHolder*>(&a);
     if (holder == nullptr) {
@@ -159,7 +165,8 @@ void parcelGroup::updateAssociationValue(double rate) {
 double parcelGroup::updateTypicalRent() {
     if (typicalRentCurrent == 0) {
         double sum = 0.0;
-        for (const tevraPlotCell* p : plots) sum += links().getExpectedRent(p->getSoilType()) * runSettings.getPlotSize();
+        for (const tevraPlotCell* p : plots)
+            sum += links().getExpectedRent(p->getSoilType()) * runSettings.getPlotSize();
         typicalRent = sum;
         typicalRentCurrent = 1;
     }

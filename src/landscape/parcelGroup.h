@@ -28,8 +28,8 @@ class parcelGroup {
 public:
     using PlotSet = std::set<tevraPlotCell*, PlotByPosition>;
 
-    parcelGroup(const SettingsHandler& runSettings, int owner, int user, int catchmentIdx, int sectorIdx,
-                int duration, double rent, SectorLinks* links = nullptr);
+    parcelGroup(const SettingsHandler& runSettings, int owner, int user, int catchmentIdx, int sectorIdx, int duration,
+                double rent, SectorLinks* links = nullptr);
     ~parcelGroup() = default;
     parcelGroup(const parcelGroup&) = delete;
     parcelGroup& operator=(const parcelGroup&) = delete;

@@ -7,9 +7,9 @@
 #include "base/ErrorChannel.h"
 #include "base/RunContext.h"
 #include "base/SettingsHandler.h"
+#include "kernel/agent.h"
 #include "landscape/PlotHolder.h"
 #include "landscape/SectorLinks.h"
-#include "kernel/agent.h"
 #include "utilities/FileHelpers.h"
 
 // Capacity layers of every plot cell of a run, kept in its run context.
@@ -121,11 +121,24 @@ double tevraPlotCell::getByContent(int content) const {
         case 7: return distance;
         case 8: return userMapID;
         case 9: return sectorIdx;
-        case 11: case 12: case 13: case 14: case 15: case 16: case 17: return soilValue(content);
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+        case 16:
+        case 17: return soilValue(content);
         case 22: return cropAct;
         case 23: return precipitation;
-        case 26: case 27: case 28: case 29: case 30: case 31: case 32: case 33: case 34:
-            return getCouplingValue(content);
+        case 26:
+        case 27:
+        case 28:
+        case 29:
+        case 30:
+        case 31:
+        case 32:
+        case 33:
+        case 34: return getCouplingValue(content);
         case 100: return yield;
         case 101: return cropIndex;
         case 103: return pGroup ? parcelGroupIdOf(*pGroup) : -1.0;
@@ -133,7 +146,7 @@ double tevraPlotCell::getByContent(int content) const {
         case 1141: return -1.0;
         case 1137:
             fail("Error in <tevraPlotCell::getByContent>\nGIS-type content not found\n%s\n",
-                            getContentName(content).c_str());
+                 getContentName(content).c_str());
         case 47:
             fail(
                 "Error in tevraPlotCell::getByContent\nUse <getByContent_monthly(Content cont)> as generic "
@@ -145,7 +158,7 @@ double tevraPlotCell::getByContent(int content) const {
                 getContentName(content).c_str());
         default:
             fail("Error in <tevraPlotCell::getByContent>\nContent of this type not implemented\n%s\n",
-                            getContentName(content).c_str());
+                 getContentName(content).c_str());
     }
 }
 
@@ -162,20 +175,32 @@ void tevraPlotCell::setByContent(int content, double value) {
         case 7: distance = value; return;
         case 8: userMapID = asInt; return;
         case 9: sectorIdx = asInt; return;
-        case 11: case 12: case 13: case 14: case 15: case 16: case 17: soilValue(content) = value; return;
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15:
+        case 16:
+        case 17: soilValue(content) = value; return;
         case 22: cropAct = asInt; return;
         case 23: precipitation = value; return;
-        case 26: case 27: case 28: case 29: case 30: case 31: case 32: case 33: case 34:
-            setCouplingValue(content, value);
-            return;
+        case 26:
+        case 27:
+        case 28:
+        case 29:
+        case 30:
+        case 31:
+        case 32:
+        case 33:
+        case 34: setCouplingValue(content, value); return;
         case 100: yield = value; return;
         case 101: cropIndex = asInt; return;
         case 1137:
             fail("Error in <tevraPlotCell::setByContent>\nGIS-type content not found\n%s\n",
-                            getContentName(content).c_str());
+                 getContentName(content).c_str());
         default:
             fail("Error in <tevraPlotCell::setByContent>\nContent of this type not implemented\n%s\n",
-                            getContentName(content).c_str());
+                 getContentName(content).c_str());
     }
 }
 
@@ -191,8 +216,7 @@ void tevraPlotCell::setByContent_monthly(int content, int month, double value) {
 
 void tevraPlotCell::checkUserIndex(int index) const {
     if (index < 0 || index >= static_cast<int>(cellUserDefined.size())) {
-        fail("Error in <tevraPlotCell::getUserDefinedContent> :\n userContentId [%d] out of bounds\n",
-                        index);
+        fail("Error in <tevraPlotCell::getUserDefinedContent> :\n userContentId [%d] out of bounds\n", index);
     }
 }
 
@@ -209,7 +233,8 @@ void tevraPlotCell::setUserDefinedContent(int index, double value) {
 void tevraPlotCell::checkCouplingContent(int content, bool setting) const {
     if (content >= 26 && content <= 46) return;
     std::cout << " !!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n"
-              << (setting ? "ERROR when setting coupling value in cell." : "ERROR when requesting coupling value in cell.")
+              << (setting ? "ERROR when setting coupling value in cell."
+                          : "ERROR when requesting coupling value in cell.")
               << "\n   Minimum content allowed: " << 26 << "\n   Maximum content allowed: " << 46 << "\n\n"
               << "          Content received: " << content << "\n !!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!" << std::endl;
 }
@@ -296,9 +321,8 @@ void tevraPlotCell::pushHistory(double a, double b, double c) {
 // ---- Print-outs -------------------------------------------------------------
 
 void tevraPlotCell::printShort() const {
-    std::cout << "Cell:" << getGlobalCol() << ", " << getGlobalRow() << "; Owner: " << agentMapID
-              << "; User: " << user << "; Dist: " << distance << "; Soil: " << soilType << "; NRU: " << NRU
-              << "; Status: " << plotStatus;
+    std::cout << "Cell:" << getGlobalCol() << ", " << getGlobalRow() << "; Owner: " << agentMapID << "; User: " << user
+              << "; Dist: " << distance << "; Soil: " << soilType << "; NRU: " << NRU << "; Status: " << plotStatus;
     if (hasCrop) std::cout << "; cropAct: " << cropAct;
     std::cout << std::endl;
 }
@@ -342,8 +366,9 @@ void tevraPlotCell::printOnScreenTSPC() const {
 }
 
 std::string tevraPlotCell::printToString() const {
-    std::string text = formatText("Plot(%3d, %3d): aID <%3d, %3d, %3d>   SoilType[%2d]   NRU[%2d]   Dist[%5.2f] UseType[%2d]\n",
-                                  row, col, owner, sectorIdx, catchmentIdx, soilType, NRU, distance, plotStatus);
+    std::string text =
+        formatText("Plot(%3d, %3d): aID <%3d, %3d, %3d>   SoilType[%2d]   NRU[%2d]   Dist[%5.2f] UseType[%2d]\n", row,
+                   col, owner, sectorIdx, catchmentIdx, soilType, NRU, distance, plotStatus);
     return text;
 }
 
@@ -351,8 +376,10 @@ void tevraPlotCell::printToStream(std::ostream& out) const { out << printToStrin
 
 void tevraPlotCell::printToFile(std::FILE* file) const {
     if (hasCrop)
-        std::fprintf(file, "Plot(%3d, %3d)\taID <%3d, %3d, %3d>\tSoilType[%2d]\tNRU[%2d]\tDist[%5.2f]\tUseType[%2d]\tcropA[%d]\n",
-                     row, col, owner, sectorIdx, catchmentIdx, soilType, NRU, distance, plotStatus, cropAct);
+        std::fprintf(
+            file,
+            "Plot(%3d, %3d)\taID <%3d, %3d, %3d>\tSoilType[%2d]\tNRU[%2d]\tDist[%5.2f]\tUseType[%2d]\tcropA[%d]\n", row,
+            col, owner, sectorIdx, catchmentIdx, soilType, NRU, distance, plotStatus, cropAct);
     else
         std::fprintf(file, "Plot(%3d, %3d)\taID <%3d, %3d, %3d>\tSoilType[%2d]\tNRU[%2d]\tDist[%5.2f]\tUseType[%2d]\n",
                      row, col, owner, sectorIdx, catchmentIdx, soilType, NRU, distance, plotStatus);

@@ -30,8 +30,7 @@ OutputFile openForWriting(const std::string& path) {
 
 }  // namespace
 
-AgentProducerOrganization::AgentProducerOrganization(int AgentID, int catchment,
-                                                     const SettingsHandler& runSettings,
+AgentProducerOrganization::AgentProducerOrganization(int AgentID, int catchment, const SettingsHandler& runSettings,
                                                      ProducerOrganizationServices services_)
     : agent(AgentID, catchment, -9999, runSettings), services(std::move(services_)) {
     // The arrays are sized once from the template and reused every period.
@@ -49,8 +48,8 @@ AgentProducerOrganization::~AgentProducerOrganization() = default;
 
 mpPrbl& AgentProducerOrganization::milpTemplate() const {
     if (services.milpTemplate == nullptr)
-        fail("Error ProdOrg[%d]: no MILP template of producer organizations (agent type %d, market %d)\n",
-             getAgentID(), agentType, marketIndex);
+        fail("Error ProdOrg[%d]: no MILP template of producer organizations (agent type %d, market %d)\n", getAgentID(),
+             agentType, marketIndex);
     return *services.milpTemplate;
 }
 
@@ -68,9 +67,10 @@ void AgentProducerOrganization::checkServiceIndices(int j, const serviceActivity
     const int rows = static_cast<int>(varsRHS.size());
     const int cols = static_cast<int>(umf.size());
     auto refuse = [&](const char* label, int value, const char* what, int size) {
-        fail("Error ProdOrg[%d]: %s[%d] of service[%d] is %d, outside the %d %s of the organization's MILP\n"
-             "Check input file\n",
-             getAgentID(), label, j, j, value, size, what);
+        fail(
+            "Error ProdOrg[%d]: %s[%d] of service[%d] is %d, outside the %d %s of the organization's MILP\n"
+            "Check input file\n",
+            getAgentID(), label, j, j, value, size, what);
     };
     if (s.serviceQuantityRowLpProdOrg < 0 || s.serviceQuantityRowLpProdOrg >= rows)
         refuse("serviceQuantityRowLpProdOrg", s.serviceQuantityRowLpProdOrg, "non-zero rows", rows);
@@ -113,8 +113,10 @@ void AgentProducerOrganization::readInputFileProducerOrganization(const std::str
     if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
         writeInputEcho(formatText("%s/out/test/%sProducerOrganization%d.tst", runSettings.getOUTDIR().c_str(),
                                   runSettings.getSimulationName().c_str(), getAgentID()));
-    if (s > 0) memberPrices.resizeAndFill(s, 1, 0.0);  // a matrix has at least one row
-    else memberPrices.clear();
+    if (s > 0)
+        memberPrices.resizeAndFill(s, 1, 0.0);  // a matrix has at least one row
+    else
+        memberPrices.clear();
     checkMembershipDuration();
 }
 
@@ -147,10 +149,11 @@ void AgentProducerOrganization::checkMembershipDuration() const {
             for (; seg != nullptr; seg = seg->getNextSegment()) {
                 const int lifespan = seg->getLifespanOfObject(objectID);
                 if (lifespan != 1)
-                    fail("Error in AgentProducerOrganization::checkMembershipDuration\nDuration of symbolic "
-                         "object[%d] in segment[%d][%d] is %d yearsCheck input file, value must be set to one "
-                         "year\n",
-                         objectID, seg->getSegmentId(), n, lifespan);
+                    fail(
+                        "Error in AgentProducerOrganization::checkMembershipDuration\nDuration of symbolic "
+                        "object[%d] in segment[%d][%d] is %d yearsCheck input file, value must be set to one "
+                        "year\n",
+                        objectID, seg->getSegmentId(), n, lifespan);
             }
         }
     }
@@ -271,9 +274,7 @@ void AgentProducerOrganization::sumContributionsIntoRhs() {
     cleanRhs();
 }
 
-void AgentProducerOrganization::cleanRhs() {
-    zeroNegativeRightHandSides(varsRHS, "ProOrg", getAgentID());
-}
+void AgentProducerOrganization::cleanRhs() { zeroNegativeRightHandSides(varsRHS, "ProOrg", getAgentID()); }
 
 void AgentProducerOrganization::clearServiceQuantities() {
     for (double& x : varsRHS) x = 0.0;
@@ -306,12 +307,16 @@ double AgentProducerOrganization::makeProductionPlan() {
     std::printf(" %08d                Producer organization makes production plan\n", getAgentID());
     loadIntoSolver();
     MilpSolutionRecord solution{umf.data(), objective.data()};
-    const double result =
-        t.solveWithDefaultSolver({.agentId = getAgentID(), .catchmentId = getCatchmentID(), .farmstead = getAgentID(),
-                                  .solution = &solution, .rowActivities = varsLHS.data(),
-                                  .shadowPrices = shadowPrices.data(), .rhs = varsRHS.data(),
-                                  .forcedSolution = &solverMatrix, .allowForced = true})
-            .objective;
+    const double result = t.solveWithDefaultSolver({.agentId = getAgentID(),
+                                                    .catchmentId = getCatchmentID(),
+                                                    .farmstead = getAgentID(),
+                                                    .solution = &solution,
+                                                    .rowActivities = varsLHS.data(),
+                                                    .shadowPrices = shadowPrices.data(),
+                                                    .rhs = varsRHS.data(),
+                                                    .forcedSolution = &solverMatrix,
+                                                    .allowForced = true})
+                              .objective;
     // A failed solve is the template's business: it logs the forced solution
     // and sets the plan to it (every column 0 with the organisation's empty
     // solver matrix), so every service then gets the member price -1 and no
@@ -362,19 +367,20 @@ int AgentProducerOrganization::copyPricesForMembersIntoPricePaths() {
         double price = memberPrices.getValue(j, 0);
         if (price == -1.0) continue;
         if (price == -2.0) price = 0.0;
-        if (services.firstMarket == nullptr)
-            fail("Error ProdOrg[%d]: no market for the member prices\n", getAgentID());
+        if (services.firstMarket == nullptr) fail("Error ProdOrg[%d]: no market for the member prices\n", getAgentID());
         const int commodity = lpRelatedIndicesOfServices[static_cast<std::size_t>(j)].serviceQuantityColLpAgentF;
         const int commodities = services.firstMarket->getPricePaths().rows();
         if (commodity >= commodities)
-            fail("Error ProdOrg[%d]: serviceQuantityColLpAgentF[%d] of service[%d] is %d, outside the %d "
-                 "commodities of the market\nCheck input file\n",
-                 getAgentID(), j, j, commodity, commodities);
+            fail(
+                "Error ProdOrg[%d]: serviceQuantityColLpAgentF[%d] of service[%d] is %d, outside the %d "
+                "commodities of the market\nCheck input file\n",
+                getAgentID(), j, j, commodity, commodities);
         services.firstMarket->setPriceOfCurrentRound(commodity, price);
         if (runSettings.getNumMarkets() > 1)
-            fail("Error in <copyPricesForMembersIntoPricePaths>\nFunction not yet implemented for %d regional "
-                 "markets\n",
-                 runSettings.getNumMarkets());
+            fail(
+                "Error in <copyPricesForMembersIntoPricePaths>\nFunction not yet implemented for %d regional "
+                "markets\n",
+                runSettings.getNumMarkets());
     }
     return s;
 }
@@ -390,9 +396,12 @@ void AgentProducerOrganization::writeBusinessResultsFile(const std::string& path
         std::fprintf(f.get(), "\t%s", "catchmID");
         for (int j = 0; j < s; ++j) std::fprintf(f.get(), "\t%s%d", "MemberPrice", j);
         std::fprintf(f.get(), "\t%s", "TargetValue");
-        for (std::size_t i = 0; i < umf.size(); ++i) std::fprintf(f.get(), "\t%s%d", "ColSolution", static_cast<int>(i));
-        for (std::size_t i = 0; i < varsLHS.size(); ++i) std::fprintf(f.get(), "\t%s%d", "valueLHS", static_cast<int>(i));
-        for (std::size_t i = 0; i < varsRHS.size(); ++i) std::fprintf(f.get(), "\t%s%d", "valueRHS", static_cast<int>(i));
+        for (std::size_t i = 0; i < umf.size(); ++i)
+            std::fprintf(f.get(), "\t%s%d", "ColSolution", static_cast<int>(i));
+        for (std::size_t i = 0; i < varsLHS.size(); ++i)
+            std::fprintf(f.get(), "\t%s%d", "valueLHS", static_cast<int>(i));
+        for (std::size_t i = 0; i < varsRHS.size(); ++i)
+            std::fprintf(f.get(), "\t%s%d", "valueRHS", static_cast<int>(i));
         std::fprintf(f.get(), "\n");
     }
     std::fprintf(f.get(), "%d", getAgentID());

@@ -29,7 +29,7 @@ struct serviceActivity {
 // One member's contribution of the current period.
 struct AgentContribution {
     ~AgentContribution() = default;
-    int farmsteadID = -1;  // -9999: the member was not found
+    int farmsteadID = -1;     // -9999: the member was not found
     MatrixDouble quantities;  // one entry per service
 };
 
@@ -124,7 +124,7 @@ private:
     int marketIndex = 0;
     int agentType = 3;
     int numberOfMembers = 0;
-    std::vector<int> memberDirectory;  // in order of application
+    std::vector<int> memberDirectory;     // in order of application
     std::unordered_set<int> memberIndex;  // the directory's ids, for the re-application test
     std::vector<int> objectIdMembershipTypes;
     std::vector<serviceActivity> lpRelatedIndicesOfServices;

@@ -138,9 +138,10 @@ void AgentUserAssociation::setWaterRightForAgent(int farmsteadId, int inflowId, 
             if (record.farmsteadId == -1) setIn(record);
     }
     if (!set) {
-        fail("Error: AgentUserAssociation::setWaterRightForAgent()\nCannot find agent with farmstead[%d] "
-                        "and inflow[%d] in user registry[%d][%d]\n",
-                        farmsteadId, inflowId, catchmentIndex, sectorIndex);
+        fail(
+            "Error: AgentUserAssociation::setWaterRightForAgent()\nCannot find agent with farmstead[%d] "
+            "and inflow[%d] in user registry[%d][%d]\n",
+            farmsteadId, inflowId, catchmentIndex, sectorIndex);
     }
 }
 
@@ -198,10 +199,11 @@ void AgentUserAssociation::readWaterRightsRegistry(std::FILE* file, int& catchme
         } else {
             ++usedRecords;
             if (usedRecords > numRegistryEntries) {
-                fail("Error: Inconsistent data when reading 'waterRightsRegistry'\nCatchment %d, sector "
-                                "%d\nFound %d entries for agents, expected %d members\nCheck input file for user "
-                                "associations\n",
-                                catchmentIndex, sectorIndex, usedRecords, numRegistryEntries);
+                fail(
+                    "Error: Inconsistent data when reading 'waterRightsRegistry'\nCatchment %d, sector "
+                    "%d\nFound %d entries for agents, expected %d members\nCheck input file for user "
+                    "associations\n",
+                    catchmentIndex, sectorIndex, usedRecords, numRegistryEntries);
             }
             r = usedRecords - 1;
             waterRightsRegistry[static_cast<std::size_t>(r)].farmsteadId = fst;
@@ -238,8 +240,8 @@ void AgentUserAssociation::readWaterRightsRegistry(std::FILE* file, int& catchme
 
 void AgentUserAssociation::checkHolders(const std::vector<WaterRightsHolder>& holders, int count) const {
     if (static_cast<int>(holders.size()) < count) {
-        fail("Error: sector[%d][%d] has %d agents to receive water rights, expected %d\n", catchmentIndex,
-                        sectorIndex, static_cast<int>(holders.size()), count);
+        fail("Error: sector[%d][%d] has %d agents to receive water rights, expected %d\n", catchmentIndex, sectorIndex,
+             static_cast<int>(holders.size()), count);
     }
 }
 
@@ -259,7 +261,8 @@ void AgentUserAssociation::assignWaterRightsPerActualData(std::FILE* file, std::
         const int fst = holds ? h.farmsteadId : -1;
         const int plots = holds ? h.plots : 0;
         const double hectares = plots >= 1 ? plots * plotSize : 0.0;
-        if (testFile != nullptr) std::fprintf(testFile, "\n%d\t%d\t%d\t%f\t", catchmentIndex, sectorIndex, fst, hectares);
+        if (testFile != nullptr)
+            std::fprintf(testFile, "\n%d\t%d\t%d\t%f\t", catchmentIndex, sectorIndex, fst, hectares);
         for (int j = 0; j < sec.getNumberOfInflows(); ++j) {
             const int id = sec.getInflowIdAt(j);
             const double share = getWaterRightForAgent(fst, id);
@@ -307,9 +310,10 @@ void AgentUserAssociation::readLotteryDataFromStream(std::FILE* file) {
     const int rows = runSettings.getNumInflows();
     const int n = numLotteryValues;
     if (rows < 1 || n < 1 || !fileCanHold(file, static_cast<long long>(n) + 3)) {
-        fail("Error: AgentUserAssociation::readLotteryDataFromStream()\nLottery block of sector[%d][%d] "
-                        "(%d inflows x %d values) cannot be read\n",
-                        catchmentIndex, sectorIndex, rows, n);
+        fail(
+            "Error: AgentUserAssociation::readLotteryDataFromStream()\nLottery block of sector[%d][%d] "
+            "(%d inflows x %d values) cannot be read\n",
+            catchmentIndex, sectorIndex, rows, n);
     }
     WaterRightsLottery.resizeAndFill(rows, n, -1.0);
     for (int i = 0; i < rows; ++i) {
@@ -318,10 +322,11 @@ void AgentUserAssociation::readLotteryDataFromStream(std::FILE* file) {
         checkScan(scanInt(file, c), "testCatchID", true);
         checkScan(scanInt(file, s), "testSectorID", true);
         if (c != catchmentIndex || s != sectorIndex) {
-            fail("\nError: AgentUserAssociation::readLotteryDataFromStream()\nInconsistent data when reading "
-                            "'WaterRightsLottery'\nExpected water lottery[%d][%d], found data for "
-                            "catchment[%d][%d]\nCheck input file for user associations\n",
-                            catchmentIndex, sectorIndex, c, s);
+            fail(
+                "\nError: AgentUserAssociation::readLotteryDataFromStream()\nInconsistent data when reading "
+                "'WaterRightsLottery'\nExpected water lottery[%d][%d], found data for "
+                "catchment[%d][%d]\nCheck input file for user associations\n",
+                catchmentIndex, sectorIndex, c, s);
         }
         int id = 0;
         checkScan(scanInt(file, id), "infID", true);
@@ -343,8 +348,8 @@ void AgentUserAssociation::writeLotteryData(const std::string& fileName) const {
         failWriting("Error when writing %s\n", fileName.c_str());
     }
     for (int i = 0; i < WaterRightsLottery.rows(); ++i) {
-        const int id = waterRightsRegistry.empty() ? -1
-                                                   : static_cast<int>(waterRightsRegistry.front().inflowIds.getValue(i, 0));
+        const int id =
+            waterRightsRegistry.empty() ? -1 : static_cast<int>(waterRightsRegistry.front().inflowIds.getValue(i, 0));
         std::fprintf(out.get(), "\n%d\t%d\t%d\t", catchmentIndex, sectorIndex, id);
         for (int k = 0; k < WaterRightsLottery.cols(); ++k)
             std::fprintf(out.get(), "%f\t", WaterRightsLottery.getValue(i, k));
@@ -417,9 +422,10 @@ void AgentUserAssociation::assignWaterRightsPerRandomData(std::FILE* lotteryFile
                 } while (b > left && k < maxLoop);
                 if (k == maxLoop) {
                     if (R == 0.0) {
-                        fail("Error: AgentUserAssociation::assignWaterRightsPerRandomData()\n"
-                                        "AgentUserAssociation[%d][%d]: water rights cannot be assigned\n",
-                                        catchmentIndex, sectorIndex);
+                        fail(
+                            "Error: AgentUserAssociation::assignWaterRightsPerRandomData()\n"
+                            "AgentUserAssociation[%d][%d]: water rights cannot be assigned\n",
+                            catchmentIndex, sectorIndex);
                     }
                     b = left * S / R;
                 }
@@ -439,16 +445,17 @@ void AgentUserAssociation::assignWaterRightsPerRandomData(std::FILE* lotteryFile
         R -= S;
     }
     if (R < -1e-6 || R > 1e-6) {
-        fail("Error: AgentUserAssociation::assignWaterRightsPerRandomData()\nAgentUserAssociation[%d][%d]: "
-                        "water rights assignment went wrong\nRights should be assigned to %f Ha., but remainder is "
-                        "%f\n",
-                        catchmentIndex, sectorIndex, D, R);
+        fail(
+            "Error: AgentUserAssociation::assignWaterRightsPerRandomData()\nAgentUserAssociation[%d][%d]: "
+            "water rights assignment went wrong\nRights should be assigned to %f Ha., but remainder is "
+            "%f\n",
+            catchmentIndex, sectorIndex, D, R);
     }
     WaterRightsLottery.clear();
 }
 
-void AgentUserAssociation::writeImplementationOfProjects(int FstID, int year, int objectID, int outcome,
-                                                         double area, double cost) const {
+void AgentUserAssociation::writeImplementationOfProjects(int FstID, int year, int objectID, int outcome, double area,
+                                                         double cost) const {
     const std::string name = runSettings.getOutputDirectory() + "/out/" + runSettings.getSimulationName() +
                              "ImplementationOfProjects" + std::to_string(getCatchmentID()) + ".out";
     OutputFile file(name, "a");

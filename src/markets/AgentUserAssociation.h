@@ -28,8 +28,8 @@ public:
     explicit AgentWaterRight(int numInflows);
     ~AgentWaterRight() = default;
 
-    int farmsteadId = -1;  // -1: not yet assigned
-    MatrixDouble shares;   // n x 1, 0.0
+    int farmsteadId = -1;    // -1: not yet assigned
+    MatrixDouble shares;     // n x 1, 0.0
     MatrixDouble inflowIds;  // n x 1, -1.0 marks a free entry
 };
 
@@ -134,8 +134,7 @@ public:
     void applyExistingRentalContracts(std::FILE* file, int& catchment, int& sector);
     // Reads the sector's projects and books those implemented before or in
     // the current year as assets of their participants.
-    void assignInfrastructureProjectsPerActualData(std::FILE* file, int& catchment, int& sector,
-                                                   int numberOfProjects,
+    void assignInfrastructureProjectsPerActualData(std::FILE* file, int& catchment, int& sector, int numberOfProjects,
                                                    const std::vector<ProjectParticipant>& participants);
 
     // ---- Existing rental contracts ----------------------------------------------

@@ -9,9 +9,9 @@
 #include "base/ErrorChannel.h"
 #include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
+#include "kernel/WorldLookup.h"
 #include "landscape/parcelGroup.h"
 #include "markets/AgentUserAssociation.h"
-#include "kernel/WorldLookup.h"
 #include "water/sector.h"
 
 void AgentUserAssociation::setParcelGroupMarketLinks(ParcelGroupAgents* agents, CellsWithinRadius cells,
@@ -51,18 +51,20 @@ void AgentUserAssociation::facilitateParcelGroupMarket(int afterPlanning) {
         const int col = static_cast<int>(std::lround(meanCol));
         const int row = static_cast<int>(std::lround(meanRow));
         if (t42) {
-            const auto [x, y] = groupPosition ? groupPosition(col, row)
+            const auto [x, y] = groupPosition    ? groupPosition(col, row)
                                 : sec != nullptr ? std::pair<int, int>{sec->toGlobalColumn(col), sec->toGlobalRow(row)}
                                                  : std::pair<int, int>{col, row};
             const auto size = static_cast<unsigned long>(group->getNumberOfPlots());
-            std::printf("\nCollecting bids for parcel group %d:\n\tSize:\t\t%lu\n\tCentroid:\t%d,%d\n\tReserve "
-                        "Price:\t%0.2f\n\n",
-                        group->getId(), size, x, y, at->getReservePrice());
+            std::printf(
+                "\nCollecting bids for parcel group %d:\n\tSize:\t\t%lu\n\tCentroid:\t%d,%d\n\tReserve "
+                "Price:\t%0.2f\n\n",
+                group->getId(), size, x, y, at->getReservePrice());
             if (bids != nullptr)
-                std::fprintf(bids, "- ParcelGroup: %d\n  Size: %lu\n  CenterX: %d\n  CenterY: %d\n  ReservePrice: %0.2f\n",
+                std::fprintf(bids,
+                             "- ParcelGroup: %d\n  Size: %lu\n  CenterX: %d\n  CenterY: %d\n  ReservePrice: %0.2f\n",
                              group->getId(), size, x, y, at->getReservePrice());
         }
-        const std::vector<int> mapIds = groupCells ? groupCells(row, col, radius, content)
+        const std::vector<int> mapIds = groupCells       ? groupCells(row, col, radius, content)
                                         : sec != nullptr ? sec->getCellsWithinRadius(row, col, radius, content)
                                                          : std::vector<int>{};
         if (t42) {

@@ -10,10 +10,10 @@
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
 #include "control/ausgabe.h"
-#include "landscape/tevraPlotCell.h"
-#include "markets/AgentUserAssociation.h"
 #include "kernel/RentalDealParty.h"
 #include "kernel/WorldLookup.h"
+#include "landscape/tevraPlotCell.h"
+#include "markets/AgentUserAssociation.h"
 #include "utilities/TimeHandler.h"
 #include "water/sector.h"
 
@@ -138,8 +138,9 @@ void AgentUserAssociation::transferPaymentToAgent(int AgentID, int catchment, in
 void AgentUserAssociation::openRentalMarketFiles() {
     const int period = calendar.getCurrentModelPeriod();
     auto open = [&](const char* kind) {
-        const std::string name = formatText("%s/out/%s%s_%d_%d_%d.out", runSettings.getOutputDirectory().c_str(), runSettings.getSimulationName().c_str(), kind,
-                                            catchmentIndex, sectorIndex, period);
+        const std::string name =
+            formatText("%s/out/%s%s_%d_%d_%d.out", runSettings.getOutputDirectory().c_str(),
+                       runSettings.getSimulationName().c_str(), kind, catchmentIndex, sectorIndex, period);
         OutputFile file(name, "w");
         if (!file) failWriting("Error when writing %s\n", name.c_str());
         return file;
@@ -192,11 +193,13 @@ void AgentUserAssociation::writeLandMarketStatistics() {
 void AgentUserAssociation::writeLandMarketStatistics(std::FILE* file, double hectares) const {
     if (!rentalMarketMode(runSettings) || !plotMarket) return;
     if (runSettings.getTestFlag(TestFlag::OutputHeaderLines))
-        std::fprintf(file, "landMarket\tsectorID\tcatchmentID\tperiod\tsoilType\ttransactions\tshareRented\tminPrice\t"
-                           "maxPrice\tavgShadowPrice\tnumParcelsOffered\n");
+        std::fprintf(file,
+                     "landMarket\tsectorID\tcatchmentID\tperiod\tsoilType\ttransactions\tshareRented\tminPrice\t"
+                     "maxPrice\tavgShadowPrice\tnumParcelsOffered\n");
     const int period = calendar.getCurrentModelPeriod();
     for (int s = 0; s < runSettings.getTypen(); ++s) {
-        const double share = hectares == 0.0 ? -1.0 : runSettings.getPlotSize() * plotMarket->getRentedPlots(s) / hectares;
+        const double share =
+            hectares == 0.0 ? -1.0 : runSettings.getPlotSize() * plotMarket->getRentedPlots(s) / hectares;
         std::fprintf(file, "%10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%15.4f\t%15.4f\t%15.4f\t%15.4f\t%d\n", 18, sectorIndex,
                      catchmentIndex, period, s, plotMarket->getTransactions(s), share, plotMarket->getMinLandPrice(s),
                      plotMarket->getMaxLandPrice(s), getAverageShadowPriceLand(s), plotMarket->getNumberOfOffers(s));
@@ -217,8 +220,9 @@ void AgentUserAssociation::writeWaterMarketStatistics() {
 void AgentUserAssociation::writeWaterMarketStatistics(std::FILE* file, const std::vector<double>& delivered) const {
     if (!rentalMarketMode(runSettings) || !plotMarket) return;
     if (runSettings.getTestFlag(TestFlag::OutputHeaderLines))
-        std::fprintf(file, "waterMarket\tsectorID\tcatchmentID\tperiod\tsoilType\ttransactions\tshareRented\tminPrice\t"
-                           "maxPrice\tavgShadowPrice\n");
+        std::fprintf(file,
+                     "waterMarket\tsectorID\tcatchmentID\tperiod\tsoilType\ttransactions\tshareRented\tminPrice\t"
+                     "maxPrice\tavgShadowPrice\n");
     // Water moves with every rented plot: a month's row counts the deals of
     // all soil types.
     int deals = 0;
@@ -294,10 +298,11 @@ double AgentUserAssociation::sellPlotGivenUp(Receiver& receiver, tevraPlotCell* 
     return price;
 }
 
-double AgentUserAssociation::priceOfPlotForLandowner(tevraPlotCell* plot, const PlotWaterRights* rights,
-                                                     int formerUser, double interestRate) {
+double AgentUserAssociation::priceOfPlotForLandowner(tevraPlotCell* plot, const PlotWaterRights* rights, int formerUser,
+                                                     double interestRate) {
     if (!takesPlotsGivenUp()) return -1.0;
-    return sellPlotGivenUp(castTo<PlotGivenUpBuyer>(landownerOfSector(), "agentL"), plot, rights, formerUser, 2, interestRate);
+    return sellPlotGivenUp(castTo<PlotGivenUpBuyer>(landownerOfSector(), "agentL"), plot, rights, formerUser, 2,
+                           interestRate);
 }
 
 double AgentUserAssociation::priceOfPlotForOtherFarms(tevraPlotCell* plot, const PlotWaterRights* rights,

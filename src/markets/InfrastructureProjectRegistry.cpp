@@ -25,9 +25,10 @@ namespace {
 // before it is allocated.
 void checkParticipants(std::FILE* file, int participants, int catchment, int sector) {
     if (participants < 0 || !fileCanHold(file, participants))
-        fail("Error: infrastructure project of catchment[%d] sector[%d] with %d participants\nCheck input file of "
-             "infrastructure projects\n",
-             catchment, sector, participants);
+        fail(
+            "Error: infrastructure project of catchment[%d] sector[%d] with %d participants\nCheck input file of "
+            "infrastructure projects\n",
+            catchment, sector, participants);
 }
 
 }  // namespace
@@ -43,8 +44,8 @@ void AgentUserAssociation::createInfrastructureProjectRegistry(int numberOfRecor
 
 void AgentUserAssociation::readInfrastructureProjectsFromStream(std::FILE* file, int& catchment, int& sector) {
     setNumVarsRead(0);
-    const std::string echo = formatText("%s/out/test/InfrastructureProjects%d_%d.tst", runSettings.getOutputDirectory().c_str(), catchmentIndex,
-                                        sectorIndex);
+    const std::string echo = formatText("%s/out/test/InfrastructureProjects%d_%d.tst",
+                                        runSettings.getOutputDirectory().c_str(), catchmentIndex, sectorIndex);
     // The scan check: with test flag 1 the projects read so far are written
     // before a failed read stops the run.
     auto check = [&](int result, const char* label) {
@@ -74,9 +75,10 @@ void AgentUserAssociation::readInfrastructureProjectsFromStream(std::FILE* file,
         p.cost = cost;
         p.share = share;
         if (usedProjects >= registrySize)
-            fail("Error: Cannot make entry in registry of infrastructure projects\nIncrease start value of %d in "
-                 "basic data input file\n",
-                 registrySize);
+            fail(
+                "Error: Cannot make entry in registry of infrastructure projects\nIncrease start value of %d in "
+                "basic data input file\n",
+                registrySize);
         checkParticipants(file, p.participants, catchmentIndex, sectorIndex);
         if (p.participants > 0) {
             p.participantList.resizeAndFill(1, p.participants, 0.0);
@@ -126,9 +128,10 @@ void AgentUserAssociation::assignInfrastructureProjectsPerActualData(
                 const int age = year - p.year;
                 const int lifespan = member.lifespanOf(p.objectID);
                 if (age > lifespan)
-                    fail("Error2 in <assignInfrastructureProjectsPerActualData>\nLifespan of project with "
-                         "objetcID[%d] is %d years\nReceived project with age of %d\n",
-                         p.objectID, lifespan, age);
+                    fail(
+                        "Error2 in <assignInfrastructureProjectsPerActualData>\nLifespan of project with "
+                        "objetcID[%d] is %d years\nReceived project with age of %d\n",
+                        p.objectID, lifespan, age);
                 const double quantity = p.size / p.participants;
                 const double value = p.cost / p.participants * (1.0 - p.share);
                 member.book(p.objectID, age, quantity, value);

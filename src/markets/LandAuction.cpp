@@ -108,7 +108,8 @@ void bwmarkt::matchOffer(gebot* o, int afterPlanning) {
         return;
     }
     const double minBid = seller.landValue + seller.waterValue;
-    if (trace(runSettings)) std::printf("Agent[%d][%d]: minBid[%f] Type[%d]\n", o->getAgentId(), o->getAgentCatchment(), minBid, s);
+    if (trace(runSettings))
+        std::printf("Agent[%d][%d]: minBid[%f] Type[%d]\n", o->getAgentId(), o->getAgentCatchment(), minBid, s);
     const int rowMin = getLowestRow(s, row);
     const int rowMax = getHighestRow(s, row);
     const double step = eps(runSettings);
@@ -188,14 +189,14 @@ int bwmarkt::executeTransactions(int soil, int afterPlanning) {
         }
         rentOut.withdrawAgent(tenant, tenantCatchment);
         rentIn.withdrawAgent(tenant, tenantCatchment);
-        result = agentsOf(ownerCatchment)
-                     .makeAgentUpdateItsRHS(owner, soil, t->getRow(), t->getCol(), t->getWaterPerMonth(),
-                                            -t->getPrice(), afterPlanning, tenant, tenantCatchment,
-                                            t->getWaterRights());
-        const int tenantResult = agentsOf(tenantCatchment)
-                                     .makeAgentUpdateItsRHS(tenant, soil, t->getRow(), t->getCol(),
-                                                            t->getWaterPerMonth(), t->getPrice(), afterPlanning, -1,
-                                                            -1, t->getWaterRights());
+        result =
+            agentsOf(ownerCatchment)
+                .makeAgentUpdateItsRHS(owner, soil, t->getRow(), t->getCol(), t->getWaterPerMonth(), -t->getPrice(),
+                                       afterPlanning, tenant, tenantCatchment, t->getWaterRights());
+        const int tenantResult =
+            agentsOf(tenantCatchment)
+                .makeAgentUpdateItsRHS(tenant, soil, t->getRow(), t->getCol(), t->getWaterPerMonth(), t->getPrice(),
+                                       afterPlanning, -1, -1, t->getWaterRights());
         if (result == 0) result = tenantResult;
         t->setFlag(1);
     }
@@ -239,8 +240,7 @@ void bwmarkt::finishAuction(int afterPlanning) {
         const std::pair<int, int> owner{t->getAgentId(), t->getAgentCatchment()};
         const std::pair<int, int> tenant{t->getPartnerId(), t->getPartnerCatchment()};
         int flag = t->getFlag();
-        if (flag == 0)
-            fail("Error: found open market transaction in sector[%d][%d]\n", sectorIndex, catchmentIndex);
+        if (flag == 0) fail("Error: found open market transaction in sector[%d][%d]\n", sectorIndex, catchmentIndex);
         if (flag == 4) continue;
         if (ownersDone.count(owner) != 0 && (flag == 1 || flag == 3)) flag += 1;
         if (tenantsDone.count(tenant) != 0 && (flag == 1 || flag == 2)) flag += 2;
@@ -263,8 +263,7 @@ void bwmarkt::finishAuction(int afterPlanning) {
 void bwmarkt::transferWaterOfMonth(int month) {
     for (gebot* t : transactions.records()) {
         const double gross = t->getWaterOfMonth(month);
-        const double net =
-            agentsOf(t->getAgentCatchment()).transferWaterWithRentedPlot(t->getAgentId(), gross, month);
+        const double net = agentsOf(t->getAgentCatchment()).transferWaterWithRentedPlot(t->getAgentId(), gross, month);
         agentsOf(t->getPartnerCatchment()).receiveWaterWithRentedPlot(t->getPartnerId(), month, net);
         menge.perMonth.at(static_cast<std::size_t>(month)) += gross;
     }
@@ -316,8 +315,9 @@ void bwmarkt::printStatistics() const {
 
 void bwmarkt::writeDump(int soil, int counter) const {
     const std::string path =
-        formatText("%s/out/test/%sP%02d_S%02d%02d_T%d_R%02d.txt", runSettings.getOutputDirectory().c_str(), runSettings.getSimulationName().c_str(),
-                   calendar.getCurrentModelPeriod() + 1, catchmentIndex, sectorIndex, soil, counter);
+        formatText("%s/out/test/%sP%02d_S%02d%02d_T%d_R%02d.txt", runSettings.getOutputDirectory().c_str(),
+                   runSettings.getSimulationName().c_str(), calendar.getCurrentModelPeriod() + 1, catchmentIndex,
+                   sectorIndex, soil, counter);
     const OutputFile out(path, "w");
     if (!out) failOpening("Error when opening %s\n", path.c_str());
     printListsToFile(out.get());

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "markets/LandAuctionRecords.h"
 #include "kernel/RentalMarketAgents.h"
+#include "markets/LandAuctionRecords.h"
 
 class SettingsHandler;
 class TimeHandler;

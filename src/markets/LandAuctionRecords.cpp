@@ -13,8 +13,14 @@
 
 gebot::gebot(int col, int row, int soilType, int agentId, int agentCatchment, double distance,
              std::vector<double> waterPerMonth, PlotWaterRights waterRights)
-    : col(col), row(row), soilType(soilType), agentId(agentId), agentCatchment(agentCatchment),
-      waterPerMonth(std::move(waterPerMonth)), distance(distance), waterRights(std::move(waterRights)) {}
+    : col(col),
+      row(row),
+      soilType(soilType),
+      agentId(agentId),
+      agentCatchment(agentCatchment),
+      waterPerMonth(std::move(waterPerMonth)),
+      distance(distance),
+      waterRights(std::move(waterRights)) {}
 
 namespace {
 const char* const kBidLine = "Bid: agent[%d][%d] row[%d] col[%d] type[%d] dist[%f] partn[%d][%d] flag[%d]\n";

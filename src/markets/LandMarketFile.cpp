@@ -62,9 +62,10 @@ void readLandMarketParametersFrom(const SettingsHandler& runSettings, const std:
     // with a duration below one period would hand plots over for no time at
     // all (and count the contract down below 0).
     if (p.RENTAL_ACTIVITY != 0 && mode >= 2 && mode <= 4 && p.BID_DURATION < 1)
-        fail("Error in land-market parameters %s:\nRENTAL_ACTIVITY is on, but BID_DURATION (LMCONTRACT_DURATION) "
-             "is %d\nA rental contract must last at least one period\n",
-             path.c_str(), p.BID_DURATION);
+        fail(
+            "Error in land-market parameters %s:\nRENTAL_ACTIVITY is on, but BID_DURATION (LMCONTRACT_DURATION) "
+            "is %d\nA rental contract must last at least one period\n",
+            path.c_str(), p.BID_DURATION);
     // Farm households cannot rent plots in while irrigation is on: existing
     // contracts are refused here rather than at the first contract.
     if (p.EXISTING_CONTRACTS > 0 && runSettings.getWithIrrigation() != 0)

@@ -12,10 +12,10 @@
 #include "base/LandMarketParameters.h"
 #include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
-#include "markets/AgentUserAssociation.h"
-#include "markets/SectorRecordBlocks.h"
 #include "kernel/RentalMarketAgents.h"
 #include "kernel/WorldLookup.h"
+#include "markets/AgentUserAssociation.h"
+#include "markets/SectorRecordBlocks.h"
 #include "utilities/FileHelpers.h"
 #include "water/sector.h"
 
@@ -29,8 +29,8 @@ AgentUserAssociation::ExistingContractLinks linksOfSharedTable(const WorldLookup
         RentalMarketAgents* agents = world.rentalMarketAgents(catchment);
         if (agents == nullptr)
             fail("Error: no agent list of catchment[%d] for an existing rental contract\n", catchment);
-        return agents->readExistingRentalContract(
-            k.user, catchment, sectorIndex, k.mapRow, k.mapColumn, k.payment, k.duration, nullptr);
+        return agents->readExistingRentalContract(k.user, catchment, sectorIndex, k.mapRow, k.mapColumn, k.payment,
+                                                  k.duration, nullptr);
     };
     links.updateParcelGroups = [&world, c, s] {
         if (sector* sec = world.getSector(c, s)) sec->updateParcelGroupsForExistingRentals();
@@ -49,11 +49,12 @@ void AgentUserAssociation::createLandRentalContractRegistry() {
 
 void AgentUserAssociation::readExistingRentalContractsFromStream(std::FILE* file, int& catchment, int& sector) {
     if (runSettings.getWithIrrigation() != 0)
-        fail("Error in <readExistingRentalContractsFromStream>\nFunction not yet implemented for rental contracts "
-             "with irrigation water\n");
+        fail(
+            "Error in <readExistingRentalContractsFromStream>\nFunction not yet implemented for rental contracts "
+            "with irrigation water\n");
     setNumVarsRead(0);
-    const std::string echo = formatText("%s/out/test/ExistingRentalContracts%d_%d.tst", runSettings.getOutputDirectory().c_str(), catchmentIndex,
-                                        sectorIndex);
+    const std::string echo = formatText("%s/out/test/ExistingRentalContracts%d_%d.tst",
+                                        runSettings.getOutputDirectory().c_str(), catchmentIndex, sectorIndex);
     // The scan check: with test flag 1 the contracts read so far are written
     // before a failed read stops the run.
     auto check = [&](int result, const char* label) {
@@ -78,9 +79,10 @@ void AgentUserAssociation::readExistingRentalContractsFromStream(std::FILE* file
         }
         k.payment = payment;
         if (usedContracts >= registrySize)
-            fail("Error: Cannot make entry in registry of existing rental contracts\nIncrease start value of %d in "
-                 "basic data input file\n",
-                 registrySize);
+            fail(
+                "Error: Cannot make entry in registry of existing rental contracts\nIncrease start value of %d in "
+                "basic data input file\n",
+                registrySize);
         landRentalContractRegistry[static_cast<std::size_t>(usedContracts)] = std::move(k);
         ++usedContracts;
 

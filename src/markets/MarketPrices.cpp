@@ -34,7 +34,7 @@ void markt::insertPricePaths(std::span<double> prices, int round) const {
         pricePaths.writeTableToFile(testFileName(formatText("%d_ins_PricePaths", currentRound())));
     if (static_cast<int>(prices.size()) < numCommod) {
         fail("Error in <markt::insertPricePaths>: array of %d prices for %d commodities\n",
-                        static_cast<int>(prices.size()), numCommod);
+             static_cast<int>(prices.size()), numCommod);
     }
     const bool advanced = switches.consMdl == 1;
     for (int k = 0; k < numCommod; ++k)
@@ -119,11 +119,8 @@ void markt::retrieveAbsoluteCosts(MatrixDouble& table, int round) const {
                 first = scaled(baseCoefficientsFirstRow[item], factor);
                 second = scaled(baseCoefficientsSecondRow[item], factor);
                 break;
-            case 1:
-                break;
-            case 2:
-                objective = scaled(baseObjectiveCosts[item], factor);
-                break;
+            case 1: break;
+            case 2: objective = scaled(baseObjectiveCosts[item], factor); break;
             default:
                 fail(
                     "Error in markt::retrieveAbsoluteCosts\nType[%d] not defined for changing production "
@@ -216,7 +213,7 @@ void markt::formEndogenousPrices(int, const std::vector<double>& quantities) {
 
     if (static_cast<int>(quantities.size()) != numTradables) {
         fail("Error in <markt::formEndogenousPrices>: %d quantities for %d tradables of market %d\n",
-                        static_cast<int>(quantities.size()), numTradables, marketIndex);
+             static_cast<int>(quantities.size()), numTradables, marketIndex);
     }
     for (int i = 0; i < numTradables; ++i) {
         const double q = quantities[static_cast<std::size_t>(i)];
@@ -267,9 +264,7 @@ void markt::formEndogenousPrices(int, const std::vector<double>& quantities) {
         const int group = priceGroup[static_cast<std::size_t>(c)];
         double price = 0.0;
         switch (group) {
-            case 0:
-                price = reservation;
-                break;
+            case 0: price = reservation; break;
             case 1:
                 price = t.getValue(tradable) * a;
                 if (bound > price) price = bound;
@@ -294,8 +289,7 @@ void markt::formEndogenousPrices(int, const std::vector<double>& quantities) {
                 if (bound > price) price = bound;
                 o.setVectorValue(own++, price);
                 break;
-            default:
-                fail("Error: inconsistent price group[%d]\n", group);
+            default: fail("Error: inconsistent price group[%d]\n", group);
         }
         if (!std::isfinite(price)) stopFormation("price of commodity", c, price);
         pricePaths.setValue(c, p, price);

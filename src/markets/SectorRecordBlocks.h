@@ -16,8 +16,7 @@
 // reader's scan check (it may write an echo before stopping).
 template <typename Check>
 bool nextRecordIsOfSector(const SettingsHandler& runSettings, std::FILE* file, int ownCatchment, int ownSector,
-                          int& catchment, int& sector,
-                          const char* records, const char* noMoreRecords, Check&& check) {
+                          int& catchment, int& sector, const char* records, const char* noMoreRecords, Check&& check) {
     int next = 0;
     const int result = scanInt(file, next);
     if (result == EOF) {
@@ -30,7 +29,8 @@ bool nextRecordIsOfSector(const SettingsHandler& runSettings, std::FILE* file, i
     catchment = next;
     check(scanInt(file, sector), "sectorID_");
     if (catchment != ownCatchment || sector != ownSector) {
-        if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::printf("Stopped scanning\nFound record for new sector\n");
+        if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
+            std::printf("Stopped scanning\nFound record for new sector\n");
         return false;
     }
     return true;

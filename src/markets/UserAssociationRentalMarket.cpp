@@ -6,12 +6,11 @@
 #include "base/ErrorChannel.h"
 #include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
-#include "markets/AgentUserAssociation.h"
 #include "kernel/RentalMarketAgents.h"
 #include "kernel/WorldLookup.h"
+#include "markets/AgentUserAssociation.h"
 #include "utilities/TimeHandler.h"
 #include "water/sector.h"
-
 
 void AgentUserAssociation::createRentalMarket() {
     agentLists = [this](int catchment) { return world.rentalMarketAgents(catchment); };
@@ -66,8 +65,8 @@ void AgentUserAssociation::auctionLandAndWater(int afterPlanning) {
     // When the landscape is kept, the sector's cells show their agents'
     // colours at the start of the auction; test flag 50 writes the maps at
     // its start and end.
-    const bool kept = runSettings.getSpatiallyAllocateOn() || runSettings.getLandmMdl() == 4 || getExistingContracts() > 0 ||
-                      runSettings.getNumUserDefinedLandscapeParameters() > 0;
+    const bool kept = runSettings.getSpatiallyAllocateOn() || runSettings.getLandmMdl() == 4 ||
+                      getExistingContracts() > 0 || runSettings.getNumUserDefinedLandscapeParameters() > 0;
     sector* sec = world.getSector(catchmentIndex, sectorIndex);
     if (!kept || sec == nullptr) {
         plotMarket->auction(afterPlanning);

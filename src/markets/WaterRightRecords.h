@@ -17,8 +17,8 @@ public:
 
     int size() const { return static_cast<int>(zuf.size()); }
 
-    std::vector<int> zuf;              // source (inflow) ids; -1 marks an empty entry
-    std::vector<double> watershares;   // shares; -1 marks an empty entry
+    std::vector<int> zuf;             // source (inflow) ids; -1 marks an empty entry
+    std::vector<double> watershares;  // shares; -1 marks an empty entry
 };
 
 class waterLinkedToPlots {

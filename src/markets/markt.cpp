@@ -1,6 +1,6 @@
 // The market's data, its file and the echo of it.
-#include "base/OutputFile.h"
 #include "markets/markt.h"
+#include "base/OutputFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -43,8 +43,8 @@ void markt::checkScanResult(int result, const char* label) const {
     }
     const int count = getNumVarsRead();
     if (runSettings.getTestFlag(marketflags::kEcho)) echoAfterFailedScan();
-    fail("\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n%s",
-                    result, count, label, result == -1 ? "Because it reaches EOF.\n" : getScanFailureNote().c_str());
+    fail("\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n%s", result, count,
+         label, result == -1 ? "Because it reaches EOF.\n" : getScanFailureNote().c_str());
 }
 
 void markt::echoAfterFailedScan() const {
@@ -113,9 +113,10 @@ void markt::readInputFromFile(const std::string& path) {
     checkScanResult(scanInt(file.get(), numCommod), "NumRounds NumCommodities");
     endogenousPrices = readInt("endogenousPrices");
     if (runSettings.getTestFlag(kMarketFile))
-        std::printf("test34 -->      NumRounds: %d  NumCommodities: %d  endogenousPrices: %d\n"
-                    "test34 -->      Price matrix: %d x %d\n",
-                    numRounds, numCommod, endogenousPrices, numCommod, numRounds);
+        std::printf(
+            "test34 -->      NumRounds: %d  NumCommodities: %d  endogenousPrices: %d\n"
+            "test34 -->      Price matrix: %d x %d\n",
+            numRounds, numCommod, endogenousPrices, numCommod, numRounds);
 
     if (endogenousPrices == 0 && numCommod > 0) {
         readMatrix(pricePaths, numCommod, numRounds, -1.0, "sales prices (Market)");
@@ -224,8 +225,7 @@ void markt::readEndogenousBlock() {
     LpColumnFirstOwnConsumptionPrice = readInt("LpColumnFirstOwnConsumptionPrice");
     readMatrix(reservationPrices, numCommod, numRounds, -1.0, "reservation prices (Market, endogenous prices)");
     warnOfNegativePrices(reservationPrices, "reservation prices (Market, endogenous prices)");
-    readMatrix(priceFlexibilities, numCommod, numRounds, -1.0,
-               "price flexibilities (Market, endogenous prices)");
+    readMatrix(priceFlexibilities, numCommod, numRounds, -1.0, "price flexibilities (Market, endogenous prices)");
     checkFileHolds(file.get(), filePath, product(numCommod, 3), "priceGroup");
     minimumPrices.resizeAndFill(numCommod, 1, 0.0);
     priceCalibrationFactors.resizeAndFill(numCommod, 1, 0.0);
@@ -340,8 +340,7 @@ void markt::writeToFile(const std::string& path) const {
             const int i = static_cast<int>(c);
             std::fprintf(out, "%d\t", priceGroup[c]);
             std::fprintf(out, "%f\t", i < minimumPrices.length() ? minimumPrices.getValue(i) : 0.0);
-            std::fprintf(out, "%f\n",
-                         i < priceCalibrationFactors.length() ? priceCalibrationFactors.getValue(i) : 0.0);
+            std::fprintf(out, "%f\n", i < priceCalibrationFactors.length() ? priceCalibrationFactors.getValue(i) : 0.0);
         }
         std::fprintf(out, "\nPrice weights for %d tradable prices\n", numTradables);
         priceWeights.write(out);

@@ -91,8 +91,7 @@ public:
     int getFColS() const { return fColS; }
     int getFRowH() const { return fRowH; }
     int getFColH() const { return fColH; }
-    void fillIBlockCoefficients(int round, double h, MatrixDouble& a, MatrixDouble& b,
-                                MatrixDouble& c) const;
+    void fillIBlockCoefficients(int round, double h, MatrixDouble& a, MatrixDouble& b, MatrixDouble& c) const;
     int getINumF() const { return iNumF; }
     int getINumS() const { return iNumS; }
     int getIRowS() const { return iRowS; }
@@ -131,8 +130,7 @@ public:
     double getAbsoluteFirstRowCost(int activity, int round) const;
     double getAbsoluteSecondRowCost(int activity, int round) const;
     double getRelativeCostFactor(int activity, int round) const;
-    double computeCostOfActivity(int priceCommodity, double q1, int costActivity, double q2,
-                                 int round) const;
+    double computeCostOfActivity(int priceCommodity, double q1, int costActivity, double q2, int round) const;
 
     // ---- endogenous price formation ----
     void initTradableQuantities(std::vector<double>& quantities, int& firstColumn) const;

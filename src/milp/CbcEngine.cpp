@@ -33,14 +33,11 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 // ---------------------------------------------------------------------------
 // Solving attempts
 
-void addCbcSolvingAttempt(const std::string& commandLine) {
-    addCbcSolvingAttempt(cbcSolvingAttempts(), commandLine);
-}
+void addCbcSolvingAttempt(const std::string& commandLine) { addCbcSolvingAttempt(cbcSolvingAttempts(), commandLine); }
 
 void addCbcSolvingAttempt(std::vector<CbcSolvingAttempt>& attempts, const std::string& commandLine) {
     if (commandLine.empty()) return;
-    if (commandLine.find("-branch") == std::string::npos &&
-        commandLine.find("-solv") == std::string::npos) {
+    if (commandLine.find("-branch") == std::string::npos && commandLine.find("-solv") == std::string::npos) {
         fail(
             "Error in <addCbcSolvingAttempt>: command line does not contain any solving command "
             "(needs either -solve or -branch)\nDon't forget the minuses!\n");
@@ -87,9 +84,10 @@ void refuseOverlongCbcWord(const std::string& fileName, int lineNumber, const st
         std::size_t end = start;
         while (end < line.size() && !isBlank(line[end])) ++end;
         if (end - start > kLongestCbcWord) {
-            fail("Error in cbc options file '%s', line %d: a word of %zu characters is longer than Cbc takes (at most "
-                 "%zu): %.60s...\n",
-                 fileName.c_str(), lineNumber, end - start, kLongestCbcWord, line.c_str() + start);
+            fail(
+                "Error in cbc options file '%s', line %d: a word of %zu characters is longer than Cbc takes (at most "
+                "%zu): %.60s...\n",
+                fileName.c_str(), lineNumber, end - start, kLongestCbcWord, line.c_str() + start);
         }
         start = end;
     }
@@ -162,8 +160,8 @@ void CbcEngine::buildModel() {
     // A new interface every time: the model clones it anyway, and a reused one
     // would keep the state of the previous problem.
     clpInterface = std::make_unique<OsiClpSolverInterface>();
-    clpInterface->loadProblem(*problem.matrix, problem.colLower, problem.colUpper, problem.objective,
-                              problem.rowLower, problem.rowUpper);
+    clpInterface->loadProblem(*problem.matrix, problem.colLower, problem.colUpper, problem.objective, problem.rowLower,
+                              problem.rowUpper);
     if (loadedMaximise) clpInterface->setObjSense(-1.0);
 
     // passInPriorities counts integer objects, which the model creates for
@@ -278,14 +276,12 @@ MilpStatus CbcEngine::solve(int period, int loadCount, bool traceFailures) {
 
 double CbcEngine::readSolution(double tolerance, bool readPrimal, bool readDuals, double* columnValues,
                                double* rowActivities, double* duals) const {
-    static constexpr SolutionReadBackMessages kMessages{
-        "Error in optSolutionCbc: 'getColSolution' failed\n",
-        "Error in optSolutionCbc: 'getRowActivity' failed\n",
-        "Error in optSolutionCbc: 'getRowPrice' failed\n"};
+    static constexpr SolutionReadBackMessages kMessages{"Error in optSolutionCbc: 'getColSolution' failed\n",
+                                                        "Error in optSolutionCbc: 'getRowActivity' failed\n",
+                                                        "Error in optSolutionCbc: 'getRowPrice' failed\n"};
     const double objective = cbcModel->getObjValue();
     const auto ncols = static_cast<std::size_t>(problem.numCols > 0 ? problem.numCols : 0);
-    const auto nnrows =
-        static_cast<std::size_t>(problem.numNonZeroRows > 0 ? problem.numNonZeroRows : 0);
+    const auto nnrows = static_cast<std::size_t>(problem.numNonZeroRows > 0 ? problem.numNonZeroRows : 0);
     copySolution(*cbcModel, kMessages, tolerance, readPrimal, readDuals,
                  readPrimal ? std::span<double>(columnValues, ncols) : std::span<double>(),
                  std::span<double>(rowActivities, nnrows),
@@ -362,6 +358,4 @@ void CbcEngine::writeObjIntoStream(FILE* file, bool oneValuePerLine) const {
     }
 }
 
-bool CbcEngine::writeMps(const char* fileName) const {
-    return writeUncompressedMps(*clpInterface, fileName);
-}
+bool CbcEngine::writeMps(const char* fileName) const { return writeUncompressedMps(*clpInterface, fileName); }

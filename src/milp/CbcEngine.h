@@ -68,7 +68,7 @@ struct CbcProblemView {
     const double* rowUpper = nullptr;
     int numCols = 0;
     int numRows = 0;
-    int numNonZeroRows = 0;  // rows 0..numNonZeroRows-1 are read back
+    int numNonZeroRows = 0;                        // rows 0..numNonZeroRows-1 are read back
     std::vector<CbcIntegerColumn> integerColumns;  // in integer-set order
 };
 
@@ -95,8 +95,8 @@ public:
     // and duals below tolerance in magnitude become 0; row activities of the
     // first numNonZeroRows rows are copied unchanged. Null arrays from the
     // library stop the run.
-    double readSolution(double tolerance, bool readPrimal, bool readDuals, double* columnValues,
-                        double* rowActivities, double* duals) const;
+    double readSolution(double tolerance, bool readPrimal, bool readDuals, double* columnValues, double* rowActivities,
+                        double* duals) const;
 
     // Deletes interface and model when a model is loaded.
     void release();

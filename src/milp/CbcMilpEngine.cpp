@@ -48,8 +48,8 @@ public:
         return engine.solve(problem.period, problem.loadCount, problem.traceSolveFailures);
     }
 
-    double optSolution(const MilpPreparedView& problem, double tolerance, int /*agentId*/, int /*catchmentId*/, int /*farmstead*/,
-                       bool readPrimal, bool readDuals, double* columnValues, double* rowActivities,
+    double optSolution(const MilpPreparedView& problem, double tolerance, int /*agentId*/, int /*catchmentId*/,
+                       int /*farmstead*/, bool readPrimal, bool readDuals, double* columnValues, double* rowActivities,
                        double* duals) override {
         if (!engine.hasModel() || !engine.isLoaded() || problem.usedSolver != SOLVER_CBC) {
             fail("Error in optSolutionCbc: 'no Cbc context initialized or no model loaded or solved\n");
@@ -62,12 +62,9 @@ public:
     void saveMps(const char* fileName) const override {
         if (!engine.writeMps(fileName)) warnMpsNotWritten(fileName);
     }
-
 };
 
-std::unique_ptr<MilpEngine> createCbcEngine(SolverDriver& driver) {
-    return std::make_unique<CbcMilpEngine>(driver);
-}
+std::unique_ptr<MilpEngine> createCbcEngine(SolverDriver& driver) { return std::make_unique<CbcMilpEngine>(driver); }
 
 }  // namespace
 

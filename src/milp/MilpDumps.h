@@ -16,6 +16,5 @@ void denseCopy(const CoinPackedMatrix& m, int nrows, int ncols, MatrixDouble& ta
 // Objective, then per row the right-hand side and the coefficients; with
 // headerLine a note on the layout first.
 void writeMatrixCopy(const std::string& path, const CoinPackedMatrix& m, int nrows, int ncols,
-                     const std::vector<double>& objective, const std::vector<double>& rhsValues,
-                     bool headerLine);
+                     const std::vector<double>& objective, const std::vector<double>& rhsValues, bool headerLine);
 void writeTspcTable(const MilpLayout& layout, const std::string& path);

@@ -47,9 +47,9 @@ public:
     // column values (readPrimal), row activities of the first nnrows rows and
     // negated duals (readDuals) into the caller's arrays and returns the
     // objective in the problem's own sense.
-    virtual double optSolution(const MilpPreparedView& problem, double tolerance, int agentId, int catchmentId, int farmstead,
-                               bool readPrimal, bool readDuals, double* columnValues, double* rowActivities,
-                               double* duals) = 0;
+    virtual double optSolution(const MilpPreparedView& problem, double tolerance, int agentId, int catchmentId,
+                               int farmstead, bool readPrimal, bool readDuals, double* columnValues,
+                               double* rowActivities, double* duals) = 0;
 
     // Objective of the loaded and solved problem in the problem's own sense.
     virtual double getObjValue() const = 0;

@@ -9,11 +9,11 @@
 
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
+#include "base/LandMarketParameters.h"
 #include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
-#include "base/LandMarketParameters.h"
-#include "milp/TspcCropActivities.h"
 #include "milp/MilpDumps.h"
+#include "milp/TspcCropActivities.h"
 #include "utilities/FileHelpers.h"
 
 namespace {
@@ -48,8 +48,7 @@ void writeMatrixDump(const MatrixDouble& m, const std::string& path) {
 // Stops the run when the rest of the file cannot hold the values that a size
 // or count just read announces, before anything is sized with it; `what`
 // names the value or values as read.
-void checkFileHolds(FILE* file, const std::string& fileName, long long values,
-                    const std::string& what) {
+void checkFileHolds(FILE* file, const std::string& fileName, long long values, const std::string& what) {
     if (fileCanHold(file, values)) return;
     fail(
         "Error: %s: at least %lld more values expected, more than the rest of %s can hold\nCheck "
@@ -64,7 +63,6 @@ void checkIndex(int index, int limit, const char* format, int k) {
     if (index < -1 || index >= limit) inconsistent(formatText(format, k, index));
 }
 }  // namespace
-
 
 void checkMilpScan(int scanResult, const char* label, const std::string& fileName) {
     if (scanResult > 0) {
@@ -153,7 +151,7 @@ void MilpFileReader::readSectionsOfKind() {
         }
         if (runSettings.getPermcMdl() == 1) {
             const int cropg = runSettings.getCropgMdl();
-            const int n = (cropg == 0 || cropg == 2) ? runSettings.getTypen()
+            const int n = (cropg == 0 || cropg == 2)   ? runSettings.getTypen()
                           : (cropg == 1 || cropg == 3) ? runSettings.getNumberNru()
                                                        : 0;
             for (int i = 0; i < n; ++i)
@@ -176,8 +174,8 @@ void MilpFileReader::readSectionsOfKind() {
         }
     }
     if (runSettings.getTestFlag(TestFlag::TraceInputReading))
-        std::printf("  test34 --> \t capLab: %d  capLiq: %d  rowSoil: %d  rowWater: %d\n", l.capLab,
-                    l.capLiq, l.rowSoil, l.rowWater);
+        std::printf("  test34 --> \t capLab: %d  capLiq: %d  rowSoil: %d  rowWater: %d\n", l.capLab, l.capLiq,
+                    l.rowSoil, l.rowWater);
     if (kind != 1) return;
 
     l.rowCash = readInt("index of liquidity constraint");
@@ -201,16 +199,11 @@ void MilpFileReader::readActivityRanges() {
         const char* firstLabel;
     };
     const RangeItem ranges[] = {
-        {&l.cashOnf, "number of activities for short-term credit",
-         "first activity index for short-term credit"},
-        {&l.cashOff, "number of activities for short-term deposits",
-         "first activity for short-term deposits"},
-        {&l.tLabOnf, "number of activities for temporary labor hiring",
-         "first activity for temporary labor hiring"},
-        {&l.tLabOff, "number of activities for temporary labor selling",
-         "first activity for temporary labor selling"},
-        {&l.pLabOnf, "number of activities for permanent labor hiring",
-         "first activity for permanent labor hiring"},
+        {&l.cashOnf, "number of activities for short-term credit", "first activity index for short-term credit"},
+        {&l.cashOff, "number of activities for short-term deposits", "first activity for short-term deposits"},
+        {&l.tLabOnf, "number of activities for temporary labor hiring", "first activity for temporary labor hiring"},
+        {&l.tLabOff, "number of activities for temporary labor selling", "first activity for temporary labor selling"},
+        {&l.pLabOnf, "number of activities for permanent labor hiring", "first activity for permanent labor hiring"},
         {&l.pLabOff, "number of activities for permanent off-farm labor selling",
          "first activity for for permanent off-farm labor selling"},
     };
@@ -218,8 +211,7 @@ void MilpFileReader::readActivityRanges() {
         item.range->numA = readInt(item.countLabel);
         item.range->col0 = item.range->numA >= 1 ? readInt(item.firstLabel) : -1;
         if (item.range->numA >= 1 &&
-            (item.range->col0 < 0 ||
-             static_cast<long long>(item.range->col0) + item.range->numA > m.ncols)) {
+            (item.range->col0 < 0 || static_cast<long long>(item.range->col0) + item.range->numA > m.ncols)) {
             fail(
                 "Error: %d activities from column[%d] ('%s') lie outside the MILP of %d "
                 "columns\nCheck MILP input file\n",
@@ -246,13 +238,11 @@ void MilpFileReader::readActivityRanges() {
         l.actFemaY = l.actFemaN = l.actMaleY = l.actMaleN = -1;
     }
     if (runSettings.getTestFlag(TestFlag::TraceInputReading)) {
-        std::printf("  test34 --> \t rowCash: %d  PCropLab: %d  PCrHMch: %d  actCsh: %d\n", l.rowCash,
-                    l.PCropLab, l.PCrHMch, l.actCsh);
+        std::printf("  test34 --> \t rowCash: %d  PCropLab: %d  PCrHMch: %d  actCsh: %d\n", l.rowCash, l.PCropLab,
+                    l.PCrHMch, l.actCsh);
         for (const RangeItem& item : ranges)
-            std::printf("  test34 --> \t %s: %d\t%d\n", item.countLabel, item.range->numA,
-                        item.range->col0);
-        std::printf("  test34 --> \t labSpans: %d  cshSpans: %d  fixLabor: %d\n", l.labSpans, l.cshSpans,
-                    l.fixLabor);
+            std::printf("  test34 --> \t %s: %d\t%d\n", item.countLabel, item.range->numA, item.range->col0);
+        std::printf("  test34 --> \t labSpans: %d  cshSpans: %d  fixLabor: %d\n", l.labSpans, l.cshSpans, l.fixLabor);
     }
 }
 
@@ -311,8 +301,8 @@ void MilpFileReader::readMatrix() {
     }
     std::vector<int> lengths(at(m.ncols));
     for (int c = 0; c < m.ncols; ++c) lengths[at(c)] = starts[at(c) + 1] - starts[at(c)];
-    m.matrix.copyOf(true, m.nrows, m.ncols, static_cast<CoinBigIndex>(elements.size()), elements.data(),
-                    indices.data(), starts.data(), lengths.data(), 0.0, 3.0);
+    m.matrix.copyOf(true, m.nrows, m.ncols, static_cast<CoinBigIndex>(elements.size()), elements.data(), indices.data(),
+                    starts.data(), lengths.data(), 0.0, 3.0);
 }
 
 // F. agent-independent right-hand sides; the working copy that the template
@@ -344,8 +334,8 @@ void MilpFileReader::readFixedRhs() {
         }
     }
     if (runSettings.getSaveAllMilps()) {
-        writeMatrixCopy(runSettings.getOUTDIR() + "/out/test/matrixNR.tst", m.matrix, m.nrows, m.ncols, m.obj,
-                        m.rhs, runSettings.getTestFlag(TestFlag::OutputHeaderLines));
+        writeMatrixCopy(runSettings.getOUTDIR() + "/out/test/matrixNR.tst", m.matrix, m.nrows, m.ncols, m.obj, m.rhs,
+                        runSettings.getTestFlag(TestFlag::OutputHeaderLines));
         if (numBlocks > 0) writeMatrixDump(tmpLP, runSettings.getOUTDIR() + "/out/test/tmp_LP.tst");
     }
     tmpLP.clear();
@@ -487,8 +477,7 @@ void MilpFileReader::readSets() {
                     fail(
                         "Error: %s[%d] holds column[%d] outside the MILP of %d columns\nCheck MILP "
                         "input file\n",
-                        kindOfSet == 0 ? "integer set" : "special ordered set", static_cast<int>(i), c,
-                        m.ncols);
+                        kindOfSet == 0 ? "integer set" : "special ordered set", static_cast<int>(i), c, m.ncols);
                 }
             }
         }
@@ -576,10 +565,10 @@ void MilpFileReader::readChangingCoefficients() {
         e.row = readInt("rowIdxForLp");
         e.value = readDouble("valueForLp");
         if (e.period < previousPeriod)
-            inconsistent(formatText(
-                "Coefficient[%d] for period[%d], but previous value for period[%d]\nCheck "
-                "input file and sort values in ascending order\n",
-                k, e.period, previousPeriod));
+            inconsistent(
+                formatText("Coefficient[%d] for period[%d], but previous value for period[%d]\nCheck "
+                           "input file and sort values in ascending order\n",
+                           k, e.period, previousPeriod));
         checkIndex(e.column, m.ncols, "Coefficient[%d] with column index [%d] cannot be inserted into MILP\n", k);
         checkIndex(e.row, m.nrows, "Coefficient[%d] with row index [%d] cannot be inserted into MILP\n", k);
         if (e.column == -1 && e.row < m.nnrows) {
@@ -613,10 +602,10 @@ void MilpFileReader::readAttributeTables() {
         if (e.row < -1 || e.row >= m.nrows || (e.column == -1 && e.row >= m.nnrows))
             inconsistent(formatText("Attribute[%d] with row index [%d] cannot be inserted into MILP\n", k, e.row));
         if (e.attribute == 6 && e.attribute2 < 0)
-            inconsistent(formatText(
-                "Attribute [index: %d, attribute: %d] with inconsistent subattribute  "
-                "[%d] cannot be inserted into MILP\n",
-                k, e.attribute, e.attribute2));
+            inconsistent(
+                formatText("Attribute [index: %d, attribute: %d] with inconsistent subattribute  "
+                           "[%d] cannot be inserted into MILP\n",
+                           k, e.attribute, e.attribute2));
         l.agentAttributesToLP.push_back(e);
     }
     if (runSettings.getNumUserDefinedLandscapeParameters() > 0) {

@@ -29,8 +29,7 @@ void denseCopy(const CoinPackedMatrix& m, int nrows, int ncols, MatrixDouble& ta
     const int* indices = m.getIndices();
     const double* elements = m.getElements();
     for (int c = 0; c < m.getMajorDim() && c < ncols; ++c)
-        for (CoinBigIndex k = starts[c]; k < starts[c] + lengths[c]; ++k)
-            target.setValue(indices[k], c, elements[k]);
+        for (CoinBigIndex k = starts[c]; k < starts[c] + lengths[c]; ++k) target.setValue(indices[k], c, elements[k]);
 }
 
 // ---------------------------------------------------------------------------
@@ -89,8 +88,7 @@ void writeEchoVectors(FILE* f, const MilpModel& m) {
     for (int c = 0; c < m.objRow.cols(); ++c) std::fprintf(f, "%15.4f\t\n", m.objRow.getValue(0, c));
 }
 
-void writeEchoLists(FILE* f, const MilpModel& m, const MilpLayout& l, int kind,
-                    const SettingsHandler& runSettings) {
+void writeEchoLists(FILE* f, const MilpModel& m, const MilpLayout& l, int kind, const SettingsHandler& runSettings) {
     std::fprintf(f, "\nNumber of extra capacities\t%d\n", m.anzahlK);
     if (kind == 1 && runSettings.getConsMdl() == 1) {
         std::fprintf(f, "\n\nLP index for hhEnergy");
@@ -98,13 +96,11 @@ void writeEchoLists(FILE* f, const MilpModel& m, const MilpLayout& l, int kind,
     }
     if (kind == 1) {
         if (runSettings.getYieldMdl() == 1) {
-            std::fprintf(f, "\n\n%d fixed variables in consumption mode\n",
-                         static_cast<int>(l.fixedVarCons.size()));
+            std::fprintf(f, "\n\n%d fixed variables in consumption mode\n", static_cast<int>(l.fixedVarCons.size()));
             for (int c : l.fixedVarCons) std::fprintf(f, "%d\n", c);
         }
         if (runSettings.getProducerOrganization() > 0) {
-            std::fprintf(f, "\n\n%d fixed variables in marketing mode\n",
-                         static_cast<int>(l.fixedVarMark.size()));
+            std::fprintf(f, "\n\n%d fixed variables in marketing mode\n", static_cast<int>(l.fixedVarMark.size()));
             for (int c : l.fixedVarMark) std::fprintf(f, "%d\n", c);
         }
         std::fprintf(f, "\n\n%d fine-tune parameters for MILP\n", static_cast<int>(l.fineTune.size()));
@@ -182,8 +178,7 @@ void writeEchoTail(FILE* f, const MilpModel& m, const MilpLayout& l, const Setti
             std::fprintf(f, "\n\n");
             std::fprintf(f, "umberLandscapeAttributesToLP:\t%d\n", static_cast<int>(l.landscapeAttributesToLP.size()));
             for (const LandscapeAttributeToLP& e : l.landscapeAttributesToLP)
-                std::fprintf(f, "%d\t%d\t%d\t%d\t%d\t", e.parameter, e.aggregation, e.nru, e.column,
-                             e.row);
+                std::fprintf(f, "%d\t%d\t%d\t%d\t%d\t", e.parameter, e.aggregation, e.nru, e.column, e.row);
         }
     }
 }
@@ -319,12 +314,10 @@ void mpPrbl::printWorkingMatrix() const {
 }
 
 void writeMatrixCopy(const std::string& path, const CoinPackedMatrix& m, int nrows, int ncols,
-                     const std::vector<double>& objective, const std::vector<double>& rhsValues,
-                     bool headerLine) {
+                     const std::vector<double>& objective, const std::vector<double>& rhsValues, bool headerLine) {
     const OutputFile out = openMilpDumpForWriting(path);
     FILE* f = out.get();
-    if (headerLine)
-        std::fprintf(f, "Note: objective function in row0, RHS in column0\n\n");
+    if (headerLine) std::fprintf(f, "Note: objective function in row0, RHS in column0\n\n");
     MatrixDouble dense;
     denseCopy(m, nrows, ncols, dense);
     std::fprintf(f, "    ");
@@ -371,9 +364,8 @@ void writeTspcTable(const MilpLayout& l, const std::string& path) {
 void mpPrbl::writeUpdateLog(int agentId, int catchmentId) {
     if (!runSettings.getSaveAllMilps()) return;
     closeUpdateLog();
-    const std::string path = runSettings.getOUTDIR() + "/out/test/" +
-                             std::to_string(calendar.getCurrentModelPeriod()) + "_" +
-                             std::to_string(catchmentId) + "_" + std::to_string(agentId) + "UpLP" +
+    const std::string path = runSettings.getOUTDIR() + "/out/test/" + std::to_string(calendar.getCurrentModelPeriod()) +
+                             "_" + std::to_string(catchmentId) + "_" + std::to_string(agentId) + "UpLP" +
                              std::to_string(milpLoadCount + 1) + ".tst";
     updateLog = openWrittenFile(path, "w");
     if (updateLog == nullptr) cannotWrite(path);

@@ -59,9 +59,7 @@ const LandscapeAttributeToLP& MilpLayout::landscapeAttribute(int i) const {
 const ChangingLpCoefficient& MilpLayout::changingLpCoefficient(int i) const {
     return tableEntry(changingLpCoefficients, i, "changingLpCoefficients");
 }
-const ConversionEE& MilpLayout::conversionEE(int i) const {
-    return tableEntry(conversionsEE, i, "conversionsEE");
-}
+const ConversionEE& MilpLayout::conversionEE(int i) const { return tableEntry(conversionsEE, i, "conversionsEE"); }
 
 bool MilpLayout::findTspcActivityOfColumn(int column, int& activity, int& nru, int settingsNrus) const {
     // The index holds, per MILP column, the last match of a search over the

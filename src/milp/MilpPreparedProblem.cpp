@@ -16,9 +16,7 @@ namespace {
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 // Equal to the last bit (so 0.0 and -0.0, which round differently, differ).
-bool sameValue(double a, double b) {
-    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
+bool sameValue(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
 
 // Where a row bound refused rounding: the start of its message and the value.
 struct RoundingFailure {
@@ -75,8 +73,8 @@ bool rowBounds(int type, double range, double rhs, double infinity, int digits, 
 }
 
 [[noreturn]] void failRounding(const RoundingFailure& failure, int farmstead, int index) {
-    fail("Error for agent[%d] in <copyModel>\n%s[%d] of %f is too large for round1\n", farmstead,
-         failure.what, index, failure.value);
+    fail("Error for agent[%d] in <copyModel>\n%s[%d] of %f is too large for round1\n", farmstead, failure.what, index,
+         failure.value);
 }
 
 }  // namespace
@@ -135,15 +133,14 @@ void MilpPreparedProblem::prepareRowBounds(const MilpModel& model, const MilpWor
             continue;
         }
         RoundingFailure failure;
-        if (!rowBounds(model.etyp_p[i], model.rng_p[i], working.rhs[i], infinity, digits, drlo[i], drup[i],
-                       failure)) {
+        if (!rowBounds(model.etyp_p[i], model.rng_p[i], working.rhs[i], infinity, digits, drlo[i], drup[i], failure)) {
             failRounding(failure, farmstead, r);
         }
     }
 }
 
-void MilpPreparedProblem::prepareColumnBounds(const MilpModel& model, const MilpWorkingCopy& working,
-                                              int agentId, int catchmentId) {
+void MilpPreparedProblem::prepareColumnBounds(const MilpModel& model, const MilpWorkingCopy& working, int agentId,
+                                              int catchmentId) {
     dcup = working.upperBounds;
     dclo = working.lowerBounds;
     for (int c = 0; c < model.ncols; ++c) {
@@ -167,8 +164,7 @@ void MilpPreparedProblem::prepareObjective(const MilpModel& model, const MilpWor
         }
         dobj[i] = working.obj[i];
         RoundingFailure failure;
-        if (!roundBound(dobj[i], "Objective function constraint", digits, failure))
-            failRounding(failure, farmstead, c);
+        if (!roundBound(dobj[i], "Objective function constraint", digits, failure)) failRounding(failure, farmstead, c);
     }
 }
 
@@ -196,9 +192,10 @@ void MilpPreparedProblem::checkNumbersForEngine(const CoinPackedMatrix& matrix, 
                                                 int farmstead, const std::string& fileName,
                                                 const std::vector<int>* columns) const {
     const auto refuse = [&](const std::string& place, double v) {
-        fail("Error for agent[%d] before loading the MILP of %s: %s is %.15g; a solver takes only finite numbers "
-             "below %g in magnitude\nCheck the inputs that set it\n",
-             farmstead, fileName.c_str(), place.c_str(), v, kLargestEngineNumber);
+        fail(
+            "Error for agent[%d] before loading the MILP of %s: %s is %.15g; a solver takes only finite numbers "
+            "below %g in magnitude\nCheck the inputs that set it\n",
+            farmstead, fileName.c_str(), place.c_str(), v, kLargestEngineNumber);
     };
     const CoinBigIndex* starts = matrix.getVectorStarts();
     const int* lengths = matrix.getVectorLengths();
@@ -216,7 +213,8 @@ void MilpPreparedProblem::checkNumbersForEngine(const CoinPackedMatrix& matrix, 
         const CoinBigIndex end = starts[j] + lengths[j];
         for (CoinBigIndex k = starts[j]; k < end; ++k) {
             if (usableByEngine(elements[k])) continue;
-            refuse(formatText("the coefficient in row %d, column %d", byColumn ? indices[k] : j, byColumn ? j : indices[k]),
+            refuse(formatText("the coefficient in row %d, column %d", byColumn ? indices[k] : j,
+                              byColumn ? j : indices[k]),
                    elements[k]);
         }
     }
@@ -241,7 +239,9 @@ void MilpPreparedProblem::checkNumbersForEngine(const CoinPackedMatrix& matrix, 
     }
     for (int r = 0; r < nrows; ++r) {
         const std::size_t i = at(r);
-        if (drlo[i] != -infinity && !usableByEngine(drlo[i])) refuse(formatText("the lower bound of row %d", r), drlo[i]);
-        if (drup[i] != infinity && !usableByEngine(drup[i])) refuse(formatText("the upper bound of row %d", r), drup[i]);
+        if (drlo[i] != -infinity && !usableByEngine(drlo[i]))
+            refuse(formatText("the lower bound of row %d", r), drlo[i]);
+        if (drup[i] != infinity && !usableByEngine(drup[i]))
+            refuse(formatText("the upper bound of row %d", r), drup[i]);
     }
 }

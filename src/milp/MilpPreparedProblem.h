@@ -34,8 +34,7 @@ public:
                           int digits, int farmstead);
     // Column bounds of the working copy, with a logged warning for a column
     // whose original lower bound lies above the agent's.
-    void prepareColumnBounds(const MilpModel& model, const MilpWorkingCopy& working, int agentId,
-                             int catchmentId);
+    void prepareColumnBounds(const MilpModel& model, const MilpWorkingCopy& working, int agentId, int catchmentId);
     // The working copy's objective rounded to the digits.
     void prepareObjective(const MilpModel& model, const MilpWorkingCopy& working, int digits, int farmstead);
 

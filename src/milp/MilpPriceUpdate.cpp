@@ -79,11 +79,8 @@ void mpPrbl::updateOrigMatrix(MilpMarketLink& market, const MilpCostFollowers& f
                 if (std::fabs(e) < 1e-6) e = 0.0;
             }
             switch (type) {
-                case 1:
-                    break;
-                case 2:
-                    setOrigObjCoefficient(c, -a);
-                    break;
+                case 1: break;
+                case 2: setOrigObjCoefficient(c, -a); break;
                 case 0:
                     setOrigObjCoefficient(c, -a);
                     putValueInOrigMatrix(layout_.rowCash, c, b);
@@ -127,8 +124,7 @@ void mpPrbl::updateOrigMatrix(MilpMarketLink& market, const MilpCostFollowers& f
 
     market.setFuturePricesInMilp(*this, round);
 
-    if (!advancedConsumption && runSettings.getTestFlag(kFunctionTrace))
-        std::printf(" DONE updating MILP ... \n");
+    if (!advancedConsumption && runSettings.getTestFlag(kFunctionTrace)) std::printf(" DONE updating MILP ... \n");
     if (runSettings.getSaveAllMilps() || runSettings.getTestFlag(kDumpUpdate)) writeOrigMatrixToFile(updatedDump);
 }
 
@@ -136,6 +132,6 @@ void mpPrbl::updateWithActualPrices(MilpMarketLink& market) {
     const int period = calendar.getCurrentModelPeriod();
     if (runSettings.getConsMdl() == 1) market.insertPMatP(*this, period);
     if (runSettings.getSaveAllMilps())
-        writeOrigMatrixToFile(testFile(
-            runSettings, formatText("%d_updatedMILPwithActualPrices%d_M%d.tst", period, getMilpLoadCount(), marketIndex)));
+        writeOrigMatrixToFile(testFile(runSettings, formatText("%d_updatedMILPwithActualPrices%d_M%d.tst", period,
+                                                               getMilpLoadCount(), marketIndex)));
 }

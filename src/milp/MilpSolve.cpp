@@ -19,22 +19,19 @@ bool isMilpSavedForInspection(const SettingsHandler& runSettings, int farmstead)
     return (runSettings.getDbgInfos() > 0 && runSettings.isMilpToSave(farmstead)) || runSettings.getSaveAllMilps();
 }
 
-std::string milpTestFileName(const SettingsHandler& runSettings, int period, int farmstead, const std::string& problemName,
-                             const char* suffix) {
+std::string milpTestFileName(const SettingsHandler& runSettings, int period, int farmstead,
+                             const std::string& problemName, const char* suffix) {
     return formatText("%s/out/test/%s%d_%d%sMIP%d%s", runSettings.getOUTDIR().c_str(),
-                      runSettings.getSimulationName().c_str(), period, farmstead, problemName.c_str(),
-                      kProcessNumber, suffix);
+                      runSettings.getSimulationName().c_str(), period, farmstead, problemName.c_str(), kProcessNumber,
+                      suffix);
 }
 
 void refuseMilpSolver(const char* operation, int solver) {
     if (solver == 0)
-        fail("Error in <AgentMipProblem::%s>: The OSL library is not supported by this tevra build\n",
-             operation);
+        fail("Error in <AgentMipProblem::%s>: The OSL library is not supported by this tevra build\n", operation);
     if (solver == 3)
-        fail("Error in <AgentMipProblem::%s>: The CPLEX library is not supported by this tevra build\n",
-             operation);
-    fail("Error in <AgentMipProblem::%s>: The chosen solver is not supported by this tevra build\n",
-         operation);
+        fail("Error in <AgentMipProblem::%s>: The CPLEX library is not supported by this tevra build\n", operation);
+    fail("Error in <AgentMipProblem::%s>: The chosen solver is not supported by this tevra build\n", operation);
 }
 
 void warnMpsNotWritten(const char* fileName) { warn("Error when writing %s\n", fileName); }

@@ -16,8 +16,8 @@ bool isMilpSavedForInspection(const SettingsHandler& runSettings, int farmstead)
 // "<OUTDIR>/out/test/<stub><period>_<farmstead><problemName>MIP<process><suffix>",
 // the name of every dump of a template's problem, with the output directory
 // and the simulation name of the run's settings.
-std::string milpTestFileName(const SettingsHandler& runSettings, int period, int farmstead, const std::string& problemName,
-                             const char* suffix);
+std::string milpTestFileName(const SettingsHandler& runSettings, int period, int farmstead,
+                             const std::string& problemName, const char* suffix);
 
 // Stops the run for a solver code without an engine in this build: 0 (OSL)
 // and 3 (CPLEX) with their own messages, any other with the general one.

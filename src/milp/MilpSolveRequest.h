@@ -9,14 +9,14 @@ struct MilpSolveRequest {
     int agentId = 0;
     int catchmentId = 0;
     int farmstead = 0;
-    bool readSolution = true;  // copy the column values and row activities back
-    bool readDuals = false;    // copy the negated row prices back
-    MilpSolutionRecord* solution = nullptr;  // the agent's column values and objective coefficients
-    double* rowActivities = nullptr;         // one per agent-specific row (nnrows)
-    double* shadowPrices = nullptr;          // one per agent-specific row
-    const double* rhs = nullptr;  // the agent's right-hand sides: a forced row counts as used up to it
+    bool readSolution = true;                      // copy the column values and row activities back
+    bool readDuals = false;                        // copy the negated row prices back
+    MilpSolutionRecord* solution = nullptr;        // the agent's column values and objective coefficients
+    double* rowActivities = nullptr;               // one per agent-specific row (nnrows)
+    double* shadowPrices = nullptr;                // one per agent-specific row
+    const double* rhs = nullptr;                   // the agent's right-hand sides: a forced row counts as used up to it
     const MatrixDouble* forcedSolution = nullptr;  // rows of (row, column, value); may be absent
-    bool allowForced = false;  // a failed solve takes the forced solution instead of objective 0
+    bool allowForced = false;                      // a failed solve takes the forced solution instead of objective 0
 };
 
 enum class MilpSolveStatus : int {

@@ -189,8 +189,8 @@ const std::vector<int>* MilpWorkingCopy::columnsBeyondOriginalBelow(double limit
 void MilpWorkingCopy::layOut(int digits) {
     std::vector<CoinBigIndex> room(at(model.ncols));
     for (int c = 0; c < model.ncols; ++c) {
-        room[at(c)] = WorkingMatrix::roomFor(
-            static_cast<int>(preparedStarts[at(c) + 1] - preparedStarts[at(c)]), kSpareRoom);
+        room[at(c)] =
+            WorkingMatrix::roomFor(static_cast<int>(preparedStarts[at(c) + 1] - preparedStarts[at(c)]), kSpareRoom);
     }
     matrix_.layOut(model.nrows, model.ncols, room, kExtraGap, [&](int c, int* indices, double* elements) {
         return fillPreparedOriginalColumn(c, indices, elements);
@@ -227,8 +227,8 @@ void MilpWorkingCopy::reset(int digits) {
                 laidOut = false;
                 break;
             }
-            matrix_.setColumnLength(
-                c, fillPreparedOriginalColumn(c, matrix_.columnIndices(c), matrix_.columnElements(c)));
+            matrix_.setColumnLength(c,
+                                    fillPreparedOriginalColumn(c, matrix_.columnIndices(c), matrix_.columnElements(c)));
             columnTouched[at(c)] = 0;
             columnEdits[at(c)].clear();
         }

@@ -12,10 +12,8 @@ bool writeUncompressedMps(const OsiSolverInterface& solver, const char* fileName
         integrality[static_cast<std::size_t>(c)] = solver.isInteger(c) ? 1 : 0;
     }
     CoinMpsIO writer;
-    writer.setMpsData(*solver.getMatrixByCol(), solver.getInfinity(), solver.getColLower(),
-                      solver.getColUpper(), solver.getObjCoefficients(), integrality.data(),
-                      solver.getRowLower(), solver.getRowUpper(),
-                      static_cast<const char* const*>(nullptr),
-                      static_cast<const char* const*>(nullptr));
+    writer.setMpsData(*solver.getMatrixByCol(), solver.getInfinity(), solver.getColLower(), solver.getColUpper(),
+                      solver.getObjCoefficients(), integrality.data(), solver.getRowLower(), solver.getRowUpper(),
+                      static_cast<const char* const*>(nullptr), static_cast<const char* const*>(nullptr));
     return writer.writeMps(fileName, 0) == 0;
 }

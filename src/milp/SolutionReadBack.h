@@ -29,9 +29,9 @@ inline const double* required(const double* values, const char* message) {
 // getRowPrice. Only the arrays the flags ask for are read (row activities
 // always); each target's size is the number of values copied.
 template <typename Source>
-void copySolution(const Source& source, const SolutionReadBackMessages& messages, double tolerance,
-                  bool readPrimal, bool readDuals, std::span<double> columnValues,
-                  std::span<double> rowActivities, std::span<double> duals) {
+void copySolution(const Source& source, const SolutionReadBackMessages& messages, double tolerance, bool readPrimal,
+                  bool readDuals, std::span<double> columnValues, std::span<double> rowActivities,
+                  std::span<double> duals) {
     using solution_readback_detail::required;
     if (readPrimal) {
         const double* solution = required(source.getColSolution(), messages.noColumnSolution);

@@ -64,8 +64,7 @@ std::unique_ptr<MilpEngine> SolverDriver::createEngine(int solver) {
 }
 
 void SolverDriver::setEngineFactory(int solver, MilpEngineFactory factory) {
-    if (solver == SOLVER_SYMPHONY || solver == SOLVER_CBC)
-        factories_[static_cast<std::size_t>(solver)] = factory;
+    if (solver == SOLVER_SYMPHONY || solver == SOLVER_CBC) factories_[static_cast<std::size_t>(solver)] = factory;
 }
 
 void SolverDriver::templateReleased() {

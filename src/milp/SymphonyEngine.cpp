@@ -37,18 +37,18 @@ struct FailureOutcome {
 };
 
 const FailureOutcome FAILURE_OUTCOMES[] = {
-    {[](const OsiSymSolverInterface& s) { return s.isProvenPrimalInfeasible(); }, "primal infeasibility",
-     false, MilpStatus::PrimalInfeasible},
+    {[](const OsiSymSolverInterface& s) { return s.isProvenPrimalInfeasible(); }, "primal infeasibility", false,
+     MilpStatus::PrimalInfeasible},
     {[](const OsiSymSolverInterface& s) { return s.isAbandoned(); }, "numerical complexities", false,
      MilpStatus::Numerical},
     {[](const OsiSymSolverInterface& s) { return s.isTimeLimitReached(); }, "time limit reached", true,
      MilpStatus::Stopped},
-    {[](const OsiSymSolverInterface& s) { return s.isIterationLimitReached(); }, "iteration limit reached",
+    {[](const OsiSymSolverInterface& s) { return s.isIterationLimitReached(); }, "iteration limit reached", true,
+     MilpStatus::Stopped},
+    {[](const OsiSymSolverInterface& s) { return s.isPrimalObjectiveLimitReached(); }, "primal objective limit reached",
      true, MilpStatus::Stopped},
-    {[](const OsiSymSolverInterface& s) { return s.isPrimalObjectiveLimitReached(); },
-     "primal objective limit reached", true, MilpStatus::Stopped},
-    {[](const OsiSymSolverInterface& s) { return s.isDualObjectiveLimitReached(); },
-     "dual objective limit reached", true, MilpStatus::Stopped},
+    {[](const OsiSymSolverInterface& s) { return s.isDualObjectiveLimitReached(); }, "dual objective limit reached",
+     true, MilpStatus::Stopped},
     {nullptr, "unknown (maybe unbounded?)", false, MilpStatus::Unknown},
 };
 // What SYMPHONY's presolve takes for a fixed column (bound distance) and how
@@ -153,9 +153,8 @@ void SymphonyEngine::deleteInterface() {
     interface_.reset();
 }
 
-void SymphonyEngine::loadModel(const CoinPackedMatrix& matrix, const double* colLower,
-                               const double* colUpper, const double* objective,
-                               const double* rowLower, const double* rowUpper, bool maximise,
+void SymphonyEngine::loadModel(const CoinPackedMatrix& matrix, const double* colLower, const double* colUpper,
+                               const double* objective, const double* rowLower, const double* rowUpper, bool maximise,
                                std::span<const int> integerColumns) {
     if (interface_ == nullptr) {
         fail("Error in <AgentMipProblem::loadModelSymphony>: Symphony context not initialized\n");
@@ -199,9 +198,8 @@ bool SymphonyEngine::setStringParameter(const std::string& name, const std::stri
 int SymphonyEngine::applySettings(const std::vector<SymphonySetting>& settings) {
     int refused = 0;
     for (const SymphonySetting& s : settings) {
-        const bool accepted = s.kind == SymphonySetting::Kind::Double
-                                  ? setDoubleParameter(s.name, s.doubleValue)
-                                  : setIntParameter(s.name, s.intValue);
+        const bool accepted = s.kind == SymphonySetting::Kind::Double ? setDoubleParameter(s.name, s.doubleValue)
+                                                                      : setIntParameter(s.name, s.intValue);
         if (!accepted) ++refused;
     }
     return refused;
@@ -239,9 +237,8 @@ MilpStatus SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySo
         interface_->setSymParam(OsiSymVerbosity, -2);
         if (info.traceFailures) {
             setStringParameter("problem_name",
-                               formatText("%s_%d_%d%sMIP_Symphony%d", info.simulationName.c_str(),
-                                          info.period, info.farmstead, info.problemName.c_str(),
-                                          info.processNumber));
+                               formatText("%s_%d_%d%sMIP_Symphony%d", info.simulationName.c_str(), info.period,
+                                          info.farmstead, info.problemName.c_str(), info.processNumber));
             setIntParameter("write_mps", 1);
             setIntParameter("write_lp", 1);
         }
@@ -257,8 +254,8 @@ MilpStatus SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySo
             std::printf("Symphony error: %s in %s::%s\n", e.message().c_str(), e.className().c_str(),
                         e.methodName().c_str());
             std::fflush(stdout);
-            std::fprintf(stderr, "Symphony error: %s in %s::%s\n", e.message().c_str(),
-                         e.className().c_str(), e.methodName().c_str());
+            std::fprintf(stderr, "Symphony error: %s in %s::%s\n", e.message().c_str(), e.className().c_str(),
+                         e.methodName().c_str());
             failedWithException = true;
             reason = e.message();
         } catch (const std::bad_alloc&) {
@@ -318,12 +315,11 @@ void SymphonyEngine::requireLoaded() const {
     }
 }
 
-double SymphonyEngine::readBack(double tolerance, bool readPrimal, bool readDuals,
-                                std::span<double> colValues, std::span<double> rowActivities,
-                                std::span<double> duals) const {
-    static constexpr SolutionReadBackMessages kMessages{
-        "Error in optSolutionSymphony: 'getColSolution' failed\n",
-        "Error in optSolutionSymphony: 'getRowActivity' failed\n", "Error: 'ekk_rowduals' failed\n"};
+double SymphonyEngine::readBack(double tolerance, bool readPrimal, bool readDuals, std::span<double> colValues,
+                                std::span<double> rowActivities, std::span<double> duals) const {
+    static constexpr SolutionReadBackMessages kMessages{"Error in optSolutionSymphony: 'getColSolution' failed\n",
+                                                        "Error in optSolutionSymphony: 'getRowActivity' failed\n",
+                                                        "Error: 'ekk_rowduals' failed\n"};
     requireLoaded();
     // The library's arrays, the row activities computed here.
     struct Source {
@@ -368,8 +364,7 @@ void SymphonyEngine::releaseModel() {
     }
 }
 
-void SymphonyEngine::writeMps(const std::string& fileName, const char* extension,
-                              double objSense) const {
+void SymphonyEngine::writeMps(const std::string& fileName, const char* extension, double objSense) const {
     interface_->writeMps(fileName.c_str(), extension, objSense);
 }
 

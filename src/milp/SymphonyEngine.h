@@ -130,15 +130,14 @@ public:
     // gets its empty binary columns fixed at their best values; every other
     // problem is loaded as it is.
     void loadModel(const CoinPackedMatrix& matrix, const double* colLower, const double* colUpper,
-                   const double* objective, const double* rowLower, const double* rowUpper,
-                   bool maximise, std::span<const int> integerColumns);
+                   const double* objective, const double* rowLower, const double* rowUpper, bool maximise,
+                   std::span<const int> integerColumns);
 
     // Solves with staged retries: at most four attempts, each starting from
     // SYMPHONY's defaults, verbosity -2 and the stage's settings. Returns the
     // outcome (never DualInfeasible). `reload` is called after every failed
     // attempt that is retried (the model has been released by then).
-    MilpStatus solve(const SymphonySolveInfo& info, const SymphonySolvingSequence& sequence,
-                     const Reload& reload);
+    MilpStatus solve(const SymphonySolveInfo& info, const SymphonySolvingSequence& sequence, const Reload& reload);
 
     // Copies the solution into the caller's arrays: column values (with
     // readPrimal; magnitudes below the tolerance become 0), row activities of
@@ -189,8 +188,8 @@ private:
     std::unique_ptr<OsiSymSolverInterface> interface_;
     bool modelLoaded_ = false;
     bool objectiveNegated_ = false;
-    std::vector<double> negatedObjective_;  // reused from load to load
-    std::vector<SymphonyColumnFix> presolveFixes_;  // reused from load to load
+    std::vector<double> negatedObjective_;            // reused from load to load
+    std::vector<SymphonyColumnFix> presolveFixes_;    // reused from load to load
     const CoinPackedMatrix* loadedMatrix_ = nullptr;  // the caller's, while loaded
     mutable std::vector<double> rowActivity_;         // reused from read back to read back
     long presolveFixCount_ = 0;

@@ -18,9 +18,7 @@ constexpr int PROCESS_NUMBER = 0;
 
 class SymphonyMilpEngine final : public MilpEngineOn<SymphonyEngine> {
 public:
-    explicit SymphonyMilpEngine(SolverDriver& driver) : sequence(driver.symphonySequence()) {
-        engine.initSymphony();
-    }
+    explicit SymphonyMilpEngine(SolverDriver& driver) : sequence(driver.symphonySequence()) { engine.initSymphony(); }
     ~SymphonyMilpEngine() override { engine.deleteInterface(); }
 
     void loadModel(const MilpPreparedView& problem, int /*agentId*/, int /*catchmentId*/, int /*farmstead*/,
@@ -36,24 +34,17 @@ public:
     void releaseModel() override { engine.releaseModel(); }
 
     MilpStatus solveModel(const MilpPreparedView& problem, int agentId, int catchmentId, int farmstead) override {
-        const SymphonySolveInfo info{farmstead,
-                                     *problem.problemName,
-                                     problem.loadCount,
-                                     PROCESS_NUMBER,
-                                     problem.traceSolveFailures,
-                                     problem.period,
-                                     *problem.simulationName};
-        return engine.solve(info, sequence, [&](bool maximise) {
-            loadModel(problem, agentId, catchmentId, farmstead, maximise);
-        });
+        const SymphonySolveInfo info{
+            farmstead,      *problem.problemName,   problem.loadCount, PROCESS_NUMBER, problem.traceSolveFailures,
+            problem.period, *problem.simulationName};
+        return engine.solve(info, sequence,
+                            [&](bool maximise) { loadModel(problem, agentId, catchmentId, farmstead, maximise); });
     }
 
     double optSolution(const MilpPreparedView& problem, double tolerance, int /*agentId*/, int /*catchmentId*/,
-                       int /*farmstead*/,
-                       bool readPrimal, bool readDuals, double* columnValues, double* rowActivities,
+                       int /*farmstead*/, bool readPrimal, bool readDuals, double* columnValues, double* rowActivities,
                        double* duals) override {
-        if (!engine.isInitialized() || !engine.isModelLoaded() ||
-            problem.usedSolver != SOLVER_SYMPHONY) {
+        if (!engine.isInitialized() || !engine.isModelLoaded() || problem.usedSolver != SOLVER_SYMPHONY) {
             fail(
                 "Error in optSolutionSymphony: 'no SYMPHONY context initialized or no model loaded "
                 "or solved\n");
@@ -61,9 +52,9 @@ public:
         const auto ncols = static_cast<std::size_t>(problem.numCols);
         const auto nnrows = static_cast<std::size_t>(problem.numNonZeroRows);
         return engine.readBack(tolerance, readPrimal, readDuals,
-                            readPrimal ? std::span<double>(columnValues, ncols) : std::span<double>(),
-                            std::span<double>(rowActivities, nnrows),
-                            readDuals ? std::span<double>(duals, nnrows) : std::span<double>());
+                               readPrimal ? std::span<double>(columnValues, ncols) : std::span<double>(),
+                               std::span<double>(rowActivities, nnrows),
+                               readDuals ? std::span<double>(duals, nnrows) : std::span<double>());
     }
 
     double getObjValue() const override { return engine.getObjValue(); }
@@ -96,8 +87,7 @@ constinit const MilpEngineKind symphonyEngineKind{
     "Error in <AgentMipProblem::loadModel>: The SYMPHONY library does not support quadratic problems\n",
     "Error in <AgentMipProblem::solveModelSymphony>: Symphony context not initialized\n",
     "          \tSymphony",
-    {"Problem status unknown", nullptr, "Problem is primal infeasible",
-     "Problem is dual infeasible (unbounded)", "Problem status: stopped",
-     "Problem has numerical difficulties"},
+    {"Problem status unknown", nullptr, "Problem is primal infeasible", "Problem is dual infeasible (unbounded)",
+     "Problem status: stopped", "Problem has numerical difficulties"},
     createSymphonyEngine,
 };

@@ -71,21 +71,24 @@ void applyKeyword(std::string_view keyword, int& stage, SymphonySolvingSequence&
 SymphonySetting parseIntegerLine(std::string_view line) {
     const std::vector<std::string_view> fields = splitFields(line);
     if (fields.size() < 2) {
-        failInFile("Error in symphony options file: Found nothing where name of integer parameter "
-             "expected\n");
+        failInFile(
+            "Error in symphony options file: Found nothing where name of integer parameter "
+            "expected\n");
     }
     if (fields.size() < 3) {
-        failInFile("Error in symphony options file: Found nothing where integer parameter value "
-             "expected\n");
+        failInFile(
+            "Error in symphony options file: Found nothing where integer parameter value "
+            "expected\n");
     }
     const std::string valueText(fields[2]);
     char* end = nullptr;
     errno = 0;
     const long value = std::strtol(valueText.c_str(), &end, 10);
     if (end == valueText.c_str() || errno == ERANGE || value < INT_MIN || value > INT_MAX) {
-        failWithField("Error in symphony options file: Found '%s' where integer parameter value "
-                      "expected\n",
-                      fields[2]);
+        failWithField(
+            "Error in symphony options file: Found '%s' where integer parameter value "
+            "expected\n",
+            fields[2]);
     }
     SymphonySetting setting;
     setting.name = std::string(fields[1]);
@@ -97,20 +100,23 @@ SymphonySetting parseIntegerLine(std::string_view line) {
 SymphonySetting parseDoubleLine(std::string_view line) {
     const std::vector<std::string_view> fields = splitFields(line);
     if (fields.size() < 2) {
-        failInFile("Error in symphony options file: Found nothing where name of double parameter "
-             "expected\n");
+        failInFile(
+            "Error in symphony options file: Found nothing where name of double parameter "
+            "expected\n");
     }
     if (fields.size() < 3) {
-        failInFile("Error in symphony options file: Found nothing where double parameter value "
-             "expected\n");
+        failInFile(
+            "Error in symphony options file: Found nothing where double parameter value "
+            "expected\n");
     }
     const std::string valueText(fields[2]);
     char* end = nullptr;
     const double value = std::strtod(valueText.c_str(), &end);
     if (end == valueText.c_str() || !std::isfinite(value)) {
-        failWithField("Error in symphony options file: Found '%s' where double parameter value "
-                      "expected\n",
-                      fields[2]);
+        failWithField(
+            "Error in symphony options file: Found '%s' where double parameter value "
+            "expected\n",
+            fields[2]);
     }
     SymphonySetting setting;
     setting.name = std::string(fields[1]);

@@ -40,9 +40,13 @@ constexpr int kFlagLogWritesOutsideMatrix = 37;
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 }  // namespace
 
-mpPrbl::mpPrbl(const SettingsHandler& runSettingsIn, const TimeHandler& calendarIn, int agentTypeRowIn, int marketIndexIn,
-               SolverDriver& driverIn)
-    : runSettings(runSettingsIn), calendar(calendarIn), agentTypeRow(agentTypeRowIn), marketIndex(marketIndexIn), driver(driverIn) {
+mpPrbl::mpPrbl(const SettingsHandler& runSettingsIn, const TimeHandler& calendarIn, int agentTypeRowIn,
+               int marketIndexIn, SolverDriver& driverIn)
+    : runSettings(runSettingsIn),
+      calendar(calendarIn),
+      agentTypeRow(agentTypeRowIn),
+      marketIndex(marketIndexIn),
+      driver(driverIn) {
     ++templateCount;
     driver.templateCreated();
 }
@@ -62,8 +66,7 @@ void mpPrbl::checkRow(int r, const char* operation) const {
 
 void mpPrbl::checkColumn(int c, const char* operation) const {
     if (c < 0 || c >= model_.ncols) {
-        fail("Error in <mpPrbl::%s>: column index[%d] outside the MILP with %d columns\n", operation, c,
-             model_.ncols);
+        fail("Error in <mpPrbl::%s>: column index[%d] outside the MILP with %d columns\n", operation, c, model_.ncols);
     }
 }
 
@@ -83,9 +86,7 @@ double mpPrbl::round5(double x) { return round1(5, x); }
 // ---------------------------------------------------------------------------
 // MILP input file
 
-void mpPrbl::checkMilpScan(int scanResult, const char* label) const {
-    ::checkMilpScan(scanResult, label, fileName);
-}
+void mpPrbl::checkMilpScan(int scanResult, const char* label) const { ::checkMilpScan(scanResult, label, fileName); }
 
 void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
     working_.forgetLayout();
@@ -111,8 +112,7 @@ void mpPrbl::LP_readInputFromFile(const std::string& name, int kind) {
     numberOfCriticalFailures = 0;
     if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
         std::printf(" Test1  --> :  Writing MILP to file: \n");
-        LP_writeInputIntoFile(runSettings.getOUTDIR() + "/out/test/MILP" + std::to_string(kind) + ".tst",
-                              kind);
+        LP_writeInputIntoFile(runSettings.getOUTDIR() + "/out/test/MILP" + std::to_string(kind) + ".tst", kind);
     }
 }
 
@@ -193,9 +193,7 @@ void mpPrbl::setOrigObjCoefficient(int c, double x) {
     originalChanging();
     model_.obj[at(c)] = round5(x);
 }
-void mpPrbl::copyOrigObjCoefficients(double* target) const {
-    std::copy(model_.obj.begin(), model_.obj.end(), target);
-}
+void mpPrbl::copyOrigObjCoefficients(double* target) const { std::copy(model_.obj.begin(), model_.obj.end(), target); }
 double mpPrbl::getOrigRhsValue(int r) const {
     checkRow(r, "getOrigRhsValue");
     return model_.rhs[at(r)];
@@ -205,9 +203,7 @@ void mpPrbl::setOrigRhsValue(int r, double x) {
     originalChanging();
     model_.rhs[at(r)] = round5(x);
 }
-void mpPrbl::copyOrigRhsValues(double* target) const {
-    std::copy(model_.rhs.begin(), model_.rhs.end(), target);
-}
+void mpPrbl::copyOrigRhsValues(double* target) const { std::copy(model_.rhs.begin(), model_.rhs.end(), target); }
 double mpPrbl::getObjCoefficient(int c) const {
     checkColumn(c, "getObjCoefficient");
     return working_.obj[at(c)];
@@ -361,8 +357,7 @@ void mpPrbl::fixColumnsInMarketingMode(const double* values) {
     }
 }
 
-void mpPrbl::setValuesInMatrix(int count, const int* rows, const int* columns,
-                               const double* values) {
+void mpPrbl::setValuesInMatrix(int count, const int* rows, const int* columns, const double* values) {
     const bool log = runSettings.getSaveAllMilps();
     for (int k = 0; k < count; ++k) {
         if (rows[k] >= 0 && columns[k] >= 0) putValueInMatrix(rows[k], columns[k], values[k]);
@@ -405,8 +400,7 @@ void mpPrbl::setDefaultSolver(int solver) { ::setDefaultSolver(solver); }
 
 int mpPrbl::getDefaultSolver() { return ::getDefaultSolver(); }
 
-void mpPrbl::copyModelWithDefaultSolver(int agentId, int catchmentId, int farmstead,
-                                        const std::string& name) {
+void mpPrbl::copyModelWithDefaultSolver(int agentId, int catchmentId, int farmstead, const std::string& name) {
     copyModel(getDefaultSolver(), agentId, catchmentId, farmstead, name);
 }
 
@@ -456,7 +450,7 @@ void mpPrbl::loadModel(int solver, int agentId, int catchmentId, int farmstead, 
     engineFor(solver).loadModel(preparedView(), agentId, catchmentId, farmstead, maximise);
 }
 
-void mpPrbl::loadModelWithDefaultSolver(int agentId, int catchmentId, int farmstead, bool maximise,
-                                        bool quadratic, bool noDump) {
+void mpPrbl::loadModelWithDefaultSolver(int agentId, int catchmentId, int farmstead, bool maximise, bool quadratic,
+                                        bool noDump) {
     loadModel(getDefaultSolver(), agentId, catchmentId, farmstead, maximise, quadratic, noDump);
 }

@@ -177,9 +177,7 @@ public:
     int getLandscapeAttributeColIdx(int i) const { return layout_.landscapeAttribute(i).column; }
     int getLandscapeAttributeRowIdx(int i) const { return layout_.landscapeAttribute(i).row; }
     int getNumberChangingLpCoefficients() const { return static_cast<int>(layout_.changingLpCoefficients.size()); }
-    const ChangingLpCoefficient& getChangingLpCoefficient(int i) const {
-        return layout_.changingLpCoefficient(i);
-    }
+    const ChangingLpCoefficient& getChangingLpCoefficient(int i) const { return layout_.changingLpCoefficient(i); }
     int getNumberConversionEE() const { return static_cast<int>(layout_.conversionsEE.size()); }
     const ConversionEE& getConversionEE(int i) const { return layout_.conversionEE(i); }
     int getNumInvestmentSoilRows() const { return static_cast<int>(layout_.investmentSoilRows.size()); }
@@ -252,12 +250,10 @@ public:
     static void setDefaultSolver(int solver);
     static int getDefaultSolver();
     void copyModel(int solver, int agentId, int catchmentId, int farmstead, const std::string& name);
-    void copyModelWithDefaultSolver(int agentId, int catchmentId, int farmstead,
-                                    const std::string& name);
-    void loadModel(int solver, int agentId, int catchmentId, int farmstead, bool maximise, bool quadratic,
-                   bool noDump);
-    void loadModelWithDefaultSolver(int agentId, int catchmentId, int farmstead, bool maximise,
-                                    bool quadratic, bool noDump);
+    void copyModelWithDefaultSolver(int agentId, int catchmentId, int farmstead, const std::string& name);
+    void loadModel(int solver, int agentId, int catchmentId, int farmstead, bool maximise, bool quadratic, bool noDump);
+    void loadModelWithDefaultSolver(int agentId, int catchmentId, int farmstead, bool maximise, bool quadratic,
+                                    bool noDump);
 
     // What the engines read after copyModel: the compressed and rounded
     // working matrix (column-ordered) and the engine arrays.
@@ -296,14 +292,13 @@ public:
     MilpSolveResult solveWithDefaultSolver(const MilpSolveRequest& request);
     // The positional forms: *status is set only when the solve failed (1
     // forced solution, 2 none).
-    double solveModel(int solver, int agentId, int catchmentId, int farmstead, bool readSolution,
-                      bool readDuals, int* status, MilpSolutionRecord* solution, double* rowActivities,
-                      double* shadowPrices, const double* rhs, const MatrixDouble* forcedSolution,
-                      bool allowForced);
-    double solveWithDefaultSolver(int agentId, int catchmentId, int farmstead, bool readSolution,
-                                  bool readDuals, int* status, MilpSolutionRecord* solution,
-                                  double* rowActivities, double* shadowPrices, const double* rhs,
-                                  const MatrixDouble* forcedSolution, bool allowForced);
+    double solveModel(int solver, int agentId, int catchmentId, int farmstead, bool readSolution, bool readDuals,
+                      int* status, MilpSolutionRecord* solution, double* rowActivities, double* shadowPrices,
+                      const double* rhs, const MatrixDouble* forcedSolution, bool allowForced);
+    double solveWithDefaultSolver(int agentId, int catchmentId, int farmstead, bool readSolution, bool readDuals,
+                                  int* status, MilpSolutionRecord* solution, double* rowActivities,
+                                  double* shadowPrices, const double* rhs, const MatrixDouble* forcedSolution,
+                                  bool allowForced);
     double applyForcedSolution(int agentId, int catchmentId, bool readSolution, MilpSolutionRecord* solution,
                                double* rowActivities, double* shadowPrices, const double* rhs,
                                const MatrixDouble* forcedSolution);

@@ -45,10 +45,9 @@ MilpSolveResult mpPrbl::solve(int solver, const MilpSolveRequest& request) {
     const MilpStatus code = engine->solveModel(preparedView(), request.agentId, request.catchmentId, farmstead);
     usedSolver = solver;
     if (code == MilpStatus::Solved) {
-        result.objective =
-            engine->optSolution(preparedView(), kReadBackTolerance, request.agentId, request.catchmentId, farmstead,
-                                request.readSolution, request.readDuals, columnValues, request.rowActivities,
-                                request.shadowPrices);
+        result.objective = engine->optSolution(preparedView(), kReadBackTolerance, request.agentId, request.catchmentId,
+                                               farmstead, request.readSolution, request.readDuals, columnValues,
+                                               request.rowActivities, request.shadowPrices);
         writeSavedMilpResults(*this, runSettings, calendar.getCurrentModelPeriod(), farmstead);
         if (request.readSolution && columnValues != nullptr) snapIntegerColumns(columnValues, kReadBackTolerance);
         std::string line = kind->solutionPrefix;
@@ -62,10 +61,10 @@ MilpSolveResult mpPrbl::solve(int solver, const MilpSolveRequest& request) {
         const char* line = kind->statusLines[static_cast<std::size_t>(static_cast<int>(code) + 1)];
         if (line != nullptr) std::printf("%s\n", line);
         if (!runSettings.getTestFlag(TestFlag::NoSaveOfLoadedMips)) {
-            engine->writeFailedProblem(formatText("%s/out/test/%s_%d_%d%sMIP%d_FailedSymphony",
-                                                  runSettings.getOUTDIR().c_str(),
-                                                  runSettings.getSimulationName().c_str(), calendar.getCurrentModelPeriod(),
-                                                  farmstead, problemName.c_str(), kProcessNumber));
+            engine->writeFailedProblem(
+                formatText("%s/out/test/%s_%d_%d%sMIP%d_FailedSymphony", runSettings.getOUTDIR().c_str(),
+                           runSettings.getSimulationName().c_str(), calendar.getCurrentModelPeriod(), farmstead,
+                           problemName.c_str(), kProcessNumber));
         }
     }
 
@@ -90,9 +89,9 @@ MilpSolveResult mpPrbl::solve(int solver, const MilpSolveRequest& request) {
             warn("Period[%d]: setting Milp[%s] of agentF[%d] to forced solution (Process %d)\n",
                  calendar.getCurrentModelPeriod(), problemName.c_str(), farmstead, kProcessNumber);
             result.status = MilpSolveStatus::ForcedSolution;
-            result.objective = applyForcedSolution(request.agentId, request.catchmentId, request.readSolution,
-                                                   request.solution, request.rowActivities, request.shadowPrices,
-                                                   request.rhs, request.forcedSolution);
+            result.objective =
+                applyForcedSolution(request.agentId, request.catchmentId, request.readSolution, request.solution,
+                                    request.rowActivities, request.shadowPrices, request.rhs, request.forcedSolution);
         } else {
             result.status = MilpSolveStatus::NoSolution;
             result.objective = 0.0;
@@ -118,10 +117,9 @@ double positionalSolve(mpPrbl& problem, int solver, const MilpSolveRequest& requ
 }
 }  // namespace
 
-double mpPrbl::solveModel(int solver, int agentId, int catchmentId, int farmstead, bool readSolution,
-                          bool readDuals, int* status, MilpSolutionRecord* solution, double* rowActivities,
-                          double* shadowPrices, const double* rhs, const MatrixDouble* forcedSolution,
-                          bool allowForced) {
+double mpPrbl::solveModel(int solver, int agentId, int catchmentId, int farmstead, bool readSolution, bool readDuals,
+                          int* status, MilpSolutionRecord* solution, double* rowActivities, double* shadowPrices,
+                          const double* rhs, const MatrixDouble* forcedSolution, bool allowForced) {
     return positionalSolve(*this, solver,
                            {agentId, catchmentId, farmstead, readSolution, readDuals, solution, rowActivities,
                             shadowPrices, rhs, forcedSolution, allowForced},
@@ -138,18 +136,17 @@ void mpPrbl::snapIntegerColumns(double* columnValues, double tolerance) const {
     }
 }
 
-double mpPrbl::solveWithDefaultSolver(int agentId, int catchmentId, int farmstead, bool readSolution,
-                                      bool readDuals, int* status, MilpSolutionRecord* solution,
-                                      double* rowActivities, double* shadowPrices, const double* rhs,
-                                      const MatrixDouble* forcedSolution, bool allowForced) {
-    return solveModel(getDefaultSolver(), agentId, catchmentId, farmstead, readSolution, readDuals, status,
-                      solution, rowActivities, shadowPrices, rhs, forcedSolution, allowForced);
+double mpPrbl::solveWithDefaultSolver(int agentId, int catchmentId, int farmstead, bool readSolution, bool readDuals,
+                                      int* status, MilpSolutionRecord* solution, double* rowActivities,
+                                      double* shadowPrices, const double* rhs, const MatrixDouble* forcedSolution,
+                                      bool allowForced) {
+    return solveModel(getDefaultSolver(), agentId, catchmentId, farmstead, readSolution, readDuals, status, solution,
+                      rowActivities, shadowPrices, rhs, forcedSolution, allowForced);
 }
 
 double mpPrbl::applyForcedSolution(int /*agentId*/, int /*catchmentId*/, bool readSolution,
-                                   MilpSolutionRecord* solution, double* rowActivities,
-                                   double* /*shadowPrices*/, const double* rhs,
-                                   const MatrixDouble* forcedSolution) {
+                                   MilpSolutionRecord* solution, double* rowActivities, double* /*shadowPrices*/,
+                                   const double* rhs, const MatrixDouble* forcedSolution) {
     const int ncols = model_.ncols;
     const int nnrows = model_.nnrows;
     if (!readSolution) return 0.0;
@@ -219,11 +216,8 @@ void mpPrbl::LP_readMilpMPS(int solver, const std::string& /*fileName*/) {
                 "tevra "
                 "build\n");
         case 4: fail("Error in <AgentMipProblem::LP_readMilpMPS>: Invalid solver specified\n");
-        default:
-            return;
+        default: return;
     }
 }
 
-void mpPrbl::readMilpMPSWithDefaultSolver(const std::string& fileName) {
-    LP_readMilpMPS(getDefaultSolver(), fileName);
-}
+void mpPrbl::readMilpMPSWithDefaultSolver(const std::string& fileName) { LP_readMilpMPS(getDefaultSolver(), fileName); }

@@ -40,8 +40,7 @@ void forEachObjectiveEntry(const tableauBlock& b, int i, bool transposed, Visit 
 // Calls visit(r, c, denseRow, denseColumn) for every cell of a block, with the
 // cell's place in the dense matrix (rows and columns exchanged when transposed).
 template <typename Visit>
-void forEachMatrixCell(const tableauBlock& b, bool transposed, int firstRow, int firstColumn,
-                       Visit visit) {
+void forEachMatrixCell(const tableauBlock& b, bool transposed, int firstRow, int firstColumn, Visit visit) {
     for (int r = 0; r < b.rows; ++r) {
         for (int c = 0; c < b.cols; ++c) {
             if (!transposed)
@@ -74,8 +73,7 @@ void printRows(const MatrixDouble& m) {
 
 void tableauLp9::print() const {
     std::printf("Tableau: %d blocks, transposed %d\n", numBlocks, transposed);
-    for (int r = 0; r < infoBlx.rows(); ++r)
-        std::printf("%f %f\n", infoBlx.getValue(r, 0), infoBlx.getValue(r, 1));
+    for (int r = 0; r < infoBlx.rows(); ++r) std::printf("%f %f\n", infoBlx.getValue(r, 0), infoBlx.getValue(r, 1));
     for (int i = 0; i < numBlocks; ++i) {
         const tableauBlock& b = blocks[static_cast<size_t>(i)];
         std::printf("Block %d (%d x %d)\nObjective\n", i, b.rows, b.cols);
@@ -94,9 +92,7 @@ void tableauLp9::init(int numBlocksIn, int transposedIn) {
 }
 
 int tableauLp9::getBlockFirstRow(int i) const { return static_cast<int>(infoBlx.getValue(i, 0)); }
-int tableauLp9::getBlockFirstColumn(int i) const {
-    return static_cast<int>(infoBlx.getValue(i, 1));
-}
+int tableauLp9::getBlockFirstColumn(int i) const { return static_cast<int>(infoBlx.getValue(i, 1)); }
 
 void tableauLp9::sizeBlockFromInfo(int i, int nrows, int ncols, const std::string& fileName) {
     // Column bands: every band starts at LP row 0, the first at column 0, and
@@ -107,9 +103,7 @@ void tableauLp9::sizeBlockFromInfo(int i, int nrows, int ncols, const std::strin
     const char* what = rowBands ? "row" : "column";
     const int fixedStart = rowBands ? getBlockFirstColumn(i) : getBlockFirstRow(i);
     const int start = rowBands ? getBlockFirstRow(i) : getBlockFirstColumn(i);
-    const int next = i + 1 < numBlocks
-                         ? (rowBands ? getBlockFirstRow(i + 1) : getBlockFirstColumn(i + 1))
-                         : extent;
+    const int next = i + 1 < numBlocks ? (rowBands ? getBlockFirstRow(i + 1) : getBlockFirstColumn(i + 1)) : extent;
     const bool badStart = (i == 0 && start != 0) || start < 0;
     if (fixedStart != 0 || badStart || next <= start || next > extent) {
         fail(
@@ -126,17 +120,15 @@ void tableauLp9::sizeBlockFromInfo(int i, int nrows, int ncols, const std::strin
         sizeBlock(i, nrows, next - start);
 }
 
-void tableauLp9::readTableau(FILE* file, MatrixDouble& objRow, MatrixDouble& denseMatrix,
-                             int nrows, int ncols, const std::string& fileName,
-                             const SettingsHandler& runSettings) {
+void tableauLp9::readTableau(FILE* file, MatrixDouble& objRow, MatrixDouble& denseMatrix, int nrows, int ncols,
+                             const std::string& fileName, const SettingsHandler& runSettings) {
     for (int r = 0; r < infoBlx.rows(); ++r)
         for (int c = 0; c < 2; ++c) {
             double v = 0.0;
             v = scanCheckedDouble(file, "info for tableau blocks (MILP)");
             // The values are taken as ints; one beyond that range is refused
             // like an unreadable value.
-            if (!(v > -2147483649.0 && v < 2147483648.0))
-                checkScanResult(0, "info for tableau blocks (MILP)");
+            if (!(v > -2147483649.0 && v < 2147483648.0)) checkScanResult(0, "info for tableau blocks (MILP)");
             infoBlx.setValue(r, c, v);
         }
     // Each block is sized and then read before the next one is looked at.
@@ -161,8 +153,7 @@ void tableauLp9::sizeBlock(int i, int rows, int cols) {
     b.matrix.resizeAndFill(rows, cols, -1.0);
 }
 
-void tableauLp9::readBlockFromFile(int i, FILE* file, const std::string& fileName,
-                                   const SettingsHandler& runSettings) {
+void tableauLp9::readBlockFromFile(int i, FILE* file, const std::string& fileName, const SettingsHandler& runSettings) {
     if (runSettings.getTestFlag(TestFlag::VerboseDebugging))
         std::printf("Reading block[%d] of %s\n", i, fileName.c_str());
     tableauBlock& b = blocks.at(static_cast<size_t>(i));
@@ -183,9 +174,8 @@ void tableauLp9::copyBlockObjectiveTo(int i, MatrixDouble& objRow, int firstColu
 
 void tableauLp9::copyBlockMatrixTo(int i, MatrixDouble& dense, int firstRow, int firstColumn) const {
     const tableauBlock& b = blocks.at(static_cast<size_t>(i));
-    forEachMatrixCell(b, transposed != 0, firstRow, firstColumn, [&](int r, int c, int dr, int dc) {
-        dense.setValue(dr, dc, b.matrix.getValue(r, c));
-    });
+    forEachMatrixCell(b, transposed != 0, firstRow, firstColumn,
+                      [&](int r, int c, int dr, int dc) { dense.setValue(dr, dc, b.matrix.getValue(r, c)); });
 }
 
 void tableauLp9::takeBlockObjectiveFrom(int i, const MatrixDouble& objRow, int firstColumn) {
@@ -197,13 +187,11 @@ void tableauLp9::takeBlockObjectiveFrom(int i, const MatrixDouble& objRow, int f
 
 void tableauLp9::takeBlockMatrixFrom(int i, const MatrixDouble& dense, int firstRow, int firstColumn) {
     tableauBlock& b = blocks.at(static_cast<size_t>(i));
-    forEachMatrixCell(b, transposed != 0, firstRow, firstColumn, [&](int r, int c, int dr, int dc) {
-        b.matrix.setValue(r, c, dense.getValue(dr, dc));
-    });
+    forEachMatrixCell(b, transposed != 0, firstRow, firstColumn,
+                      [&](int r, int c, int dr, int dc) { b.matrix.setValue(r, c, dense.getValue(dr, dc)); });
 }
 
-void tableauLp9::writeBlocks(FILE* file, const MatrixDouble& objRow, const MatrixDouble& dense,
-                             bool nonZeroOnly) {
+void tableauLp9::writeBlocks(FILE* file, const MatrixDouble& objRow, const MatrixDouble& dense, bool nonZeroOnly) {
     for (int i = 0; i < numBlocks; ++i) {
         takeBlockObjectiveFrom(i, objRow, getBlockFirstColumn(i));
         takeBlockMatrixFrom(i, dense, getBlockFirstRow(i), getBlockFirstColumn(i));

@@ -30,8 +30,8 @@ public:
     // denseMatrix (nrows x ncols).
     // The run's settings give the traces and whether caption words precede
     // the blocks' parts.
-    void readTableau(FILE* file, MatrixDouble& objRow, MatrixDouble& denseMatrix, int nrows,
-                     int ncols, const std::string& fileName, const SettingsHandler& runSettings);
+    void readTableau(FILE* file, MatrixDouble& objRow, MatrixDouble& denseMatrix, int nrows, int ncols,
+                     const std::string& fileName, const SettingsHandler& runSettings);
     // Each block sparse (nonZeroOnly) or dense.
     void writeBlocks(FILE* file, const MatrixDouble& objRow, const MatrixDouble& dense, bool nonZeroOnly);
     void sizeBlock(int i, int rows, int cols);

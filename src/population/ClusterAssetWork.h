@@ -35,7 +35,6 @@ struct ccluster::AssetWork {
     }
 };
 
-
 // A soil type that indexes the per-type tables (of `soilTypes` types); objects
 // that need land of a type but name none (-1) or an unknown one stop the run.
 inline void checkSoilIndex(int soil, int soilTypes, int objectID, int fstID) {
@@ -43,4 +42,3 @@ inline void checkSoilIndex(int soil, int soilTypes, int objectID, int fstID) {
         fail("Error for agent[%d]: object[%d] needs land of a soil type but has soil type[%d]\nCheck network file\n",
              fstID, objectID, soil);
 }
-

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "base/RequiredLink.h"
 #include "base/ErrorChannel.h"
-#include "base/OutputFile.h"
 #include "base/FileHandle.h"
+#include "base/OutputFile.h"
+#include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
 #include "population/ClusterAssetWork.h"
@@ -100,17 +100,20 @@ void ccluster::assignAssetsToAgent(ClusterHousehold& household, const s_liste& n
             std::fprintf(log, "ha_type%d\t%f\n", s, work.initialByType[static_cast<std::size_t>(s)]);
         if (irrigation) {
             std::fprintf(log, "expected water supply:\n");
-            for (int m = 0; m < months; ++m) std::fprintf(log, "N_%d\t%f\n", m, work.wSupply[static_cast<std::size_t>(m)]);
+            for (int m = 0; m < months; ++m)
+                std::fprintf(log, "N_%d\t%f\n", m, work.wSupply[static_cast<std::size_t>(m)]);
         }
     }
     if (screen) {
         std::printf("Agent[%d]\t", household.getAgentID());
         std::printf("FstID[%d]\n", household.getFstID());
-        for (int s = 0; s < soilTypes; ++s) std::printf("ha_type%d [%f]\n", s, work.initialByType[static_cast<std::size_t>(s)]);
+        for (int s = 0; s < soilTypes; ++s)
+            std::printf("ha_type%d [%f]\n", s, work.initialByType[static_cast<std::size_t>(s)]);
         std::printf("expected water supply:");
     }
     if (runSettings.getTestFlag(TestFlag::TraceRun))
-        for (int m = 0; m < months; ++m) std::printf("    (ccluster)  N_%d[%f]\n", m, work.wSupply[static_cast<std::size_t>(m)]);
+        for (int m = 0; m < months; ++m)
+            std::printf("    (ccluster)  N_%d[%f]\n", m, work.wSupply[static_cast<std::size_t>(m)]);
 
     const bool specialModel1 = runSettings.getSpeclMdl() == 1 && lotteries;
     const int maxLoop = runSettings.getMaxloop();
@@ -122,9 +125,11 @@ void ccluster::assignAssetsToAgent(ClusterHousehold& household, const s_liste& n
             if (screen) std::printf("Object[%d] is not investment good\n", o);
             continue;
         }
-        if (network.getInvestmentObjects().empty()) fail("Error for 'cluster': Cannot retrieve pointer to network data\n");
+        if (network.getInvestmentObjects().empty())
+            fail("Error for 'cluster': Cannot retrieve pointer to network data\n");
         segment& seg = *household.getSegment();
-        const investmentObject& object = network.getInvestmentObjects()[static_cast<std::size_t>(seg.getRowOfObject(o))];
+        const investmentObject& object =
+            network.getInvestmentObjects()[static_cast<std::size_t>(seg.getRowOfObject(o))];
         const double price = seg.getPurPriceOfObject(o);
         const int soil = object.soil;
         const double minimumSize = object.minimumSize;
@@ -136,7 +141,8 @@ void ccluster::assignAssetsToAgent(ClusterHousehold& household, const s_liste& n
 
         // Land pre-check: the minimum size must fit.
         if (available < landPerUnit * minimumSize) {
-            if (screen || runSettings.getTestFlag(TestFlag::PlotAssetsOnScreen)) std::printf("For object[%d] not enough land of type[%d] available\n", o, soil);
+            if (screen || runSettings.getTestFlag(TestFlag::PlotAssetsOnScreen))
+                std::printf("For object[%d] not enough land of type[%d] available\n", o, soil);
             if (log) std::fprintf(log, "For object[%d] not enough land of type[%d] available\n", o, soil);
             continue;
         }
@@ -163,12 +169,12 @@ void ccluster::assignAssetsToAgent(ClusterHousehold& household, const s_liste& n
                 double& demand = work.wDemand[static_cast<std::size_t>(m)];
                 if (c == -1) {
                     demand = 0.0;
-                    if (screen || runSettings.getTestFlag(TestFlag::PlotAssetsOnScreen)) std::printf("Info: Object without irrigation water demand");
+                    if (screen || runSettings.getTestFlag(TestFlag::PlotAssetsOnScreen))
+                        std::printf("Info: Object without irrigation water demand");
                     continue;
                 }
-                const double d =
-                    requiredLink(facts.irrigationDemand, "the asset generation", "the sector's irrigation water demands")(
-                        c, m);
+                const double d = requiredLink(facts.irrigationDemand, "the asset generation",
+                                              "the sector's irrigation water demands")(c, m);
                 if (show) std::printf("Activity[%d] Demand_%d: %f\n", object.LpActivity, m, d);
                 if (log) std::fprintf(log, "perHa\t%f\tperUnit\t%f\n", d, object.RhsValue * d);
                 demand = object.RhsValue * d;
@@ -190,7 +196,8 @@ void ccluster::assignAssetsToAgent(ClusterHousehold& household, const s_liste& n
             }
         }
         if (!met) {
-            if (show || runSettings.getTestFlag(TestFlag::TraceInputReading)) std::printf(" .... continue with next object");
+            if (show || runSettings.getTestFlag(TestFlag::TraceInputReading))
+                std::printf(" .... continue with next object");
             continue;
         }
 
@@ -265,12 +272,15 @@ void ccluster::assignAssetsToAgent(ClusterHousehold& household, const s_liste& n
                 checkSoilIndex(soil, runSettings.getTypen(), o, household.getFstID());
                 work.blockedAreaByType[static_cast<std::size_t>(soil)] += u;
             }
-            if (runSettings.getLivstMdl() == 1 && requiredLink(facts.isLivestock, "the asset generation", "the livestock types")(o)) {
-                const int lifespan = requiredLink(facts.livestockLifespan, "the asset generation", "the livestock types")(o);
+            if (runSettings.getLivstMdl() == 1 &&
+                requiredLink(facts.isLivestock, "the asset generation", "the livestock types")(o)) {
+                const int lifespan =
+                    requiredLink(facts.livestockLifespan, "the asset generation", "the livestock types")(o);
                 if (lifespan < 0)
-                    fail("Error Agent[%d][%d] in Cluster[%d][%d]: inconsistent lifespan for type[%d]\nCheck livestock "
-                         "input file\n",
-                         household.getAgentID(), household.getSectorID(), popId, cluId, o);
+                    fail(
+                        "Error Agent[%d][%d] in Cluster[%d][%d]: inconsistent lifespan for type[%d]\nCheck livestock "
+                        "input file\n",
+                        household.getAgentID(), household.getSectorID(), popId, cluId, o);
                 const int animals = intFromFileValue(u, "the asset lottery or asset matrix of " + fileName, n, -1);
                 for (int a = 0; a < animals; ++a) {
                     const int age = static_cast<int>(random.draw() * lifespan);
@@ -288,9 +298,10 @@ void ccluster::assignAssetsToAgent(ClusterHousehold& household, const s_liste& n
             if (runSettings.getProducerOrganization() > 0) {
                 if (household.findProducerOrganizationForProduct(o) != 0 &&
                     household.getProducerOrganizationMembership(o) == 0)
-                    fail("Error in <ccluster::assignAssetsToAgent> for object[%d]\nAgentF[%d] has been denied "
-                         "membership in producer organization\n",
-                         o, household.getFstID());
+                    fail(
+                        "Error in <ccluster::assignAssetsToAgent> for object[%d]\nAgentF[%d] has been denied "
+                        "membership in producer organization\n",
+                        o, household.getFstID());
             } else {
                 household.makeEntryForSymbolicObject(o);
             }
@@ -353,9 +364,10 @@ void ccluster::addLiquidity(ClusterHousehold& household) {
         while (v / area < 6.25) {
             ++count;
             if (count == runSettings.getMaxloop())
-                fail("Error Agent[%d] in Cluster[%d][%d]: MAXLOOP[%d] reached when trying to assign minimum "
-                     "liquidity\n",
-                     household.getFstID(), popId, cluId, runSettings.getMaxloop());
+                fail(
+                    "Error Agent[%d] in Cluster[%d][%d]: MAXLOOP[%d] reached when trying to assign minimum "
+                    "liquidity\n",
+                    household.getFstID(), popId, cluId, runSettings.getMaxloop());
             v = reservedRowValue(household, row);
         }
     }

@@ -5,15 +5,15 @@
 #include <cmath>
 #include <cstdio>
 
-#include "base/RequiredLink.h"
 #include "base/ErrorChannel.h"
+#include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
-#include "utilities/FinancialHelpers.h"
 #include "population/ClusterHousehold.h"
 #include "population/cluster.h"
 #include "population/s_liste.h"
 #include "population/segment.h"
+#include "utilities/FinancialHelpers.h"
 #include "utilities/TimeHandler.h"
 
 namespace {
@@ -81,7 +81,8 @@ void cluster::assignFinancesToAgent(ClusterHousehold& household, const s_liste& 
                     household.getTotalAssets());
 }
 
-void cluster::assignVintages(ClusterHousehold& household, const segment& seg, double selfShare, const GenerationFacts& facts) {
+void cluster::assignVintages(ClusterHousehold& household, const segment& seg, double selfShare,
+                             const GenerationFacts& facts) {
     const int youngest = runSettings.getMindestalter();
     const int oldest = runSettings.getHoechstalter();
     const int age = youngest + static_cast<int>(random.draw() * (oldest - youngest));
@@ -92,7 +93,8 @@ void cluster::assignVintages(ClusterHousehold& household, const segment& seg, do
         const int o = household.getAssetObjectID(j);
         if (o < 0) continue;
         int vintage = 0;
-        if (runSettings.getLivstMdl() == 1 && requiredLink(facts.isLivestock, "the asset generation", "the livestock types")(o)) {
+        if (runSettings.getLivstMdl() == 1 &&
+            requiredLink(facts.isLivestock, "the asset generation", "the livestock types")(o)) {
             vintage = household.getAssetAge(j);
         } else {
             const investmentObject& object = seg.getObject(o);
@@ -124,16 +126,17 @@ void cluster::assignVintages(ClusterHousehold& household, const segment& seg, do
     }
 }
 
-void cluster::adjustVintage(ClusterHousehold& household, const segment& seg, int entry, int objectID, int age, double units,
-                            double selfShare, bool atPurchasePrice) {
+void cluster::adjustVintage(ClusterHousehold& household, const segment& seg, int entry, int objectID, int age,
+                            double units, double selfShare, bool atPurchasePrice) {
     const investmentObject& object = seg.getObject(objectID);
     household.setAssetAge(entry, age);
     double price = object.purPrice;
     if (!atPurchasePrice) {
         const double growth = std::pow(1.0 + object.avgInflationRatePast, age);
         if (growth == 0.0)
-            fail("Error in <cluster::adjustVintage>: Cannot divide by zero\nCheck 'avgInflationRatePast' in network "
-                 "data\n");
+            fail(
+                "Error in <cluster::adjustVintage>: Cannot divide by zero\nCheck 'avgInflationRatePast' in network "
+                "data\n");
         price = object.purPrice / growth;
         household.setAssetPricePaid(entry, price);
     }

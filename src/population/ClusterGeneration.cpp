@@ -7,8 +7,8 @@
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
-#include "population/c_liste.h"
 #include "population/ClusterHousehold.h"
+#include "population/c_liste.h"
 #include "population/cluster.h"
 #include "population/s_liste.h"
 #include "utilities/NumericHelpers.h"
@@ -69,7 +69,7 @@ void ccluster::assignFamMembers(ClusterHousehold& household, const c_liste& popu
         ++attempts;
         if (attempts == maxLoop) {
             fail("Error Agent[%d][%d] in Cluster[%d][%d]: MAXLOOP[%d] reached in assignFamMembers()\n",
-                            household.getAgentID(), household.getSectorID(), popId, cluId, maxLoop);
+                 household.getAgentID(), household.getSectorID(), popId, cluId, maxLoop);
         }
         drawn.clear();
         DrawCounts counts;
@@ -86,9 +86,9 @@ void ccluster::assignFamMembers(ClusterHousehold& household, const c_liste& popu
             const sexAgeGroup& group = sexagegroups[static_cast<std::size_t>(g)];
             const double value = lotteries ? drawFromLottery(sexAgeLottery, g, 0, MAX_LOTTERY_STAGES)
                                            : assetMatrix.getValue(assetRow, distribLeadingColumns + g);
-            const int n = intFromFileValue(value, lotteries ? "the sex-age lottery of " + fileName
-                                                             : "the asset matrix of cluster " + fileName,
-                                           lotteries ? g : assetRow, lotteries ? -1 : distribLeadingColumns + g);
+            const int n = intFromFileValue(
+                value, lotteries ? "the sex-age lottery of " + fileName : "the asset matrix of cluster " + fileName,
+                lotteries ? g : assetRow, lotteries ? -1 : distribLeadingColumns + g);
             checkDistribRow(household.getAgentID(), household.getSectorID(), row);
             distrib.setValue(row, distribLeadingColumns + g, n);
             for (int i = 0; i < n; ++i) {
@@ -100,8 +100,8 @@ void ccluster::assignFamMembers(ClusterHousehold& household, const c_liste& popu
                     fail(
                         "Error Agent[%d][%d] in Cluster[%d][%d]: drawn age %d of SexAgeGroup[%d] is not below the "
                         "lifespan (%d) of career [%d]\nCheck the age bounds in cluster file '%s'\n",
-                        household.getAgentID(), household.getSectorID(), popId, cluId, age, g, lifespan,
-                        group.career, fileName.c_str());
+                        household.getAgentID(), household.getSectorID(), popId, cluId, age, g, lifespan, group.career,
+                        fileName.c_str());
                 }
                 drawn.push_back({age, &group});
                 const bool adult = age >= adultAge;
@@ -122,11 +122,13 @@ void ccluster::assignFamMembers(ClusterHousehold& household, const c_liste& popu
     }
     const int total = static_cast<int>(drawn.size());
     household.setNumberOfFamilyMembers(total);
-    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::printf("Lottery starts -- %d family members assigned\n", total);
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
+        std::printf("Lottery starts -- %d family members assigned\n", total);
 }
 
 double cluster::reservedRowValue(const ClusterHousehold& household, int row) const {
-    if (runSettings.getInputLt2() != 1) return drawFromLottery(assetLottery, row, lotteryLeadingColumns, MAX_LOTTERY_STAGES);
+    if (runSettings.getInputLt2() != 1)
+        return drawFromLottery(assetLottery, row, lotteryLeadingColumns, MAX_LOTTERY_STAGES);
     return assetMatrix.getValue(getAssetRowOfFarmstead(household.getFstID()),
                                 distribLeadingColumns + numberSexAgeGroups + row);
 }
@@ -147,7 +149,8 @@ double ccluster::reservedValue(const ClusterHousehold& household, int typeCode, 
     return value;
 }
 
-void ccluster::assignCharacteristicsToAgent(ClusterHousehold& household, const s_liste& network, const FirstMarketFacts& market) {
+void ccluster::assignCharacteristicsToAgent(ClusterHousehold& household, const s_liste& network,
+                                            const FirstMarketFacts& market) {
     const int head = static_cast<int>(
         reservedValue(household, -1, "Info: agent[%d]: no 'HH head' found in input file of cluster[%d][%d]\n"));
     if (runSettings.getDemographyMdl() != 0) {
@@ -166,8 +169,8 @@ void ccluster::assignCharacteristicsToAgent(ClusterHousehold& household, const s
     const int expectations = static_cast<int>(reservedValue(
         household, -3, "Error for agent[%d]: no 'expectations' found in input file of cluster[%d][%d]\n"));
     if (expectations < 0 || expectations > 5) {
-        fail("Error Agent[%d]: ill-defined form of expectations[%d]\nCheck cluster input file\n",
-                        household.getFstID(), expectations);
+        fail("Error Agent[%d]: ill-defined form of expectations[%d]\nCheck cluster input file\n", household.getFstID(),
+             expectations);
     }
     household.setTypeOfExpectations(expectations);
 

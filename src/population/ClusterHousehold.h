@@ -56,12 +56,10 @@ public:
     virtual void setAssetStatus(int k, const std::string& status) = 0;
     virtual void setAssetSelfFinanceShare(int k, double x) = 0;
     virtual void setAssetInterestRate(int k, double x) = 0;
-    virtual int addAssetToInventory(const std::string& status, int objectID, int Age, int plotX, int plotY,
-                                    double PP, double n, double self, double i, double capacityPerUnit, int attach,
-                                    int layer) = 0;
-    virtual void placeAssetOnPlots(const std::string& status, int objectID, double PP, double n, double self,
-                                   double i, int Age, int layer, double capacityPerUnit,
-                                   int canBeAttachedToRentedPlot) = 0;
+    virtual int addAssetToInventory(const std::string& status, int objectID, int Age, int plotX, int plotY, double PP,
+                                    double n, double self, double i, double capacityPerUnit, int attach, int layer) = 0;
+    virtual void placeAssetOnPlots(const std::string& status, int objectID, double PP, double n, double self, double i,
+                                   int Age, int layer, double capacityPerUnit, int canBeAttachedToRentedPlot) = 0;
     virtual void makeEntryForSymbolicObject(int objectID) = 0;
     virtual void blockPlotsWithPermanentCrops(int soilType, const std::string& outputStr, double existingHa,
                                               double deltaHa) = 0;

@@ -23,16 +23,11 @@ namespace {
 std::pair<int, int> headAndPlotTypes(int lotteryType) {
     switch (lotteryType) {
         case 12:
-        case 15:
-            return {19, 20};
-        case 13:
-            return {21, 22};
-        case 14:
-            return {23, 24};
-        case 16:
-            return {17, 18};
-        default:
-            return {-1, -1};
+        case 15: return {19, 20};
+        case 13: return {21, 22};
+        case 14: return {23, 24};
+        case 16: return {17, 18};
+        default: return {-1, -1};
     }
 }
 }  // namespace
@@ -83,9 +78,10 @@ void ccluster::specialModel1Rules(ClusterHousehold& household, AssetWork& work, 
             int plotObject = -1;
             while (remaining > 0.0) {
                 if (count == runSettings.getMaxloop() + chunkLimit)
-                    fail("Error agent[%d]: vintage of object[%d] could not be assigned\nCheck minimum investment "
-                         "size[%f] in network file\n",
-                         household.getFstID(), objectID, minimumSize);
+                    fail(
+                        "Error agent[%d]: vintage of object[%d] could not be assigned\nCheck minimum investment "
+                        "size[%f] in network file\n",
+                        household.getFstID(), objectID, minimumSize);
                 const double chunk = remaining > 2.0 * minimumSize ? minimumSize : remaining;
                 bookOwned(household, objectID, chunk);
                 if (headType >= 0) {
@@ -122,17 +118,10 @@ void ccluster::specialModel1Rules(ClusterHousehold& household, AssetWork& work, 
             if (type == 8) work.machineryT2Count += static_cast<int>(u);
             if (type == 26) work.basicImplementsCount += static_cast<int>(u);
             break;
-        case 6:
-            bookOwned(household, objectID, u);
-            break;
-        case 5:
-            work.peakLaborBound += u;
-            break;
-        case 10:
-            work.hiringMachineryT2Bound += u;
-            break;
-        default:
-            break;
+        case 6: bookOwned(household, objectID, u); break;
+        case 5: work.peakLaborBound += u; break;
+        case 10: work.hiringMachineryT2Bound += u; break;
+        default: break;
     }
 }
 
@@ -184,6 +173,7 @@ void ccluster::specialModel1Additions(ClusterHousehold& household, AssetWork& wo
                  "\nupper bound for hiring machineryT2 increased", "\nupper bound for hiring machineryT2 increased\n",
                  false);
     if (work.peakLaborBound > 0.0)
-        addUnits(5, static_cast<int>(std::ceil(work.peakLaborBound)), "\nupper bound for hiring of peak labor increased",
+        addUnits(5, static_cast<int>(std::ceil(work.peakLaborBound)),
+                 "\nupper bound for hiring of peak labor increased",
                  "\nupper bound for hiring of peak labor increased\n", false);
 }

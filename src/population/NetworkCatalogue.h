@@ -18,13 +18,13 @@ class SettingsHandler;
 // markets and the perennial crops exist by then); the run's set-up gives all
 // three, and one left unset ends the run at its first use.
 struct NetworkSetup {
-    int speclMdl = 0;        // SPECL_MDL
-    int permcMdl = 0;        // PERMC_MDL
-    int typen = 0;           // TYPEN: number of soil types
-    int cropgMdl = 0;        // CROPG_MDL
-    int consMdl = 0;         // CONS_MDL
-    double overlap = 1.0;    // OVERLAP: factor on every segment threshold
-    int komm = 0;            // KOMM: mode of innovation communication
+    int speclMdl = 0;      // SPECL_MDL
+    int permcMdl = 0;      // PERMC_MDL
+    int typen = 0;         // TYPEN: number of soil types
+    int cropgMdl = 0;      // CROPG_MDL
+    int consMdl = 0;       // CONS_MDL
+    double overlap = 1.0;  // OVERLAP: factor on every segment threshold
+    int komm = 0;          // KOMM: mode of innovation communication
     std::function<int()> numRoundsOfFirstMarket;
     std::function<const PermanentCropSource*()> permanentCrops;
     std::function<void(int)> setNumPlotCapacityLayers;

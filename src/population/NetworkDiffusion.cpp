@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "base/ErrorChannel.h"
-#include "base/RequiredLink.h"
 #include "base/FileHandle.h"
 #include "base/OutputFile.h"
+#include "base/RequiredLink.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
 #include "base/TestFlags.h"
@@ -74,9 +74,11 @@ InnovationUsers s_liste::countUsersInSubcatchment(const NetworkHouseholds* catch
         found.area += holder.area;
         found.margBenefit += holder.margBenefit;
         found.valueAdded += holder.valueAdded;
-        if (trace(runSettings)) std::printf("Sub-catchment[%d] Netzwork[%d] Innovation[%d] Users[%d]\n", k, networkId, objectID, holder.id);
+        if (trace(runSettings))
+            std::printf("Sub-catchment[%d] Netzwork[%d] Innovation[%d] Users[%d]\n", k, networkId, objectID, holder.id);
     }
-    if (trace(runSettings)) std::printf("Sub-catchment[%d] Netzwork[%d] Innovation[%d] Users[%d]\n", k, networkId, objectID, -1);
+    if (trace(runSettings))
+        std::printf("Sub-catchment[%d] Netzwork[%d] Innovation[%d] Users[%d]\n", k, networkId, objectID, -1);
     return found;
 }
 
@@ -106,7 +108,8 @@ void s_liste::updateAccessibilityOfInnovations(const std::vector<const NetworkHo
         totalGM.setValue(p + 1, j + 1, total.margBenefit);
         valueAdd.setValue(p + 1, j + 1, total.valueAdded);
         const double exposure = total.users >= 1 ? static_cast<double>(total.users) / households : 0.0;
-        if (trace(runSettings)) std::printf("Network[%d]: Innovation[%d] Exposure[%5.3f]\n", networkId, innovationId, exposure);
+        if (trace(runSettings))
+            std::printf("Network[%d]: Innovation[%d] Exposure[%5.3f]\n", networkId, innovationId, exposure);
         if (p == rounds - 1) continue;
         // The segment with the lowest threshold follows the fixed calendar of
         // its innovations; the others follow the run's communication mode.
@@ -120,8 +123,8 @@ void s_liste::updateAccessibilityOfInnovations(const std::vector<const NetworkHo
         if (trace(runSettings)) std::printf("\n");
     }
 
-    const std::string name = runSettings.getOUTDIR() + "/out/" + runSettings.getSimulationName() + "InnovationsInNetwork" +
-                             std::to_string(networkId) + ".out";
+    const std::string name = runSettings.getOUTDIR() + "/out/" + runSettings.getSimulationName() +
+                             "InnovationsInNetwork" + std::to_string(networkId) + ".out";
     OutputFile file(name, innovationsFileStarted ? "a" : "w");
     if (!file) {
         fail("Error when appending to %s\n", name.c_str());

@@ -6,13 +6,13 @@
 #include <cmath>
 #include <cstdint>
 
-#include "base/RequiredLink.h"
 #include "base/ErrorChannel.h"
 #include "base/OutputFile.h"
-#include "control/RandomNumbers.h"
+#include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
-#include "utilities/FinancialHelpers.h"
+#include "control/RandomNumbers.h"
 #include "utilities/FileHelpers.h"
+#include "utilities/FinancialHelpers.h"
 #include "utilities/MemoryLimit.h"
 
 PopulationSetup PopulationSetup::fromSettings(const SettingsHandler& runSettings) {
@@ -73,8 +73,7 @@ void c_liste::scanDouble(std::FILE* in, double& value, const char* label) const 
     checkScanResult(result, label);
 }
 
-void c_liste::readTable(std::FILE* in, MatrixDouble& table, int rows, int cols, double fill,
-                        const char* label) const {
+void c_liste::readTable(std::FILE* in, MatrixDouble& table, int rows, int cols, double fill, const char* label) const {
     table.allocate(rows, cols);
     table.fill(fill);
     for (int r = 0; r < rows; ++r) {
@@ -94,9 +93,12 @@ const char* const kSwitchLabels[NUM_CAREER_SWITCH_REASONS] = {
     "probabilities for career after becoming household head (Demography)",
     "probabilities for career if partner becomes household head (Demography)",
     "probabilities for career after retirement (Demography)"};
-const char* const kSwitchMessages[NUM_CAREER_SWITCH_REASONS] = {
-    "career of descendants", "career after marriage", "career of partner", "career when household head",
-    "career when partner becomes househol head", "career after retirement"};
+const char* const kSwitchMessages[NUM_CAREER_SWITCH_REASONS] = {"career of descendants",
+                                                                "career after marriage",
+                                                                "career of partner",
+                                                                "career when household head",
+                                                                "career when partner becomes househol head",
+                                                                "career after retirement"};
 
 // First age whose value meets the test; the last age when none does.
 template <typename Test>
@@ -126,7 +128,7 @@ void c_liste::checkSwitchVector(const careerRecord& career, int reason, int posi
     const double sum = career.switchVectors[static_cast<std::size_t>(reason)].sumRow(0);
     if (sum < 0.999999 || sum > 1.000001) {
         fail("Error in input file '%s'\nInconsistent probabilities for %s career[%d]\n", fileName.c_str(),
-                        kSwitchMessages[reason], position);
+             kSwitchMessages[reason], position);
     }
 }
 
@@ -270,14 +272,15 @@ void c_liste::readInputFromFile(const std::string& fileNameIn) {
         requiredLink(setup.numLabourSpans, "the population", "the labour spans of the farm-household template")();
     numNutrients = requiredLink(setup.numNutrients, "the population", "the food nutrients of the first market")();
     setNumVarsRead(0);
-    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading population from file: %s\n", fileName.c_str());
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
+        std::printf(" Test1  --> :  Reading population from file: %s\n", fileName.c_str());
     FileHandle in = openOrExit(fileName, "r");
 
     int numCareers = 0;
     scanInt(in.get(), numCareers, "number courses of life");
     if (numCareers < 0) {
-        fail("Error in input file '%s'\nInvalid number of careers[%d] in population[%d]\n",
-                        fileName.c_str(), numCareers, populationIndex);
+        fail("Error in input file '%s'\nInvalid number of careers[%d] in population[%d]\n", fileName.c_str(),
+             numCareers, populationIndex);
     }
     scanInt(in.get(), numLabGrps, "number labor groups");
     if (setup.userDefinedCharacteristics) {
@@ -417,8 +420,7 @@ int c_liste::drawCareerEvent(int careerID, int age, int eventType) const {
         case EVENT_MARRYING: table = &c.probMarrying; break;
         case EVENT_LEAVING: table = &c.probLeaving; break;
         case EVENT_RETIRING: table = &c.probRetiring; break;
-        default:
-            fail("Error: invalid career event %d\n", eventType);
+        default: fail("Error: invalid career event %d\n", eventType);
     }
     const double p = table->getValue(0, age);
     if (eventType == EVENT_RETIRING && p > 1.5) return 2;
@@ -440,8 +442,8 @@ int c_liste::drawBirth(int careerID, int age) const {
     for (const careerRecord& c : careers) {
         if (c.careerID != careerID) continue;
         if (age >= c.lifeSpan) {
-            fail("Error Pop[%d][%d]: age[%d] inconsistent with life expectancy [%d]\n", populationIndex,
-                            careerID, age, c.lifeSpan);
+            fail("Error Pop[%d][%d]: age[%d] inconsistent with life expectancy [%d]\n", populationIndex, careerID, age,
+                 c.lifeSpan);
         }
         const double p = c.probGivingBirth.getValue(0, age);
         if (p != 0.0 && p >= random.draw()) return 1;
@@ -506,8 +508,8 @@ void c_liste::addActLabCap(MatrixDouble& labCap, int careerID, int age) const {
     for (int j = 0; j < c.labourCapacity.rows(); ++j) {
         labCap.addValue(j, group, c.labourCapacity.getValue(j, age));
         if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) {
-            std::printf("test50 --> Pop[%d] career[%d] age[%d]: span[%d] group[%d] += %f\n", populationIndex,
-                        careerID, age, j, group, c.labourCapacity.getValue(j, age));
+            std::printf("test50 --> Pop[%d] career[%d] age[%d]: span[%d] group[%d] += %f\n", populationIndex, careerID,
+                        age, j, group, c.labourCapacity.getValue(j, age));
         }
     }
     if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) labCap.write(stdout);
@@ -617,7 +619,8 @@ void c_liste::addExpLabCap(MatrixDouble& labCap, int careerID, int age, double r
             const double e = c.labourCapacity.getValue(j, age + k);
             const double b = survivalWeight(c, age, k);
             lGroups.setValue(k + 1, d, e * b);
-            if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) std::printf("test50 -->   span[%d] year[%d] group[%d] value %f\n", j, k, d, e * b);
+            if (runSettings.getTestFlag(TestFlag::VerboseDebugging))
+                std::printf("test50 -->   span[%d] year[%d] group[%d] value %f\n", j, k, d, e * b);
         }
         for (int l = 0; l < groups; ++l) {
             lGroups.extractCol(l, stream);
@@ -830,7 +833,8 @@ void c_liste::clearClusterLotteries() {
 // The population index and the cluster ID are separated, so that population 1
 // cluster 11 and population 11 cluster 1 do not share a name.
 void c_liste::writeClusterLotteries() const {
-    const std::string stem = runSettings.getOUTDIR() + "/out/" + runSettings.getSimulationName() + std::to_string(populationIndex);
+    const std::string stem =
+        runSettings.getOUTDIR() + "/out/" + runSettings.getSimulationName() + std::to_string(populationIndex);
     for (const cluster* c = firstCluster.get(); c; c = c->getNext()) {
         const std::string name = stem + "_" + std::to_string(c->getClusterId());
         c->writeLottery(name + ".lt1");

@@ -108,13 +108,9 @@ public:
     // ---- investment horizon ----
     int getInvestmentHorizonModel() const { return householdControls.investmentHorizonModel; }
     int getInvestmentHorizonWhoIsIn() const { return householdControls.whoIsIn; }
-    int getInvestmentHorizonAffectsLifetimeInvestments() const {
-        return householdControls.affectsLifetimeInvestments;
-    }
+    int getInvestmentHorizonAffectsLifetimeInvestments() const { return householdControls.affectsLifetimeInvestments; }
     double getProbThresholdHouseholdLifetime() const { return householdControls.probThresholdHouseholdLifetime; }
-    int getNumHhLifetimeConstraints() const {
-        return static_cast<int>(householdControls.hhLifetimeConstraints.size());
-    }
+    int getNumHhLifetimeConstraints() const { return static_cast<int>(householdControls.hhLifetimeConstraints.size()); }
     int findHhLifetimeConstraint(int lifetime) const;
     int getLpRowOfHhLifetimeConstraint(int k) const;
     double getRhsOfHhLifetimeConstraint(int k) const;

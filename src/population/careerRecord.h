@@ -19,8 +19,8 @@ enum CareerSwitchReason {
 struct careerRecord {
     int careerID = 0;
     int lifeSpan = 0;
-    MatrixDouble labourGroup;          // 1 row; used truncated to an integer
-    MatrixDouble labourCapacity;       // one row per labour span
+    MatrixDouble labourGroup;     // 1 row; used truncated to an integer
+    MatrixDouble labourCapacity;  // one row per labour span
     MatrixDouble probDying;
     MatrixDouble probGivingBirth;
     MatrixDouble nutrientRequirement;  // one row per food nutrient

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "base/RequiredLink.h"
 #include "base/ErrorChannel.h"
 #include "base/OutputFile.h"
+#include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
 #include "utilities/FileHelpers.h"
@@ -50,7 +50,7 @@ void sizeAndFill(MatrixDouble& m, int rows, int cols, double value) {
 
 [[noreturn]] void tooManyStages(int stages, const std::string& fileName) {
     fail("Error: Lottery only implemented for %d stages\nCheck input file: %d stages in '%s'\n",
-                    cluster::MAX_LOTTERY_STAGES, stages, fileName.c_str());
+         cluster::MAX_LOTTERY_STAGES, stages, fileName.c_str());
 }
 
 // The lotteries' classes end at cumulative bounds in per cent of 100; -1
@@ -81,8 +81,8 @@ void cluster::checkScan(int result, const char* label) const {
         writeToFile(testFileName());
     }
     const char* reason = result == -1 ? "End of file was reached\n" : "Found bad data format\n";
-    fail("\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n%s%s",
-                    result, getNumVarsRead(), label, reason, result == 0 ? getScanFailureNote().c_str() : "");
+    fail("\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n%s%s", result,
+         getNumVarsRead(), label, reason, result == 0 ? getScanFailureNote().c_str() : "");
 }
 
 namespace {
@@ -97,8 +97,10 @@ void checkFileHoldsRows(std::FILE* f, const std::string& path, int rows, int val
 
 void cluster::readInputFromFile(const ClusterCareers& careers) {
     setNumVarsRead(0);
-    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading cluster from file: %s\n", fileName.c_str());
-    if (runSettings.getTestFlag(TestFlag::TraceInputReading)) std::printf(" --> \n      Starting to read cluster file: %s\n", fileName.c_str());
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
+        std::printf(" Test1  --> :  Reading cluster from file: %s\n", fileName.c_str());
+    if (runSettings.getTestFlag(TestFlag::TraceInputReading))
+        std::printf(" --> \n      Starting to read cluster file: %s\n", fileName.c_str());
     const bool lotteries = runSettings.getInputLt2() != 1;
     const bool fullDemography = runSettings.getDemographyMdl() != 0;
     FileHandle in = openOrExit(fileName, "r");
@@ -130,8 +132,8 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
             group.sex = values[1];
         }
         if (group.ageUpper < group.ageLower || group.ageLower < 0 || group.ageUpper < 0) {
-            fail("Error when reading cluster file %d_%d, SexAgeGroup[%d]:\nInvalid age bounds %d, %d\n",
-                            popId, cluId, g, group.ageLower, group.ageUpper);
+            fail("Error when reading cluster file %d_%d, SexAgeGroup[%d]:\nInvalid age bounds %d, %d\n", popId, cluId,
+                 g, group.ageLower, group.ageUpper);
         }
         const int lifespan =
             requiredLink(careers.lifeSpan, "the cluster", "the lifespans of its population's careers")(group.career);
@@ -266,7 +268,7 @@ void cluster::readAssetsFromFile() {
     for (int r = 1; r < numberRows; ++r) {
         for (int c = 0; c < columns; ++c) {
             double v = 0.0;
-            const char* label = c == 0 ? "seed in asset matrix"
+            const char* label = c == 0   ? "seed in asset matrix"
                                 : c == 1 ? "popID in asset matrix"
                                 : c == 2 ? "cluID in asset matrix"
                                          : "value in asset matrix";
@@ -274,12 +276,12 @@ void cluster::readAssetsFromFile() {
             // The farmstead id is looked up as an int.
             if (c == 5) intFromFileValue(v, name, r, c);
             if (c == 1 && std::trunc(v) != popId) {
-                fail("Error in cluster[%d][%d] - readAssetsFromFile()\nFound inconsistent popID[%d]\n", popId,
-                                cluId, idForMessage(v));
+                fail("Error in cluster[%d][%d] - readAssetsFromFile()\nFound inconsistent popID[%d]\n", popId, cluId,
+                     idForMessage(v));
             }
             if (c == 2 && std::trunc(v) != cluId) {
-                fail("Error in cluster[%d][%d] - readAssetsFromFile()\nFound inconsistent cluID[%d]\n", popId,
-                                cluId, idForMessage(v));
+                fail("Error in cluster[%d][%d] - readAssetsFromFile()\nFound inconsistent cluID[%d]\n", popId, cluId,
+                     idForMessage(v));
             }
             assetMatrix.setValue(r, c, v);
         }
@@ -364,7 +366,8 @@ double cluster::drawFromLottery(const MatrixDouble& matrix, int row, int firstCo
         vals[static_cast<std::size_t>(i)] = matrix.getValue(row, firstColumn + 2 * i + 1);
     }
     const double result = random.lottery(stages, upps.data(), vals.data());
-    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::printf("Random assignment for object in row[%d]: %f\n", row, result);
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
+        std::printf("Random assignment for object in row[%d]: %f\n", row, result);
     return result;
 }
 

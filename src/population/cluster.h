@@ -111,7 +111,8 @@ public:
     // drawn leverage and gives every inventory entry its vintage.
     void assignFinancesToAgent(ClusterHousehold& household, const s_liste& network, const GenerationFacts& facts);
     // Draws the household's age and a vintage for every inventory entry.
-    void assignVintages(ClusterHousehold& household, const segment& seg, double selfShare, const GenerationFacts& facts);
+    void assignVintages(ClusterHousehold& household, const segment& seg, double selfShare,
+                        const GenerationFacts& facts);
     // Ages entry `entry` (object `objectID`, `units`) to `age` and corrects
     // the balance sheet by the value and debt already paid off.
     void adjustVintage(ClusterHousehold& household, const segment& seg, int entry, int objectID, int age, double units,
@@ -186,7 +187,8 @@ public:
     // Sets the household head, segment, type of expectations, logit random
     // term, time preference and market access from the reserved rows of the
     // asset lottery (or the actual data), recording every value.
-    void assignCharacteristicsToAgent(ClusterHousehold& household, const s_liste& network, const FirstMarketFacts& market);
+    void assignCharacteristicsToAgent(ClusterHousehold& household, const s_liste& network,
+                                      const FirstMarketFacts& market);
 
     // Books the household's assets from the asset lottery (or the actual
     // data) with the land and water checks, blocks the plots of perennial

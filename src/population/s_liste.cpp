@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "base/RequiredLink.h"
 #include "base/ErrorChannel.h"
-#include "base/OutputFile.h"
-#include "base/SettingsHandler.h"
-#include "utilities/FinancialHelpers.h"
 #include "base/LandMarketParameters.h"
+#include "base/OutputFile.h"
+#include "base/RequiredLink.h"
+#include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
+#include "utilities/FinancialHelpers.h"
 #include "utilities/TimeHandler.h"
 
 NetworkSetup NetworkSetup::fromSettings(const SettingsHandler& runSettings) {
@@ -27,8 +27,12 @@ NetworkSetup NetworkSetup::fromSettings(const SettingsHandler& runSettings) {
 s_liste::s_liste(const SettingsHandler& runSettingsIn, const TimeHandler& calendarIn, int networkIdIn)
     : s_liste(runSettingsIn, calendarIn, networkIdIn, NetworkSetup::fromSettings(runSettingsIn)) {}
 
-s_liste::s_liste(const SettingsHandler& runSettingsIn, const TimeHandler& calendarIn, int networkIdIn, NetworkSetup setupIn)
-    : runSettings(runSettingsIn), calendar(calendarIn), networkId(networkIdIn), catalogue(networkIdIn, std::move(setupIn)) {}
+s_liste::s_liste(const SettingsHandler& runSettingsIn, const TimeHandler& calendarIn, int networkIdIn,
+                 NetworkSetup setupIn)
+    : runSettings(runSettingsIn),
+      calendar(calendarIn),
+      networkId(networkIdIn),
+      catalogue(networkIdIn, std::move(setupIn)) {}
 
 s_liste::~s_liste() { deleteSegments(); }
 
@@ -104,9 +108,10 @@ void s_liste::readObject(std::FILE* in, investmentObject& o) {
 // refused).
 void s_liste::checkIndicesOfObject(const std::string& path, const investmentObject& o) const {
     if (o.soil < -1) {
-        fail("Error in network file %s: object[%d] has soil type %d; soil types are numbered from 0 (-1: any soil "
-             "type)\n",
-             path.c_str(), o.objectID, o.soil);
+        fail(
+            "Error in network file %s: object[%d] has soil type %d; soil types are numbered from 0 (-1: any soil "
+            "type)\n",
+            path.c_str(), o.objectID, o.soil);
     }
     if (o.innovativeness < 0) {
         fail("Error in network file %s: object[%d] has segment (innovativeness) %d; segments are numbered from 0\n",
@@ -116,7 +121,8 @@ void s_liste::checkIndicesOfObject(const std::string& path, const investmentObje
 
 void s_liste::readInputFromFile(const std::string& path) {
     setNumVarsRead(0);
-    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading network from file: %s\n", path.c_str());
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
+        std::printf(" Test1  --> :  Reading network from file: %s\n", path.c_str());
     fileExists(path, true);
     FileHandle in = openOrExit(path, "r");
 
@@ -208,9 +214,8 @@ void s_liste::readInvestmentsAttachedToLand() {
         // stops the run.
         const int index = findObjectIndex(objectID);
         if (index < 0) {
-            fail(
-                "Error when reading InvestmentsAttachedToLand: ObjectID %d in row %d not found in network %d!\n",
-                objectID, r, networkId);
+            fail("Error when reading InvestmentsAttachedToLand: ObjectID %d in row %d not found in network %d!\n",
+                 objectID, r, networkId);
         }
         investmentObject& o = catalogue.objects[static_cast<std::size_t>(index)];
         std::snprintf(label, sizeof label, "plotCapacitySlot of objectID %d, row %d", objectID, r);
@@ -286,7 +291,8 @@ void s_liste::initInnovations() {
         if (o.innovationID >= 0) previous = o.innovationID;
     }
     const int rounds = catalogue.setup.roundsOfFirstMarket();
-    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::printf("Network[%d]: NumInnov[%d] SimRuns[%d]\n", networkId, numInnovations, rounds);
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
+        std::printf("Network[%d]: NumInnov[%d] SimRuns[%d]\n", networkId, numInnovations, rounds);
     if (rounds < 1) {
         fail("Error: Number of simulation runs is %d\nCheck market price input file\n", rounds);
     }
@@ -297,7 +303,8 @@ void s_liste::initInnovations() {
     }
     catalogue.objectIdsPerInnovation.clear();
     if (numInnovations == 0) {
-        if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::printf("Info: No innovations found in network[%d]\n", networkId);
+        if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
+            std::printf("Info: No innovations found in network[%d]\n", networkId);
         return;
     }
     catalogue.objectIdsPerInnovation.reserve(static_cast<std::size_t>(numInnovations));
@@ -327,9 +334,8 @@ double s_liste::getAnnuityOfObject(int index, double size, double rate) const {
 int s_liste::getIndexOfInvestmentObject(int objectID) const {
     const int index = findObjectIndex(objectID);
     if (index < 0) {
-        fail(
-            "Error network[%d] in <getIndexOfInvestmentObject>\nCannot find index of investment object[%d]\n",
-            networkId, objectID);
+        fail("Error network[%d] in <getIndexOfInvestmentObject>\nCannot find index of investment object[%d]\n",
+             networkId, objectID);
     }
     return index;
 }
@@ -468,7 +474,6 @@ void s_liste::initExitStatistics() {
 void s_liste::countPlanningError(int segmentId) {
     planningErrors.addValue(segmentId, calendar.getCurrentModelPeriod() + 1, 1.0);
 }
-
 
 // ---------------------------------------------------------------------------
 // Catalogue indices

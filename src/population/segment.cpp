@@ -1,17 +1,22 @@
 #include "population/segment.h"
 
-#include "base/RequiredLink.h"
 #include "base/ErrorChannel.h"
 #include "base/OutputFile.h"
+#include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
-#include "utilities/FinancialHelpers.h"
 #include "utilities/FileHelpers.h"
+#include "utilities/FinancialHelpers.h"
 #include "utilities/NumericHelpers.h"
 #include "utilities/TimeHandler.h"
 
-segment::segment(const SettingsHandler& runSettingsIn, const TimeHandler& calendarIn, int segmentIdIn, int networkIdIn, std::string fileNameIn,
-                 const NetworkCatalogue& networkIn)
-    : runSettings(runSettingsIn), calendar(calendarIn), segmentId(segmentIdIn), networkId(networkIdIn), network(networkIn), fileName(std::move(fileNameIn)) {}
+segment::segment(const SettingsHandler& runSettingsIn, const TimeHandler& calendarIn, int segmentIdIn, int networkIdIn,
+                 std::string fileNameIn, const NetworkCatalogue& networkIn)
+    : runSettings(runSettingsIn),
+      calendar(calendarIn),
+      segmentId(segmentIdIn),
+      networkId(networkIdIn),
+      network(networkIn),
+      fileName(std::move(fileNameIn)) {}
 
 // The rest of the chain is released one segment at a time, without recursion.
 segment::~segment() {
@@ -33,8 +38,7 @@ double r5(double x) { return round1(5, x); }
 // Debug file names carry the network and segment IDs with a separator, so
 // that network 1 segment 11 and network 11 segment 1 differ.
 std::string testFileName(const std::string& outputDirectory, const std::string& stem, int networkId, int segmentId) {
-    return outputDirectory + "/out/test/" + stem + std::to_string(networkId) + "_" +
-           std::to_string(segmentId) + ".tst";
+    return outputDirectory + "/out/test/" + stem + std::to_string(networkId) + "_" + std::to_string(segmentId) + ".tst";
 }
 }  // namespace
 
@@ -47,9 +51,7 @@ const investmentObject* segment::findObject(int objectID) const {
     return index < 0 ? nullptr : &network.objects[static_cast<std::size_t>(index)];
 }
 
-void segment::objectNotFound(const char* format, int objectID) const {
-    fail(format, objectID, networkId);
-}
+void segment::objectNotFound(const char* format, int objectID) const { fail(format, objectID, networkId); }
 
 int segment::getRowOfObject(int objectID) const {
     const int index = network.findObjectIndex(objectID);
@@ -81,8 +83,7 @@ int segment::getObjectIdOfPurchasePrice(double price) const {
         if (o.purPrice == price && o.objectID != -1) return o.objectID;
         if (o.purPrice == price) break;
     }
-    fail("Error: no valid object for purchase price[%f]\n in 'investmentObjectsInNetwork'[%d]\n", price,
-                    networkId);
+    fail("Error: no valid object for purchase price[%f]\n in 'investmentObjectsInNetwork'[%d]\n", price, networkId);
 }
 
 int segment::getObjectIdOfType(int type) const {
@@ -136,8 +137,7 @@ const investmentObject& segment::getObject(int objectID) const {
 namespace {
 double soilEntry(const std::vector<double>& values, int soil, const char* name, int networkId, int segmentId) {
     if (soil < 0 || soil >= static_cast<int>(values.size())) {
-        fail("Error: soil type[%d] has no entry in '%s' of segment[%d][%d]\n", soil, name, networkId,
-                        segmentId);
+        fail("Error: soil type[%d] has no entry in '%s' of segment[%d][%d]\n", soil, name, networkId, segmentId);
     }
     return values[static_cast<std::size_t>(soil)];
 }
@@ -163,8 +163,7 @@ int segment::getIndexOfInnovation(int innovationID) const {
     for (std::size_t k = 0; k < innovationsInSegment.size(); ++k) {
         if (innovationsInSegment[k].innovationID == innovationID) return static_cast<int>(k);
     }
-    fail("Error: innovation[%d] not found\nin 'innovationsInSegment'[%d][%d]\n", innovationID, networkId,
-                    segmentId);
+    fail("Error: innovation[%d] not found\nin 'innovationsInSegment'[%d][%d]\n", innovationID, networkId, segmentId);
 }
 
 int segment::isInnovationAccessible(int innovationID) const {
@@ -173,8 +172,8 @@ int segment::isInnovationAccessible(int innovationID) const {
 
 void segment::makeInnovationAccessible(int period, int index, int mode, double exposure) {
     if (index < 0 || index >= getNumberOfInnovations()) {
-        fail("Error for innovation with index[%d]\nThere are %d innovations listed for segment[%d][%d]\n",
-                        index, getNumberOfInnovations(), networkId, segmentId);
+        fail("Error for innovation with index[%d]\nThere are %d innovations listed for segment[%d][%d]\n", index,
+             getNumberOfInnovations(), networkId, segmentId);
     }
     innovationInSegment& row = innovationsInSegment[static_cast<std::size_t>(index)];
     row.exposure = exposure;
@@ -240,7 +239,8 @@ void segment::checkInnovationRows() const {
 void segment::readInputFromFile() {
     const NetworkSetup& setup = network.setup;
     setNumVarsRead(0);
-    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::printf(" Test1  --> :  Reading segment from file: %s\n", fileName.c_str());
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
+        std::printf(" Test1  --> :  Reading segment from file: %s\n", fileName.c_str());
     fileExists(fileName, true);
     FileHandle in = openOrExit(fileName, "r");
     std::FILE* f = in.get();
@@ -437,7 +437,9 @@ void segment::initAvailablePermanentCrops() {
         }
         ++j;
     }
-    if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) writeRegistryToFile(testFileName(runSettings.getOUTDIR(), "AvailablePermanentCropsInSegment", networkId, segmentId));
+    if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
+        writeRegistryToFile(
+            testFileName(runSettings.getOUTDIR(), "AvailablePermanentCropsInSegment", networkId, segmentId));
 }
 
 void segment::updateAvailablePermanentCrops() {
@@ -458,8 +460,9 @@ void segment::updateAvailablePermanentCrops() {
         ++j;
     }
     if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {
-        writeRegistryToFile(testFileName(runSettings.getOUTDIR(), std::to_string(calendar.getCurrentModelPeriod()) + "UpdatedPermanentCropsInSegment",
-                                         networkId, segmentId));
+        writeRegistryToFile(testFileName(
+            runSettings.getOUTDIR(),
+            std::to_string(calendar.getCurrentModelPeriod()) + "UpdatedPermanentCropsInSegment", networkId, segmentId));
     }
 }
 
@@ -482,8 +485,7 @@ void segment::updateProductionCostsOfAvailablePermanentCrops() {
 void segment::updateAccessToPermanentCrop(int index) {
     const std::vector<MatrixDouble>& perInnovation = network.objectIdsPerInnovation;
     if (perInnovation.empty()) {
-        fail(
-            "Error in <segment::updateAccessToPermanentCrop>\nCannot retrieve pointer to 'objectIdsPerInnovation'\n");
+        fail("Error in <segment::updateAccessToPermanentCrop>\nCannot retrieve pointer to 'objectIdsPerInnovation'\n");
     }
     // A row beyond the network's innovations has no objects.
     if (index < 0 || index >= static_cast<int>(perInnovation.size())) return;

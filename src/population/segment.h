@@ -45,8 +45,8 @@ struct AvailablePermanentCrops {
 class segment {
 public:
     // The network gives the segment its catalogue and settings.
-    segment(const SettingsHandler& runSettings, const TimeHandler& calendar, int segmentId, int networkId, std::string fileName,
-            const NetworkCatalogue& catalogue);
+    segment(const SettingsHandler& runSettings, const TimeHandler& calendar, int segmentId, int networkId,
+            std::string fileName, const NetworkCatalogue& catalogue);
     ~segment();
     segment(const segment&) = delete;
     segment& operator=(const segment&) = delete;

@@ -42,16 +42,17 @@ struct GlobalPointers : WorldLookup {
 
     std::vector<std::unique_ptr<markt>> markets;
     std::unique_ptr<cultivo> permanentCrops;
-    std::vector<std::unique_ptr<scuenca>> catchments;                      // always 10
-    std::vector<std::vector<std::unique_ptr<sector>>> sectors;             // 10 x 750, null until created
+    std::vector<std::unique_ptr<scuenca>> catchments;           // always 10
+    std::vector<std::vector<std::unique_ptr<sector>>> sectors;  // 10 x 750, null until created
     std::vector<std::unique_ptr<AgentProducerOrganization>> producerOrganizations;
     std::vector<std::vector<std::unique_ptr<AgentUserAssociation>>> userAssociations;  // 10 x 750
-    std::vector<std::unique_ptr<b_liste>> betriebe;                        // one per catchment; may hold null
+    std::vector<std::unique_ptr<b_liste>> betriebe;  // one per catchment; may hold null
     std::vector<std::unique_ptr<s_liste>> networkLists;
     std::vector<std::unique_ptr<c_liste>> populationLists;
     std::unique_ptr<lsfarm> livestockParameters;
     CropGrowthHandler* cropGrowthHandler = nullptr;
-    Eucap2003Info* eucap2003 = nullptr;  // the region's EU CAP 2003 record, or null                       // the region's handler, or null
+    Eucap2003Info* eucap2003 =
+        nullptr;  // the region's EU CAP 2003 record, or null                       // the region's handler, or null
     // Rows by agent type code 0..4, NUM_MARKETS templates each.
     std::vector<std::vector<std::unique_ptr<mpPrbl>>> milpTemplates;
     // The random stream of the run the table is made in; the region hands it

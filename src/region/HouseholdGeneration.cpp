@@ -8,21 +8,21 @@
 
 #include "agents/farm/FarmClusterHousehold.h"
 #include "agents/farm/agentF.h"
-#include "base/RequiredLink.h"
 #include "agents/other/agentL.h"
 #include "agents/other/agentO.h"
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
 #include "base/OutputFile.h"
+#include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
 #include "crops/CropGrowthHandler.h"
 #include "crops/CropWater.h"
 #include "crops/cultivo.h"
 #include "households/lsfarm.h"
+#include "markets/markt.h"
 #include "population/c_liste.h"
 #include "population/cluster.h"
-#include "markets/markt.h"
 #include "population/s_liste.h"
 #include "population/segment.h"
 #include "region/b_liste.h"
@@ -64,9 +64,10 @@ void b_liste::checkLivestockLifespans() const {
             for (const segment* seg = net->getFirstSegment(); seg != nullptr; seg = seg->getNextSegment()) {
                 const int inSegment = seg->getLifespanOfObject(type);
                 if (inSegment != lifespan)
-                    fail("Error: lifespan of livestock[%d] inconsistent\n%d in 'lsfarm' -- %d in segment[%d]\nCheck "
-                         "input files\n",
-                         type, lifespan, inSegment, seg->getSegmentId());
+                    fail(
+                        "Error: lifespan of livestock[%d] inconsistent\n%d in 'lsfarm' -- %d in segment[%d]\nCheck "
+                        "input files\n",
+                        type, lifespan, inSegment, seg->getSegmentId());
             }
         }
     }
@@ -156,8 +157,8 @@ void b_liste::initializeHouseholdsFromClusters() {
         origin->assignCharacteristicsToAgent(generated, *networkList, market);
         const segment* held = household->getSegment();
         if (held == nullptr || held->getSegmentId() != household->getSegmentID()) {
-            fail("Error: segID[%d] of agent inconsistent with segID[%d] of pointer\n",
-                            household->getSegmentID(), held ? held->getSegmentId() : -1);
+            fail("Error: segID[%d] of agent inconsistent with segID[%d] of pointer\n", household->getSegmentID(),
+                 held ? held->getSegmentId() : -1);
         }
         const segment* found = networkList->getSegment(household->getSegmentID());
         if (found == nullptr) {
@@ -225,8 +226,7 @@ void b_liste::writeAgentLookupRows(std::FILE* out) const {
                     colour = o->getMapColor();
                 }
                 break;
-            default:
-                break;
+            default: break;
         }
         std::fprintf(out, "%d\t%d\t%d\t%d\t%d\t%d\n", a->getCatchmentID(), a->getSectorID(), a->getAgentType(),
                      a->getAgentID(), mapId, colour);

@@ -60,7 +60,8 @@ void b_liste::sumLandUseBySector(MatrixDouble& matrix) {
         if (trace) runSettings.pauseAtCheckpoint(32);
     }
     if (trace) {
-        std::cout << "Added agents from all sectors in catchment: " << catchmentIndex << " Number of agents per sector:";
+        std::cout << "Added agents from all sectors in catchment: " << catchmentIndex
+                  << " Number of agents per sector:";
         for (int n : households) std::cout << " " << n;
         std::cout << std::endl;
         waitForKey();
@@ -80,8 +81,8 @@ void b_liste::writeLandUseBySectorTable(const MatrixDouble& matrix, const std::v
     if (runSettings.getTestFlag(TestFlag::TraceInputReading))
         std::cout << "          Start sector values in column: " << 3 << std::endl;
     if (runSettings.getTestFlag(TestFlag::ExportSectorLandUse)) {
-        std::cout << "         ... allocating tableTemp.\n             rows: " << rows << "\n             cols: " << c + 3
-                  << std::endl;
+        std::cout << "         ... allocating tableTemp.\n             rows: " << rows
+                  << "\n             cols: " << c + 3 << std::endl;
         types.printWithPrecision();
     }
     classInputTable table;

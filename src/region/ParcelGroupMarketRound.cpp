@@ -131,8 +131,7 @@ bool b_liste::transferParcelGroupRentedOut(int ownerId, int userId, parcelGroup&
         if (landowner != nullptr) {
             landowner->rentOutPlot(plot->getRow(), plot->getCol(), nullptr, d, -p, userId, getCatchmentIndex(), t);
         } else {
-            ownerHousehold->rentOutPlot(plot->getRow(), plot->getCol(), nullptr, d, -p, userId, getCatchmentIndex(),
-                                        t);
+            ownerHousehold->rentOutPlot(plot->getRow(), plot->getCol(), nullptr, d, -p, userId, getCatchmentIndex(), t);
             const int landRow = ownerHousehold->getFirstLandRow() + t;
             const double land = ownerHousehold->getRHS(landRow) - plotSize;
             ownerHousehold->setRHS(landRow, land < 0.1 ? 0.0 : round1(5, land));
@@ -151,9 +150,9 @@ bool b_liste::transferParcelGroupRentedOut(int ownerId, int userId, parcelGroup&
     }
     group.setUser(userId);
     if (trace(runSettings))
-        std::printf("\nParcel group %d rented out to agent %d\n\tRent parcel group:\t%0.2f\n\tRent per "
-                    "parcel:\t%0.2f\n\tContract duration:\t%d\n",
-                    group.getId(), tenant->getFarmsteadID(), R, p, d);
+        std::printf(
+            "\nParcel group %d rented out to agent %d\n\tRent parcel group:\t%0.2f\n\tRent per "
+            "parcel:\t%0.2f\n\tContract duration:\t%d\n",
+            group.getId(), tenant->getFarmsteadID(), R, p, d);
     return true;
 }
-

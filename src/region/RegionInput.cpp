@@ -63,9 +63,10 @@ void region::checkRoundsOfMarket(const markt& market, const std::string& fileNam
     const int periods = std::min(calendar->getTotalPeriods(), runSettings.getNumYears());
     const int needed = periods + 1;
     if (market.getNumRounds() < needed) {
-        fail("Error: market file %s has %d rounds (runs)\nThe run of %d periods needs %d rounds\nCheck market price "
-             "input file\n",
-             fileName.c_str(), market.getNumRounds(), periods, needed);
+        fail(
+            "Error: market file %s has %d rounds (runs)\nThe run of %d periods needs %d rounds\nCheck market price "
+            "input file\n",
+            fileName.c_str(), market.getNumRounds(), periods, needed);
     }
 }
 
@@ -73,7 +74,9 @@ void region::readFirstPartOfInputFiles() {
     const bool t34 = runSettings.getTestFlag(TestFlag::TraceInputReading);
     const bool exogenousLandUse = runSettings.getTestFlag(TestFlag::ExogenousLandUse);
     SettingsHandler& s = runSettings;
-    if (t34) std::printf("\n--------------------------------------------------------\n  test34 --> INPUT FILES ARE BEING READ \n\n");
+    if (t34)
+        std::printf(
+            "\n--------------------------------------------------------\n  test34 --> INPUT FILES ARE BEING READ \n\n");
     if (runSettings.getLandmMdl() > 0) readLandMarketParameters(runSettings);
 
     for (int i = 0; i < runSettings.getNumMarkets(); ++i) {
@@ -199,8 +202,9 @@ void region::readRegionFile() {
     readRegionDatFileAndInitSectors(name);
     if (runSettings.getWithIrrigation() != 0) {
         if (runSettings.getTestFlag(TestFlag::TraceInputReading))
-            std::printf(" ----------------------------\n ---> Initializing irrigation-related data at catchment "
-                        "level\n");
+            std::printf(
+                " ----------------------------\n ---> Initializing irrigation-related data at catchment "
+                "level\n");
         initializeCatchmentNirtAndInflows();
         for (int c = 0; c < runSettings.getNumSubcatch(); ++c)
             table.catchments[static_cast<std::size_t>(c)]->readIrrigationMethods();
@@ -233,18 +237,17 @@ std::vector<int> readSectorsToDeactivate(const SettingsHandler& runSettings) {
     int count = 0;
     const int result = scanInt(file.get(), count);
     if (result != 1) {
-        fail("Error in <readRegionDatFileAndInitSectors>\nFailed[%d] when reading 'numSectorsToDeactivate'\n",
-                        result);
+        fail("Error in <readRegionDatFileAndInitSectors>\nFailed[%d] when reading 'numSectorsToDeactivate'\n", result);
     }
     if (count <= 0) return ids;
     if (!fileCanHold(file.get(), count)) {
-        fail("Error in <readRegionDatFileAndInitSectors>\nnumSectorsToDeactivate[%d] exceeds the file %s\n",
-                        count, name.c_str());
+        fail("Error in <readRegionDatFileAndInitSectors>\nnumSectorsToDeactivate[%d] exceeds the file %s\n", count,
+             name.c_str());
     }
     MatrixDouble list(count, 1);
     if (list.readValuesChecked(file.get(), count, 1) != 0) {
-        fail("Error in <readRegionDatFileAndInitSectors>\nFailed when reading the %d GIS IDs of %s\n",
-                        count, name.c_str());
+        fail("Error in <readRegionDatFileAndInitSectors>\nFailed when reading the %d GIS IDs of %s\n", count,
+             name.c_str());
     }
     if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
         list.writeToFile(formatText("%s/out/test/%s_SectorsToDeactivate.tst", runSettings.getOUTDIR().c_str(),
@@ -296,7 +299,8 @@ int region::readRegionDatFileAndInitSectors(const std::string& fileName) {
     runSettings.setNumInflows(numInflows);
     if (t34) {
         std::printf("REGION FILE: FRONT MATTER in %s\n   NumSectors \t \t:  %d\n", fileName.c_str(), numSectors);
-        if (irrigation) std::printf("   numInflows \t \t:  %d\n   valuesPerInflow \t:  %d\n", numInflows, valuesPerInflow);
+        if (irrigation)
+            std::printf("   numInflows \t \t:  %d\n   valuesPerInflow \t:  %d\n", numInflows, valuesPerInflow);
     }
 
     OutputFile echo;
@@ -503,14 +507,14 @@ void region::readDatFileSoilToNRU(const std::string& fileName) {
     SoilNRUGrouping.allocate(runSettings.getTypen(), numSoilNRUGroupLevels);
     for (int t = 0; t < runSettings.getTypen(); ++t)
         for (int l = 0; l < numSoilNRUGroupLevels; ++l)
-            SoilNRUGrouping.setValue(t, l, scanCheckedInt(in, formatText("SoilNRUGrouping, line %d, column %d", t, l).c_str()));
+            SoilNRUGrouping.setValue(
+                t, l, scanCheckedInt(in, formatText("SoilNRUGrouping, line %d, column %d", t, l).c_str()));
 }
 
 int region::getGroupForSoil(int soilType) const {
     auto it = soilGroups.find(soilType);
     if (it == soilGroups.end()) {
-        fail("Error in <region::getGroupForSoil>\nNo valid compatibility group defined for soil type %d\n",
-                        soilType);
+        fail("Error in <region::getGroupForSoil>\nNo valid compatibility group defined for soil type %d\n", soilType);
     }
     return it->second;
 }

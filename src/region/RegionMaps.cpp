@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "base/ErrorChannel.h"
+#include "base/FileHandle.h"
 #include "base/OutputFile.h"
 #include "base/RequiredLink.h"
-#include "base/FileHandle.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
 #include "milp/mpPrbl.h"
@@ -37,8 +37,8 @@ void region::createFullAreaMap(int content, Raster2D& raster, int index, int fla
     const std::string header = runSettings.getINDIR() + "/" + "input" + "/" + runSettings.getGisFolder() + "/" +
                                runSettings.getCatchmentMapName() + "0" + runSettings.getContentName(2) + ".txt";
     if (runSettings.getTestFlag(TestFlag::TraceInputReading))
-        std::cout << "\n    Creating map for full study area. \n    Reading dimensions from header of file : <" << header
-                  << ") SECTOR MAP!\n    TAKE CARE THAT FILE EXISTS." << std::endl;
+        std::cout << "\n    Creating map for full study area. \n    Reading dimensions from header of file : <"
+                  << header << ") SECTOR MAP!\n    TAKE CARE THAT FILE EXISTS." << std::endl;
     if (runSettings.getNumSubcatch() > 1) {
         fail("Error: Function only implemented for single catchment\n");
     }
@@ -52,8 +52,7 @@ void region::createFullAreaMap(int content, Raster2D& raster, int index, int fla
 
     Raster2D part;
     for (int c = 0; c < runSettings.getNumSubcatch(); ++c) {
-        if (c >= static_cast<int>(table.catchments.size()) || !table.catchments[static_cast<std::size_t>(c)])
-            continue;
+        if (c >= static_cast<int>(table.catchments.size()) || !table.catchments[static_cast<std::size_t>(c)]) continue;
         const scuenca& catchment = *table.catchments[static_cast<std::size_t>(c)];
         for (int s = 0; s < catchment.getNumberOfSectors(); ++s) {
             const sector* sec = table.getSector(c, s);
@@ -95,9 +94,10 @@ void region::saveMapByContent(TimeHandler& calendar) {
         if (runSettings.getRoleInCoupling() == 0) fertiliserRaster.readFertiliserFile();
     }
     if (runSettings.getTestFlag(TestFlag::TraceRun) || runSettings.getTestFlag(TestFlag::TraceInputReading))
-        std::cout << "        ... Saved file with cont <" << 22 << "--" << "cropAct" << ">  Date: " << calendar.getYear()
-                  << " / " << calendar.getCurrentModelMonth() << "  : \n        ... " << landUseMap.getContentString()
-                  << "\n"
+        std::cout << "        ... Saved file with cont <" << 22 << "--"
+                  << "cropAct"
+                  << ">  Date: " << calendar.getYear() << " / " << calendar.getCurrentModelMonth()
+                  << "  : \n        ... " << landUseMap.getContentString() << "\n"
                   << std::endl;
 }
 
@@ -173,8 +173,7 @@ void region::exportAggregatedLandUse(std::FILE* file, int count, void* ids, void
     const MatrixDouble& activities = cropGrowth->getTableLpColsAndActIDs();
     const int rows = activities.getRows();
     const auto areaOfRow = [&](int k) {
-        const int offset =
-            static_cast<int>(activities.getValue(k, 0)) - static_cast<int>(activities.getValue(0, 0));
+        const int offset = static_cast<int>(activities.getValue(k, 0)) - static_cast<int>(activities.getValue(0, 0));
         if (offset < 0 || static_cast<std::size_t>(offset) >= sown.size())
             fail("Error in <exportAggregatedLandUse>\nLP column[%d] outside the %d crop activities surveyed\n",
                  static_cast<int>(activities.getValue(k, 0)), static_cast<int>(sown.size()));
@@ -257,8 +256,9 @@ void region::saveLandUseTable(int a) {
         const std::string name = runSettings.getFullTevraFilename(14, 1127, j, a + getCurrentPeriod(), a, 0, 0, 0);
         if (runSettings.getTestFlag(TestFlag::TraceRun))
             std::cout << "Saving land use table to file: " << name << std::endl;
-        const scuenca* catchment =
-            j < static_cast<int>(table.catchments.size()) ? table.catchments[static_cast<std::size_t>(j)].get() : nullptr;
+        const scuenca* catchment = j < static_cast<int>(table.catchments.size())
+                                       ? table.catchments[static_cast<std::size_t>(j)].get()
+                                       : nullptr;
         list->aggregateLandUseBySector(n, ids, names, name, catchment != nullptr ? catchment->getNumberOfSectors() : 0);
     }
 }

@@ -81,13 +81,15 @@ void region::exportUserAssociationOutputs(ausgabe& writer) {
 void region::openRentalMarketFiles() {
     for (int c = 0; c < runSettings.getNumSubcatch(); ++c)
         for (int s = 0; s < table.catchments[static_cast<std::size_t>(c)]->getNumberOfSectors(); ++s)
-            if (AgentUserAssociation* association = table.getUserAssociation(c, s)) association->openRentalMarketFiles();
+            if (AgentUserAssociation* association = table.getUserAssociation(c, s))
+                association->openRentalMarketFiles();
 }
 
 void region::closeRentalMarketFiles() {
     for (int c = 0; c < runSettings.getNumSubcatch(); ++c)
         for (int s = 0; s < table.catchments[static_cast<std::size_t>(c)]->getNumberOfSectors(); ++s)
-            if (AgentUserAssociation* association = table.getUserAssociation(c, s)) association->closeRentalMarketFiles();
+            if (AgentUserAssociation* association = table.getUserAssociation(c, s))
+                association->closeRentalMarketFiles();
 }
 
 void region::importYields(void* yields, int count, void* first, void* second, void* third) {
@@ -101,4 +103,3 @@ void region::importYields(void* yields, int count, void* first, void* second, vo
         cropGrowth->readCropYieldsFromFile(static_cast<std::FILE*>(yields), count, static_cast<const int*>(first),
                                            static_cast<const double*>(second), static_cast<const double*>(third));
 }
-

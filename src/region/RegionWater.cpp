@@ -135,7 +135,8 @@ void region::allocateIrrigationSpatially(TimeHandler& calendar) {
         if (table.catchments[c] && table.catchments[c]->getDynamicFlowsFlag() && !spinUp)
             setMonthInflowsOfCatchment(static_cast<int>(c), calendar);
     for (std::size_t c = 0; c < table.betriebe.size() && c < table.catchments.size(); ++c)
-        if (table.betriebe[c] && table.catchments[c]) table.betriebe[c]->nirtCoreRoutine(calendar, *table.catchments[c]);
+        if (table.betriebe[c] && table.catchments[c])
+            table.betriebe[c]->nirtCoreRoutine(calendar, *table.catchments[c]);
 
     // The month's irrigation map from the water the agents applied; reported
     // and saved here only under test flag 12 (the export writes it otherwise).

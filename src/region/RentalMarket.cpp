@@ -12,8 +12,8 @@
 #include "base/ErrorChannel.h"
 #include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
-#include "markets/AgentUserAssociation.h"
 #include "landscape/tevraPlotCell.h"
+#include "markets/AgentUserAssociation.h"
 #include "markets/LandAuctionRecords.h"
 #include "region/GlobalPointers.h"
 #include "region/b_liste.h"
@@ -79,8 +79,8 @@ struct SavedRows {
 
 // ---- The owner's minimum ---------------------------------------------------------------
 
-void b_liste::getSellerRentalOffer(p_gebot& offer, int ownerId, int t, int row, int col,
-                                   const std::vector<double>& w, int stage) {
+void b_liste::getSellerRentalOffer(p_gebot& offer, int ownerId, int t, int row, int col, const std::vector<double>& w,
+                                   int stage) {
     offer.clear();
     agent* owner = getAgentByID(ownerId);
     if (owner == nullptr) fail("Error: Agent[%d] in auction list cannot be found in agent list\n", ownerId);
@@ -266,13 +266,15 @@ int b_liste::makeAgentUpdateItsRHS(int id, int t, int row, int col, const std::v
         auto* owner = dynamic_cast<agentL*>(a);
         if (owner == nullptr) fail("Error: 'b_liste' dynamic_cast to agentL failed\n");
         if (R >= 0.0)
-            fail("Error2 in <makeAgentUpdateItsRHS>\nLandowner cannot make rental payment[%f]\nProbably some floating "
-                 "point problem\n",
-                 R);
+            fail(
+                "Error2 in <makeAgentUpdateItsRHS>\nLandowner cannot make rental payment[%f]\nProbably some floating "
+                "point problem\n",
+                R);
         if (tenant == -1 || tenantCatchment == -1)
-            fail("Error1 in <makeAgentUpdateItsRHS>\nLandowner cannot make rental payment[%f]\nProbably some floating "
-                 "point problem\n",
-                 R);
+            fail(
+                "Error1 in <makeAgentUpdateItsRHS>\nLandowner cannot make rental payment[%f]\nProbably some floating "
+                "point problem\n",
+                R);
         owner->rentOutPlot(row, col, &rights, getBidDuration(), R, tenant, tenantCatchment, t);
         return 1;
     }
@@ -280,13 +282,15 @@ int b_liste::makeAgentUpdateItsRHS(int id, int t, int row, int col, const std::v
     if (f == nullptr) return 0;
     const int months = calendar.getNumIrrigationMonths();
     if (R < 0.0 && (tenant == -1 || tenantCatchment == -1))
-        fail("Error3 in <makeAgentUpdateItsRHS>\nAgent[%d] renting-out cannot make rental payment[%f]\nProbably "
-             "some floating point problem\n",
-             f->getFarmsteadID(), R);
+        fail(
+            "Error3 in <makeAgentUpdateItsRHS>\nAgent[%d] renting-out cannot make rental payment[%f]\nProbably "
+            "some floating point problem\n",
+            f->getFarmsteadID(), R);
     if (R >= 0.0 && (tenant != -1 || tenantCatchment != -1))
-        fail("Error4 in <makeAgentUpdateItsRHS>\nAgent[%d] renting-in cannot make rental payment[%f]\nProbably "
-             "some floating point problem\n",
-             f->getFarmsteadID(), R);
+        fail(
+            "Error4 in <makeAgentUpdateItsRHS>\nAgent[%d] renting-in cannot make rental payment[%f]\nProbably "
+            "some floating point problem\n",
+            f->getFarmsteadID(), R);
     const int landRow = f->getFirstLandRow() + t;
     const int liq = f->getRowLiquidityCapacity();
     if (R < 0.0) {
@@ -370,22 +374,25 @@ int b_liste::readExistingRentalContract(int user, int c, int s, int row0, int co
     if (sec == nullptr) fail("Error: sector[%d][%d] of an existing rental contract does not exist\n", c, s);
     const int row = sec->toLocalRow(row0);
     const int col = sec->toLocalColumn(col0);
-    const char* const bounds = "Error in existing rental contract. %s-Coordinate out of sector bounds!\nCatchment\t%d\n"
-                               "Sector\t%d\nX-Coord\t%d\nY-Coord\t%d\nFstId of user\t%d\n";
+    const char* const bounds =
+        "Error in existing rental contract. %s-Coordinate out of sector bounds!\nCatchment\t%d\n"
+        "Sector\t%d\nX-Coord\t%d\nY-Coord\t%d\nFstId of user\t%d\n";
     if (row < 0 || row >= sec->getLandscapeRows()) fail(bounds, "Y", c, s, col0, row0, user);
     if (col < 0 || col >= sec->getLandscapeCols()) fail(bounds, "X", c, s, col0, row0, user);
     const int ownerMapId = static_cast<int>(sec->getLandscapeValue(row, col, 1));
     const int soil = static_cast<int>(sec->getLandscapeValue(row, col, 2));
     agent* owner = searchAgent(ownerMapId, c, s);
     if (owner == nullptr)
-        fail("Error: Agent[%d] in existing rental contracts list (Owner of cell [c %d, r %d ]) cannot be found in agent "
-             "list\nSectorCoord (col %d, row %d)\n",
-             ownerMapId, col0, row0, col, row);
+        fail(
+            "Error: Agent[%d] in existing rental contracts list (Owner of cell [c %d, r %d ]) cannot be found in agent "
+            "list\nSectorCoord (col %d, row %d)\n",
+            ownerMapId, col0, row0, col, row);
     agent* tenant = searchAgent(user, c, s);
     if (tenant == nullptr)
-        fail("Error: Agent[%d] in existing rental contracts list (User of cell [c %d, r %d ]) cannot be found in agent "
-             "list\n",
-             user, col0, row0);
+        fail(
+            "Error: Agent[%d] in existing rental contracts list (User of cell [c %d, r %d ]) cannot be found in agent "
+            "list\n",
+            user, col0, row0);
     if (tenant->getAgentType() != 1 || tenant->getActive() == 0)
         fail("Error3: Agent[%d], type[%d], status[%d] cannot rent-in parcel[%d][%d]\n", user, tenant->getAgentType(),
              tenant->getActive(), row0, col0);
@@ -401,14 +408,16 @@ int b_liste::readExistingRentalContract(int user, int c, int s, int row0, int co
     if (agentF* f = activeFarmHousehold(owner)) {
         const tevraPlotCell* plot = f->getParcelList().findPlot(row, col);
         if (plot != nullptr && plot->getPlotStatus() == 1)
-            fail("Error in existing rental contract: parcel[%d][%d] is the farmstead of agent[%d] and cannot be rented "
-                 "out to agent[%d]\n",
-                 row0, col0, ownerMapId, user);
+            fail(
+                "Error in existing rental contract: parcel[%d][%d] is the farmstead of agent[%d] and cannot be rented "
+                "out to agent[%d]\n",
+                row0, col0, ownerMapId, user);
     }
     const PlotWaterRights none;
     const PlotWaterRights& r = rights != nullptr ? *rights : none;
     if (owner->getAgentType() == 0) {
-        if (auto* l = dynamic_cast<agentL*>(owner)) l->rentOutPlot(row, col, &r, years, -P, tenant->getAgentID(), c, soil);
+        if (auto* l = dynamic_cast<agentL*>(owner))
+            l->rentOutPlot(row, col, &r, years, -P, tenant->getAgentID(), c, soil);
     } else if (agentF* f = activeFarmHousehold(owner)) {
         f->rentOutPlot(row, col, &r, years, -P, tenant->getAgentID(), c, soil);
     }

@@ -40,7 +40,9 @@ public:
     }
     double getWaterSystemEfficiency() const override { return owner.getWaterSystemEfficiency(); }
     double getReUseCoefficient() const override { return owner.getReUseCoefficient(); }
-    void addMonthlyDeliveredRights(int month, double volume) override { owner.addMonthlyDeliveredRights(month, volume); }
+    void addMonthlyDeliveredRights(int month, double volume) override {
+        owner.addMonthlyDeliveredRights(month, volume);
+    }
     void addSatisfiedDemand(double volume) override { owner.addSatisfiedDemand(volume); }
     double computeAgentsIrrigationWaterSupplyPerMonth(int month, std::span<const double> D_i,
                                                       std::span<const double> N_i, std::span<double> Ext_i,
@@ -153,9 +155,7 @@ private:
     const GlobalPointers& world;
 };
 
-[[noreturn]] void castFailed(const char* type) {
-    fail("Error: 'b_liste' dynamic_cast to %s failed\n", type);
-}
+[[noreturn]] void castFailed(const char* type) { fail("Error: 'b_liste' dynamic_cast to %s failed\n", type); }
 }  // namespace
 
 std::unique_ptr<SectorLinks> b_liste::makeSectorLinks(sector& owner) {

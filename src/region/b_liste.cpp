@@ -7,17 +7,17 @@
 #include "agents/farm/agentF.h"
 #include "agents/other/agentL.h"
 #include "agents/other/agentO.h"
-#include "landscape/tevraPlotCell.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
-#include "milp/mpPrbl.h"
-#include "utilities/TimeHandler.h"
 #include "crops/CropGrowthHandler.h"
 #include "crops/CropMorva.h"
 #include "crops/CropSoil.h"
 #include "crops/CropWater.h"
+#include "landscape/tevraPlotCell.h"
+#include "milp/mpPrbl.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
+#include "utilities/TimeHandler.h"
 
 b_liste::b_liste(int catchment, const NetworkLists& networks, const PopulationLists& populations,
                  const FarmServices& services, const TimeHandler& calendar, const SettingsHandler& runSettings,
@@ -95,7 +95,8 @@ void b_liste::indexAgent(agent* a) {
         addTo(byFstID, a->getFarmsteadID(), key, a);
         addTo(byMapId, a->getFarmsteadID(), key, a);
         const int network = household->getNetworkID();
-        if (network >= 0 && network < static_cast<int>(banzahl_NW.size())) ++banzahl_NW[static_cast<std::size_t>(network)];
+        if (network >= 0 && network < static_cast<int>(banzahl_NW.size()))
+            ++banzahl_NW[static_cast<std::size_t>(network)];
     } else if (type == 2) {
         addTo(byMapId, a->getFarmsteadID(), key, a);
         addTo(otherFarmsBySector, a->getSectorID(), key, a);
@@ -152,7 +153,8 @@ agent* b_liste::unlink(agent* a) {
         eraseFrom(byFstID, a->getFarmsteadID(), key);
         eraseFrom(byMapId, a->getFarmsteadID(), key);
         const int network = household->getNetworkID();
-        if (network >= 0 && network < static_cast<int>(banzahl_NW.size())) --banzahl_NW[static_cast<std::size_t>(network)];
+        if (network >= 0 && network < static_cast<int>(banzahl_NW.size()))
+            --banzahl_NW[static_cast<std::size_t>(network)];
     } else if (type == 2) {
         eraseFrom(byMapId, a->getFarmsteadID(), key);
         eraseFrom(otherFarmsBySector, a->getSectorID(), key);
@@ -230,7 +232,8 @@ void b_liste::createAgentO(int catchment, int sector, int mapId) {
                 "(first water row %d, %d agent rows); irrigation (IRRIGATION in the basic data) needs them\n",
                 lastAgentNumber + 1, world.milpTemplate->getInputFileName().c_str(), months, rowWater, rows);
     }
-    auto other = std::make_unique<agentO>(lastAgentNumber + 1, catchment, sector, mapId, 0, world, runSettings, calendar);
+    auto other =
+        std::make_unique<agentO>(lastAgentNumber + 1, catchment, sector, mapId, 0, world, runSettings, calendar);
     ++lastAgentNumber;
     addAgent(other.release());
 }
@@ -243,8 +246,9 @@ void b_liste::createAgentF(int catchment, int sector, int population, int cluste
         fail("Error: network[%d] of agentF[%d][%d] not found\n", network, AgentID, catchment);
     }
     const int segment = networkLists[static_cast<std::size_t>(network)]->getLastSegmentId();
-    const std::pair<int, int> position =
-        farmsteadCell != nullptr ? std::make_pair(farmsteadCell->getCol(), farmsteadCell->getRow()) : std::make_pair(-1, -1);
+    const std::pair<int, int> position = farmsteadCell != nullptr
+                                             ? std::make_pair(farmsteadCell->getCol(), farmsteadCell->getRow())
+                                             : std::make_pair(-1, -1);
     auto household = std::make_unique<agentF>(AgentID, catchment, sector, population, clusterID, network, FstID,
                                               segment, -1, position, farmServices, runSettings);
     ++lastAgentNumber;
@@ -255,8 +259,7 @@ void b_liste::createAgentF(int catchment, int sector, int population, int cluste
         populationLists[static_cast<std::size_t>(population)])
         origin = populationLists[static_cast<std::size_t>(population)]->getCluster(clusterID);
     if (origin == nullptr) {
-        fail("Error: cluster[%d][%d] of agentF[%d][%d]) not found\n ", population, clusterID, AgentID,
-                        catchment);
+        fail("Error: cluster[%d][%d] of agentF[%d][%d]) not found\n ", population, clusterID, AgentID, catchment);
     }
     origin->countGeneratedAgent();
 }
@@ -378,7 +381,8 @@ void b_liste::inconsistentSearch(const char* which, int m, int c, int s, const a
 agent* b_liste::searchAgent(int m, int c, int s) {
     if (cursor != nullptr) {
         if (mapIdOf(cursor, c, s) == m) {
-            if (cursor->getCatchmentID() != c || cursor->getSectorID() != s) inconsistentSearch("Error1", m, c, s, cursor);
+            if (cursor->getCatchmentID() != c || cursor->getSectorID() != s)
+                inconsistentSearch("Error1", m, c, s, cursor);
             agent* found = cursor;
             cursor = cursor->getNext();
             return found;
@@ -462,7 +466,8 @@ ObjectShadowValue b_liste::searchUserOfInnovation(HouseholdChain::const_iterator
         const std::vector<MatrixDouble>* table = nullptr;
         if (network >= 0 && network < static_cast<int>(networkLists.size()) &&
             networkLists[static_cast<std::size_t>(network)]) {
-            const std::vector<MatrixDouble>& ids = networkLists[static_cast<std::size_t>(network)]->getObjectIdsPerInnovation();
+            const std::vector<MatrixDouble>& ids =
+                networkLists[static_cast<std::size_t>(network)]->getObjectIdsPerInnovation();
             if (!ids.empty()) table = &ids;
         }
         if (table == nullptr) {
@@ -734,4 +739,3 @@ int b_liste::restoreLivestockOfAgent(int FstID) {
 }
 
 // ------------------------------------------------- steps of a period
-

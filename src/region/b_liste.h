@@ -213,8 +213,8 @@ public:
     void receiveWaterWithRentedPlot(int agentId, int month, double net) override;
     // An existing contract read at set-up; the plot's soil type, or -1 when
     // the contract is ignored.
-    int readExistingRentalContract(int user, int catchment, int sectorIndex, int row0, int col0, double rent,
-                                   int years, const PlotWaterRights* rights) override;
+    int readExistingRentalContract(int user, int catchment, int sectorIndex, int row0, int col0, double rent, int years,
+                                   const PlotWaterRights* rights) override;
     void agentsPayRents();
     // ---- Parcel-group market (ParcelGroupMarketRound.cpp) ----
     // Each sector's landowner offers its groups, the farm households clear
@@ -303,8 +303,8 @@ private:
     std::unordered_map<const agent*, ChainKey> keyOf;
     std::unordered_map<int, SectorGroup> sectorGroups;
     std::unordered_map<int, KeySet> byAgentID;
-    std::unordered_map<int, KeySet> byFstID;    // farm households
-    std::unordered_map<int, KeySet> byMapId;    // farm households and other-farms agents
+    std::unordered_map<int, KeySet> byFstID;  // farm households
+    std::unordered_map<int, KeySet> byMapId;  // farm households and other-farms agents
     std::unordered_map<int, KeySet> landownersBySector;
     std::unordered_map<int, KeySet> otherFarmsBySector;
     // The farm households beside the chain, each checked to be one when it

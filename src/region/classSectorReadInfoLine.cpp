@@ -98,8 +98,8 @@ void classSectorReadInfoLine::print() const {
 }
 
 void classSectorReadInfoLine::writeLine(std::FILE* out) const {
-    std::fprintf(out, "%s\t%d\t%d\t%d\t%d\t%d\t", sectorName.c_str(), active ? 1 : 0, hasSubsector ? 1 : 0,
-                 CatchmentID, GISID, sectorSeed);
+    std::fprintf(out, "%s\t%d\t%d\t%d\t%d\t%d\t", sectorName.c_str(), active ? 1 : 0, hasSubsector ? 1 : 0, CatchmentID,
+                 GISID, sectorSeed);
     if (withIrrigation) {
         std::fprintf(out, "%f\t%f\t%f\t%f\t%f\t", ReUseCoefficient, WaterSystemEfficiency, canalEfficiency, mergeB,
                      mergeG);

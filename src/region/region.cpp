@@ -38,7 +38,6 @@
 namespace {
 std::size_t countOf(int n) { return static_cast<std::size_t>(std::max(n, 0)); }
 
-
 const std::string kDashes46(46, '-');
 // Frames the landscape printouts of a sector under test flag 39.
 const char* const kLandscapeRule = " ---------------------------------------";
@@ -70,9 +69,10 @@ void region::initialize(TimeHandler& runCalendar) {
     readRegionFile();
     if (runSettings.getTestFlag(TestFlag::TraceRun)) {
         const std::string dashes(61, '-');
-        std::printf("%s\n < Done reading second part of input files\n\n%s\n > Start creating and allocating "
-                    "agents now\n%s\n",
-                    dashes.c_str(), dashes.c_str(), dashes.c_str());
+        std::printf(
+            "%s\n < Done reading second part of input files\n\n%s\n > Start creating and allocating "
+            "agents now\n%s\n",
+            dashes.c_str(), dashes.c_str(), dashes.c_str());
         runSettings.pauseAtCheckpoint(12);
         std::printf("     Creating agents ...\n");
     }
@@ -95,7 +95,8 @@ void region::initialize(TimeHandler& runCalendar) {
 void region::initGlobalPointers(const TimeHandler& calendar) {
     const int numMarkets = runSettings.getNumMarkets();
     for (int i = 0; i < numMarkets; ++i)
-        table.markets.push_back(std::make_unique<markt>(i, MarketSettings::fromRun(runSettings), runSettings, calendar));
+        table.markets.push_back(
+            std::make_unique<markt>(i, MarketSettings::fromRun(runSettings), runSettings, calendar));
     table.permanentCrops = std::make_unique<cultivo>(runSettings, calendar);
     table.milpTemplates.resize(NUM_AGENT_TYPE_ROWS);
     for (int j = 0; j < NUM_AGENT_TYPE_ROWS; ++j)
@@ -171,7 +172,8 @@ void region::initGlobalPointers(const TimeHandler& calendar) {
 void region::initCatchmentAndSectorPointers(const TimeHandler& calendar) {
     if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
         std::printf("Initializing pointers to %d catchments and %d sectors\n", MAX_CATCHMENTS, MAX_SECTOR_SLOTS);
-    for (int i = 0; i < MAX_CATCHMENTS; ++i) table.catchments.push_back(std::make_unique<scuenca>(i, runSettings, calendar));
+    for (int i = 0; i < MAX_CATCHMENTS; ++i)
+        table.catchments.push_back(std::make_unique<scuenca>(i, runSettings, calendar));
     table.sectors.resize(MAX_CATCHMENTS);
     for (auto& row : table.sectors) row.resize(MAX_SECTOR_SLOTS);
 }
@@ -313,9 +315,10 @@ void region::assignWaterRightsOfSector(WaterRightsFiles& files, int c, int s, co
             return;
         }
         if (files.pendingCatchment != c || files.pendingSector != s) {
-            fail("Error: Reading water rights for sector[%d][%d] from file\nReceived rights for "
-                            "sector[%d][%d]\nCheck input file 'actualWaterRights.dat'\n",
-                            files.pendingCatchment, files.pendingSector, c, s);
+            fail(
+                "Error: Reading water rights for sector[%d][%d] from file\nReceived rights for "
+                "sector[%d][%d]\nCheck input file 'actualWaterRights.dat'\n",
+                files.pendingCatchment, files.pendingSector, c, s);
         }
         association->assignWaterRightsPerActualData(files.actual.get(), files.test.get(), files.pendingCatchment,
                                                     files.pendingSector, sec, holders);
@@ -576,7 +579,8 @@ void region::finishInitialization() {
         if (list) list->applyBlackAndWhiteLists();
     table.random.seed(runSettings.getSeed());
     (void)table.random.draw();
-    std::printf("\n       Initialization %3d -- MILP-Solver %d\n\n", getCurrentPeriod(), milpSolveCounters.numberOfLpsSolved);
+    std::printf("\n       Initialization %3d -- MILP-Solver %d\n\n", getCurrentPeriod(),
+                milpSolveCounters.numberOfLpsSolved);
     if (runSettings.getSpinUpActive() == 1)
         std::printf("\n       Spin-up rounds %3d \n\n", runSettings.getNumberSpinUpRounds());
 }

@@ -49,8 +49,8 @@ void printLongListing(const std::string& path) {
     for (int i = 0; i < 9; ++i) {
         if (st.st_mode & (0400 >> i)) mode[i + 1] = letters[i];
     }
-    std::cout << mode << ' ' << st.st_nlink << ' ' << st.st_uid << ' ' << st.st_gid << ' '
-              << st.st_size << ' ' << path << '\n';
+    std::cout << mode << ' ' << st.st_nlink << ' ' << st.st_uid << ' ' << st.st_gid << ' ' << st.st_size << ' ' << path
+              << '\n';
 }
 
 enum class ListStyle { Full, FilesOnly };
@@ -65,8 +65,7 @@ int collectEntries(ListStyle style, int type, const std::string& dir, const std:
     // The file listing traces only the entries; it shows the start length
     // only when the directory cannot be opened, and then always.
     const auto printStartLength = [&] {
-        std::cout << "Length of start string <" << start << ">for recognizing directories: " << n
-                  << '\n';
+        std::cout << "Length of start string <" << start << ">for recognizing directories: " << n << '\n';
     };
     if (full && trace) printStartLength();
     DirHandle d(opendir(dir.c_str()));
@@ -171,7 +170,8 @@ std::string fileTrouble(std::FILE* file) {
     std::string note;
     if (const char* sign = utf16Sign(reinterpret_cast<const unsigned char*>(head.data()), head.size()))
         note += std::string("The file is UTF-16 text (") + sign + "): save it as plain text (ASCII or UTF-8).\n";
-    if (head.rfind("\xEF\xBB\xBF", 0) == 0) note += "The file begins with a UTF-8 byte-order mark: save it without one.\n";
+    if (head.rfind("\xEF\xBB\xBF", 0) == 0)
+        note += "The file begins with a UTF-8 byte-order mark: save it without one.\n";
     if (head.find('\r') != std::string::npos)
         note += "The file has Windows line ends (carriage returns): save it with Unix line ends.\n";
     return note;
@@ -423,7 +423,6 @@ bool fileCanHold(std::FILE* file, long long values) {
     return left < 0 || values <= left;
 }
 
-
 std::string intToString(int value) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);
@@ -440,8 +439,7 @@ std::string makeDateString(int a, int b, int c) {
     char text[64];
     int used = std::snprintf(text, sizeof text, a <= 9 ? "00%d" : (a <= 99 ? "0%d" : "%d"), a);
     for (const int v : {b, c}) {
-        used += std::snprintf(text + used, sizeof text - static_cast<std::size_t>(used),
-                              v <= 9 ? "0%d" : "%d", v);
+        used += std::snprintf(text + used, sizeof text - static_cast<std::size_t>(used), v <= 9 ? "0%d" : "%d", v);
     }
     return text;
 }
@@ -452,9 +450,7 @@ std::string eraseFirstChars(const std::string& s, int n) {
     return s.substr(static_cast<std::size_t>(n));
 }
 
-std::string copyTail(const std::string& source, int index) {
-    return eraseFirstChars(source, index);
-}
+std::string copyTail(const std::string& source, int index) { return eraseFirstChars(source, index); }
 
 bool fileExists(const std::string& fn, bool warn) {
     // A pipe is not opened: its writer would take the test for the reading.
@@ -550,8 +546,7 @@ int getListOfAllDirectoriesStartingWith(int type, const std::string& dir, const 
     return count;
 }
 
-int getListOfAllFilesStartingWith(const std::string& dir, const std::string& start,
-                                  std::vector<std::string>& out) {
+int getListOfAllFilesStartingWith(const std::string& dir, const std::string& start, std::vector<std::string>& out) {
     return getListOfAllDirectoriesStartingWith(0, dir, start, out);
 }
 
@@ -560,8 +555,7 @@ int getListOfAllSubdirectoriesStartingWith(const std::string& dir, const std::st
     return getListOfAllDirectoriesStartingWith(1, dir, start, out);
 }
 
-int listDirectoryStartingWith(const std::string& dir, const std::string& start,
-                              std::vector<std::string>& out) {
+int listDirectoryStartingWith(const std::string& dir, const std::string& start, std::vector<std::string>& out) {
     std::vector<std::string> names;
     const int count = collectEntries(ListStyle::FilesOnly, 0, dir, start, names);
     if (count < 0) return -1;

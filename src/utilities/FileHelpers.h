@@ -12,7 +12,6 @@
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
 
-
 // Reads one white-space separated word of any length. Returns 1 when a word
 // was read and EOF when the file ended before one, like a "%s" scan.
 int scanWord(std::FILE* file, std::string& word);
@@ -107,13 +106,11 @@ int isDirectory(const char* path);
 // or -1 when dir cannot be read (`out` untouched).
 int getListOfAllDirectoriesStartingWith(int type, const std::string& dir, const std::string& start,
                                         std::vector<std::string>& out);
-int getListOfAllFilesStartingWith(const std::string& dir, const std::string& start,
-                                  std::vector<std::string>& out);
+int getListOfAllFilesStartingWith(const std::string& dir, const std::string& start, std::vector<std::string>& out);
 int getListOfAllSubdirectoriesStartingWith(const std::string& dir, const std::string& start,
                                            std::vector<std::string>& out);
 // Regular files only, without the no-match warning; -1 on failure.
-int listDirectoryStartingWith(const std::string& dir, const std::string& start,
-                              std::vector<std::string>& out);
+int listDirectoryStartingWith(const std::string& dir, const std::string& start, std::vector<std::string>& out);
 int countDirectoryEntriesStartingWith(const std::string& dir, const std::string& start);
 
 // Deletes the file when it exists; with report set the outcome is printed.

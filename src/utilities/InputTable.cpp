@@ -142,9 +142,7 @@ void classInputTable::copy(const classInputTable& other) {
     sourceName = other.sourceName;
 }
 
-void classInputTable::copyStr(std::vector<std::vector<std::string>>& s) const {
-    copyIntoEmpty(s, strings);
-}
+void classInputTable::copyStr(std::vector<std::vector<std::string>>& s) const { copyIntoEmpty(s, strings); }
 
 void classInputTable::copyStr(std::vector<std::string>& s) const { copyIntoEmpty(s, varNames); }
 
@@ -172,8 +170,7 @@ void classInputTable::rebuildKey() {
     }
 }
 
-void classInputTable::allocate(int nRows, int nCols, const MatrixDouble& types,
-                               const std::vector<std::string>& names) {
+void classInputTable::allocate(int nRows, int nCols, const MatrixDouble& types, const std::vector<std::string>& names) {
     numRows = nRows;
     numCols = nCols;
     KEY.resizeAndFill(nCols, 2, 0.0);
@@ -271,8 +268,8 @@ void classInputTable::readInputFromStream(FILE* in) {
         while (types >> token) {
             if (token == "tqprt") break;
             if (numCols >= MAX_COLS) {
-                cout << "Error when reading formated table: more than " << MAX_COLS
-                     << " columns in the types line" << endl;
+                cout << "Error when reading formated table: more than " << MAX_COLS << " columns in the types line"
+                     << endl;
                 cout << " Got line: " << typesLine << endl;
                 // Row MAX_COLS lies outside the KEY matrix, whose access check
                 // then stops the run with its bounds report.
@@ -290,8 +287,8 @@ void classInputTable::readInputFromStream(FILE* in) {
                 cout << " Error when reading foramted table." << endl;
                 cout << " Cannot interpret line type in column: " << numCols << endl;
                 cout << " Got line: " << typesLine << endl;
-                cout << " Problem with: " << token << "  (ascii: "
-                     << static_cast<int>(static_cast<unsigned char>(letter)) << " )" << endl;
+                cout << " Problem with: " << token
+                     << "  (ascii: " << static_cast<int>(static_cast<unsigned char>(letter)) << " )" << endl;
                 cout << endl;
                 cout << "Expecting as first letter: " << endl;
                 cout << "    i, I: Integer value" << endl;
@@ -369,15 +366,13 @@ void classInputTable::readInputFromStream(FILE* in) {
         }
         if (!good) {
             if (getTestFlag(TestFlag::TraceInputReading)) {
-                cout << "(bad line: <" << r << ">, skipped - ignore this warning if line is empty!)"
-                     << endl;
+                cout << "(bad line: <" << r << ">, skipped - ignore this warning if line is empty!)" << endl;
                 cout << "Line: <" << line << ">" << endl;
             }
             continue;
         }
         if (r >= MAX_ROWS) {
-            cout << "Error when reading formated table: more than " << MAX_ROWS << " data rows"
-                 << endl;
+            cout << "Error when reading formated table: more than " << MAX_ROWS << " data rows" << endl;
             // The format's row limit, reported by the bounds check of a table
             // of MAX_ROWS rows for the row that does not fit.
             MatrixDouble limit(MAX_ROWS, 1);
@@ -399,8 +394,7 @@ void classInputTable::readInputFromStream(FILE* in) {
 }
 
 void classInputTable::readInputFromFile(const std::string& tableName) {
-    if (getTestFlag(TestFlag::TraceRun))
-        cout << "Reading from file: InputTable < " << tableName << ">" << endl;
+    if (getTestFlag(TestFlag::TraceRun)) cout << "Reading from file: InputTable < " << tableName << ">" << endl;
     fileExists(tableName);
     setNumVarsRead(0);
     sourceName = tableName;
@@ -435,8 +429,7 @@ int classInputTable::countColumnsOfType(int code) const {
 
 void classInputTable::indexColumnNames() {
     columnsByName.clear();
-    for (std::size_t c = 0; c < varNames.size(); ++c)
-        columnsByName[varNames[c]].push_back(static_cast<int>(c));
+    for (std::size_t c = 0; c < varNames.size(); ++c) columnsByName[varNames[c]].push_back(static_cast<int>(c));
 }
 
 int classInputTable::findAbsColumnByName(const std::string& name) const {
@@ -449,8 +442,8 @@ int classInputTable::findAbsColumnByName(const std::string& name) const {
             if (c >= numCols) break;  // the table's column count bounds the search
             found = c;
             if (getTestFlag(TestFlag::VerboseDebugging)) {
-                cout << "Function <findAbsColumnByName>: searching: " << name << " (capitalized: " << upper
-                     << " )" << endl;
+                cout << "Function <findAbsColumnByName>: searching: " << name << " (capitalized: " << upper << " )"
+                     << endl;
                 cout << "                                found:     " << c << " -> "
                      << varNames[static_cast<std::size_t>(c)] << endl;
             }
@@ -600,13 +593,12 @@ int classInputTable::getStringColumn(int cAbs, std::vector<std::string>& target)
     checkRange(0, cAbs, "classInputTable::getStringColumn");
     const int code = getColType(cAbs);
     if (code != typeSTRING) {
-        fail(Stop::KeyThenListed,
-             "ERROR: Expecting string, found value content in column: %d\n\nHIT RETURN TO QUIT\n", cAbs);
+        fail(Stop::KeyThenListed, "ERROR: Expecting string, found value content in column: %d\n\nHIT RETURN TO QUIT\n",
+             cAbs);
     }
     const auto ic = static_cast<std::size_t>(getInternalCol(cAbs));
     target.assign(static_cast<std::size_t>(numRows), std::string());
-    for (int r = 0; r < numRows; ++r)
-        target[static_cast<std::size_t>(r)] = strings[static_cast<std::size_t>(r)][ic];
+    for (int r = 0; r < numRows; ++r) target[static_cast<std::size_t>(r)] = strings[static_cast<std::size_t>(r)][ic];
     return code;
 }
 
@@ -635,8 +627,7 @@ int classInputTable::getCol(int cAbs, MatrixDouble& target, int targetCol) const
     return code;
 }
 
-void classInputTable::findColumnByName(int first, int last, MatrixDouble& key,
-                                       MatrixDouble& target) const {
+void classInputTable::findColumnByName(int first, int last, MatrixDouble& key, MatrixDouble& target) const {
     std::vector<std::pair<int, int>> found;
     for (int number = first; number <= last; ++number) {
         if (getTestFlag(TestFlag::VerboseDebugging)) cout << " Column with names  < " << number << " >";
@@ -729,8 +720,7 @@ int classInputTable::findAllRowsWithVal(int cAbs, MatrixDouble& result, double x
     return count;
 }
 
-int classInputTable::findAllRowsWithVal(const std::string& varNm, MatrixDouble& result,
-                                        double val) const {
+int classInputTable::findAllRowsWithVal(const std::string& varNm, MatrixDouble& result, double val) const {
     const int cAbs = findAbsColumnByName(varNm);
     cout << " Function <findAllRowsWithVal> - " << endl;
     cout << "       varNm: " << varNm << endl;
@@ -745,8 +735,7 @@ int classInputTable::findAllRowsWithVal(int cAbs, MatrixDouble& result, int x) c
     return findAllRowsWithVal(cAbs, result, static_cast<double>(x));
 }
 
-int classInputTable::findAllRowsWithVal(const std::string& varNm, MatrixDouble& result,
-                                        int x) const {
+int classInputTable::findAllRowsWithVal(const std::string& varNm, MatrixDouble& result, int x) const {
     return findAllRowsWithVal(varNm, result, static_cast<double>(x));
 }
 
@@ -756,8 +745,8 @@ bool classInputTable::isValueType(int code, bool warn) const {
     const bool ok = code == typeDOUBLE || code == typeINTEGER;
     if (!ok && warn) {
         cout << "  ----------------------------" << endl;
-        cout << "  Unexpected data type. Requested: integer / double. Found:" << code << " ("
-             << valueTypeName(code) << " )" << endl;
+        cout << "  Unexpected data type. Requested: integer / double. Found:" << code << " (" << valueTypeName(code)
+             << " )" << endl;
         cout << endl;
         cout << "  Check data type row in input file" << endl;
         cout << "  (maybe an 's' instead of a 'i' or 'd' in a column with numbers?)" << endl;
@@ -766,24 +755,20 @@ bool classInputTable::isValueType(int code, bool warn) const {
     return ok;
 }
 
-bool classInputTable::isTypeConsistent(int requested, int columnCode,
-                                       const std::string& label) const {
+bool classInputTable::isTypeConsistent(int requested, int columnCode, const std::string& label) const {
     bool ok = false;
     switch (columnCode) {
         case typeEMPTY: ok = requested == typeEMPTY; break;
         case typeDOUBLE:
         case typeINTEGER:
-        case typeVALUE:
-            ok = requested == typeDOUBLE || requested == typeINTEGER || requested == typeVALUE;
-            break;
+        case typeVALUE: ok = requested == typeDOUBLE || requested == typeINTEGER || requested == typeVALUE; break;
         case typeSTRING: ok = requested == typeSTRING; break;
         case typeMAX: ok = false; break;
         default: ok = requested == columnCode; break;
     }
     if (ok) return true;
     if (columnCode == typeEMPTY) cout << "(Warning: Data type is non-empty, expecting empty!)" << endl;
-    if (columnCode == typeMAX)
-        cout << "Warning: Data type <typeMAX>== " << typeMAX << " only used internally!" << endl;
+    if (columnCode == typeMAX) cout << "Warning: Data type <typeMAX>== " << typeMAX << " only used internally!" << endl;
     cout << "-------------------------------------" << endl;
     cout << " Warning: Data type is non-consistent in Function <" << label << ">" << endl;
     cout << "     Expecting: " << columnCode << " \t== " << dataTypeName(columnCode) << endl;
@@ -813,21 +798,20 @@ void classInputTable::checkRange(int r, int cAbs, const std::string& label) cons
 void classInputTable::setValue(int r, int cAbs, double value) {
     if (getTestFlag(TestFlag::VerboseDebugging)) cout << "    .... Checking dimensions" << endl;
     checkRange(r, cAbs, "classInputTable::setValue");
-    if (getTestFlag(TestFlag::VerboseDebugging))
-        cout << "    .... Requesting content of inputTable cell" << endl;
+    if (getTestFlag(TestFlag::VerboseDebugging)) cout << "    .... Requesting content of inputTable cell" << endl;
     const int ic = getInternalCol(cAbs);
     const int code = getColType(cAbs);
     if (getTestFlag(TestFlag::VerboseDebugging)) cout << "    .... Checking consistency;" << endl;
-    const std::string label = formatText(
-        "classInputTable::setValue(int r  = %d, int cAbs = %d, double value = %f)", r, cAbs, value);
+    const std::string label =
+        formatText("classInputTable::setValue(int r  = %d, int cAbs = %d, double value = %f)", r, cAbs, value);
     if (!isTypeConsistent(typeVALUE, code, label)) fail(Stop::KeyThenListed, "HIT RETURN TO QUIT\n");
     if (code == typeINTEGER) {
         const double truncated = std::trunc(value);
         if (truncated != value) {
             cout << "(warning when setting InputDataTable: " << endl;
             cout << "    Casting double value " << value << " to integer:  " << truncated << endl;
-            cout << "      [row: " << r << "][" << cAbs << " ], name: "
-                 << varNames[static_cast<std::size_t>(cAbs)] << endl;
+            cout << "      [row: " << r << "][" << cAbs << " ], name: " << varNames[static_cast<std::size_t>(cAbs)]
+                 << endl;
             cout << "    HIT RETURN" << endl;
             waitForKey();
         }
@@ -842,8 +826,7 @@ void classInputTable::setValue(int r, int cAbs, double value) {
 void classInputTable::setString(int r, int cAbs, const std::string& str) {
     if (getTestFlag(TestFlag::VerboseDebugging)) cout << "    .... Checking dimensions" << endl;
     checkRange(r, cAbs, "classInputTable::setString");
-    if (getTestFlag(TestFlag::VerboseDebugging))
-        cout << "    .... Requesting content of inputTable cell" << endl;
+    if (getTestFlag(TestFlag::VerboseDebugging)) cout << "    .... Requesting content of inputTable cell" << endl;
     const int ic = getInternalCol(cAbs);
     const int code = getColType(cAbs);
     if (getTestFlag(TestFlag::VerboseDebugging)) cout << "    .... Checking consistentcy;" << endl;
@@ -984,22 +967,18 @@ void classInputTable::printSummary() const {
 
 // ---- Background-irrigation table ----------------------------------------------------------
 
-void writeBackgroundIrrigationRows(const classInputTable& table, const MatrixDouble& rowList,
-                                   std::ostream& out) {
+void writeBackgroundIrrigationRows(const classInputTable& table, const MatrixDouble& rowList, std::ostream& out) {
     // Each name is looked up once, when a row first needs it.
-    TableColumn method_("method"), id("ID"), name("name"), origin("origin"), phiStart("PhiStart"),
-        phiStop("PhiStop"), unit_("Unit"), startMonth("startMonth"), startDay("StartDay"),
-        startAmount("StartAmount"), endMonth("EndMonth"), endDay("EndDay"), endAmount("EndAmount"),
-        frequency("Frequency");
+    TableColumn method_("method"), id("ID"), name("name"), origin("origin"), phiStart("PhiStart"), phiStop("PhiStop"),
+        unit_("Unit"), startMonth("startMonth"), startDay("StartDay"), startAmount("StartAmount"), endMonth("EndMonth"),
+        endDay("EndDay"), endAmount("EndAmount"), frequency("Frequency");
     for (int k = 0; k < rowList.rows(); ++k) {
         const int r = static_cast<int>(rowList.getValue(k, 0));
         if (r == -1) {
             cout << " -------------------------_" << endl;
             cout << "  value (probably month) not found in background irrigation table!" << endl;
-            cout << "  Could be that there is no background irrigation. Check files or accept."
-                 << endl;
-            cout << "  (workaround: Add <zero irrigation column> for this method in this month "
-                 << endl;
+            cout << "  Could be that there is no background irrigation. Check files or accept." << endl;
+            cout << "  (workaround: Add <zero irrigation column> for this method in this month " << endl;
             rowList.printWithPrecision();
             cout << " -------------------------_" << endl;
             continue;
@@ -1011,9 +990,9 @@ void writeBackgroundIrrigationRows(const classInputTable& table, const MatrixDou
             waitForKey();
             continue;
         }
-        out << table.getIntValue(r, id) << "\t" << table.getStringValue(r, name) << "\t"
-            << (method == 0 ? 1 : 2) << "\t" << table.getIntValue(r, origin) << "\t"
-            << table.getDoubleValue(r, phiStart) << "\t" << table.getDoubleValue(r, phiStop);
+        out << table.getIntValue(r, id) << "\t" << table.getStringValue(r, name) << "\t" << (method == 0 ? 1 : 2)
+            << "\t" << table.getIntValue(r, origin) << "\t" << table.getDoubleValue(r, phiStart) << "\t"
+            << table.getDoubleValue(r, phiStop);
         if (method == 0) {
             out << "\t" << 0 << "\n";
             continue;

@@ -116,8 +116,7 @@ public:
     int getStringColumn(const std::string& name, std::vector<std::string>& target) const;
     int getCol(int cAbs, MatrixDouble& target, int targetCol) const;
     void findColumnByName(int first, int last, MatrixDouble& key, MatrixDouble& target) const;
-    void getMatrixWithStartString(const std::string& prefix, MatrixDouble& key,
-                                  MatrixDouble& target) const;
+    void getMatrixWithStartString(const std::string& prefix, MatrixDouble& key, MatrixDouble& target) const;
 
     // ---- value search ---------------------------------------------------------------------
     int findAllRowsWithVal(int cAbs, MatrixDouble& result, double x) const;
@@ -138,8 +137,7 @@ public:
     // ---- writers ------------------------------------------------------------------------------
     void writeTable(std::ostream& out) const;
     void writeToFile(const std::string& configFile) const;
-    void writeFilteredToFile(const std::string& fileName, const std::string& filterName,
-                             double filterValue) const;
+    void writeFilteredToFile(const std::string& fileName, const std::string& filterName, double filterValue) const;
     void writeNames(std::ostream& out) const;
     void writeTypes(std::ostream& out) const;
     void writeRow(std::ostream& out, int r) const;
@@ -189,8 +187,7 @@ private:
 // (ID, name, method, origin, PhiStart, PhiStop, startMonth, StartDay,
 // StartAmount, Unit, EndMonth, EndDay, EndAmount, Frequency) written as lines;
 // rowList column 0 holds table row indices (-1: not found).
-void writeBackgroundIrrigationRows(const classInputTable& table, const MatrixDouble& rowList,
-                                   std::ostream& out);
+void writeBackgroundIrrigationRows(const classInputTable& table, const MatrixDouble& rowList, std::ostream& out);
 void appendBackgroundIrrigationTable(const classInputTable& table, const MatrixDouble& rowList,
                                      const std::string& fileName);
 void writeBackgroundIrrigationTable(const classInputTable& table, const MatrixDouble& rowList,

@@ -127,8 +127,7 @@ public:
     void extractCol(int col, MatrixDouble& target) const;
     void extractColsByKey(MatrixDouble& target, const MatrixDouble& key) const;
     void extractSubmatrixColKey(MatrixDouble& target, const MatrixDouble& colKey) const;
-    int extractArea(MatrixDouble& target, int firstRow, int firstCol, int nRowsArea,
-                    int nColsArea) const;
+    int extractArea(MatrixDouble& target, int firstRow, int firstCol, int nRowsArea, int nColsArea) const;
     int extractArea(MatrixDouble& target, const MatrixDouble& corners) const;
     void mextract(const MatrixDouble& ACTIVE, MatrixDouble& target) const;
 
@@ -349,8 +348,7 @@ public:
 
 private:
     std::size_t offset(int r, int c) const {
-        return static_cast<std::size_t>(r) * static_cast<std::size_t>(nCols) +
-               static_cast<std::size_t>(c);
+        return static_cast<std::size_t>(r) * static_cast<std::size_t>(nCols) + static_cast<std::size_t>(c);
     }
     bool inside(int r, int c) const { return r >= 0 && r < nRows && c >= 0 && c < nCols; }
     double& cell(int r, int c) { return data[offset(r, c)]; }
@@ -371,8 +369,8 @@ private:
     // Cell-by-cell combination of a and b into this matrix, carrying the empty
     // value through (shared by the elementwise operations).
     template <class Op>
-    void combineCells(const MatrixDouble& a, const MatrixDouble& b, double emptyA, double emptyB,
-                      bool divisorCheck, Op op);
+    void combineCells(const MatrixDouble& a, const MatrixDouble& b, double emptyA, double emptyB, bool divisorCheck,
+                      Op op);
 
     std::vector<double> data;  // row-major, rows x cols values
     int nRows = 0;

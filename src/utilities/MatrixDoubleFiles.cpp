@@ -73,16 +73,15 @@ void MatrixDouble::readInputFromFile(const std::string& fn, int z, int s) {
     if (nRows != z || nCols != s) resize(z, s);
     fileExists(fn);
     if (getTestFlag(TestFlag::VerboseDebugging) == 1) {
-        std::cout << "       --> START FKT <void MatrixDouble::readInputFromFile(char* fn, int z, int s)>"
-                  << std::endl;
+        std::cout << "       --> START FKT <void MatrixDouble::readInputFromFile(char* fn, int z, int s)>" << std::endl;
         std::cout << "           fn: " << fn << std::endl;
     }
     setNumVarsRead(0);
     FileHandle in = openFile(fn, "r");
     if (!in) {
         const int reason = errno;
-        std::cout << "Error in <readInputFromFile(char* fn, z, s) 1 >: " << "File <" << fn
-                  << "> cannot be opened - it may not exist!" << std::endl
+        std::cout << "Error in <readInputFromFile(char* fn, z, s) 1 >: "
+                  << "File <" << fn << "> cannot be opened - it may not exist!" << std::endl
                   << std::endl;
         std::cout << "HIT RETURN TO QUIT" << std::endl;
         matrix_detail::stopUnreadable(fn, "MatrixDouble::readInputFromFile", reason);
@@ -125,8 +124,7 @@ void MatrixDouble::readIntsFromFile(const std::string& fn) {
     FileHandle in = openFile(fn, "r");
     if (!in) {
         const int reason = errno;
-        std::cout << "Error in <MatrixDouble::readIntsFromFile>: File <" << fn << "> cannot be opened!"
-                  << std::endl;
+        std::cout << "Error in <MatrixDouble::readIntsFromFile>: File <" << fn << "> cannot be opened!" << std::endl;
         matrix_detail::stopUnreadable(fn, "MatrixDouble::readIntsFromFile", reason);
     }
     readInts(in.get());
@@ -175,7 +173,9 @@ void MatrixDouble::readWithHeader(FILE* in) {
     c = scanCheckedInt(in, "Column");
     n = scanCheckedInt(in, "Number of  Header");
     const bool trace = getTestFlag(TestFlag::VerboseDebugging) == 1;
-    if (trace) std::cout << "test50 --> " << "r: " << r << "c: " << c << "  Header: " << n << std::endl;
+    if (trace)
+        std::cout << "test50 --> "
+                  << "r: " << r << "c: " << c << "  Header: " << n << std::endl;
     std::string line;
     // Line 0 is the rest of the line of the three integers.
     for (int i = 0; i <= n; ++i) {
@@ -183,8 +183,7 @@ void MatrixDouble::readWithHeader(FILE* in) {
         if (trace) std::cout << i << "  test50 --> " << line << std::endl;
         if (i > 50) waitForKey();
     }
-    if (r >= 1 && c >= 1)
-        matrix_detail::checkValuesFitInFile(in, static_cast<long long>(r) * c, kBlockLabel);
+    if (r >= 1 && c >= 1) matrix_detail::checkValuesFitInFile(in, static_cast<long long>(r) * c, kBlockLabel);
     resize(r, c);
     readValues(in, kBlockLabel);
 }
@@ -328,8 +327,7 @@ void MatrixDouble::writeSparse(FILE* out) const {
 void MatrixDouble::writeNonEmptyCells(std::ostream& out, int empty) const {
     for (int r = 0; r < nRows; ++r)
         for (int c = 0; c < nCols; ++c)
-            if (cell(r, c) != static_cast<double>(empty))
-                out << r << "\t" << c << "\t" << cell(r, c) << std::endl;
+            if (cell(r, c) != static_cast<double>(empty)) out << r << "\t" << c << "\t" << cell(r, c) << std::endl;
 }
 
 void MatrixDouble::writeStreamTable(std::ostream& out) const {
@@ -521,9 +519,7 @@ void MatrixDouble::appendColToFileAsRow(int col, const std::string& fn) const {
     writeCol(col, out);
 }
 
-void MatrixDouble::appendColToFileAsRow(int col, const char* fn) const {
-    appendColToFileAsRow(col, std::string(fn));
-}
+void MatrixDouble::appendColToFileAsRow(int col, const char* fn) const { appendColToFileAsRow(col, std::string(fn)); }
 
 // ---- table header of a position list ----------------------------------------------
 

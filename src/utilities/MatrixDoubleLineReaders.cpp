@@ -129,8 +129,7 @@ int MatrixDouble::readMatDyn(FILE* in) {
 }
 
 int MatrixDouble::readDynamicFromFile(const std::string& configFile) {
-    FileHandle in =
-        openConfigFile(configFile, "\t\t\tmay not exist!", "MatrixDouble::readDynamicFromFile");
+    FileHandle in = openConfigFile(configFile, "\t\t\tmay not exist!", "MatrixDouble::readDynamicFromFile");
     return readMatDyn(in.get());
 }
 

@@ -127,9 +127,7 @@ void MatrixDouble::printRowString(int row, int first, int last, int p) const {
     std::cout << rowToString(row, first, last, p);
 }
 
-void MatrixDouble::printRowString(int row, int first, int last) const {
-    printRowString(row, first, last, 2);
-}
+void MatrixDouble::printRowString(int row, int first, int last) const { printRowString(row, first, last, 2); }
 
 void MatrixDouble::printRowPrecision(int row, int p) const { printRowString(row, 0, nCols - 1, p); }
 void MatrixDouble::printRowPrecision(int row) const { printRowPrecision(row, 2); }
@@ -248,8 +246,7 @@ void MatrixDouble::print(const std::string& fn, const char* label, int direction
         matrix_detail::reportUnwritable(fn, "MatrixDouble::print", reason);
         return;
     }
-    out << (direction == 0 ? " --> " : direction == 1 ? " <-- " : " ??? ") << label << "\t" << nRows
-        << "\t" << nCols;
+    out << (direction == 0 ? " --> " : direction == 1 ? " <-- " : " ??? ") << label << "\t" << nRows << "\t" << nCols;
     if (length() == 1)
         out << "\t\t" << getValue(0, 0) << std::endl;
     else

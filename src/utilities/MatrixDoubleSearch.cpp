@@ -64,9 +64,7 @@ int MatrixDouble::countEqual(double x) const {
     return static_cast<int>(std::count_if(data.begin(), data.end(), [x](double v) { return truncEquals(v, x); }));
 }
 
-int MatrixDouble::countNotEqual(double x) const {
-    return static_cast<int>(data.size()) - countEqual(x);
-}
+int MatrixDouble::countNotEqual(double x) const { return static_cast<int>(data.size()) - countEqual(x); }
 
 int MatrixDouble::findValue(MatrixDouble& result, double x) const {
     if (&result == this) {
@@ -155,9 +153,7 @@ int MatrixDouble::findRowWithValue(double x, int col) const {
     return -1;
 }
 
-int MatrixDouble::findRowWithValue(int x, int col) const {
-    return findRowWithValue(static_cast<double>(x), col);
-}
+int MatrixDouble::findRowWithValue(int x, int col) const { return findRowWithValue(static_cast<double>(x), col); }
 
 int MatrixDouble::findIndexInVector(double x) const {
     if (nRows == 1) {
@@ -238,8 +234,7 @@ int MatrixDouble::findRowWith3Keys(const MatrixDouble& keys, int keyRow) const {
     const double k1 = std::trunc(keys.getValue(keyRow, 1));
     const double k2 = std::trunc(keys.getValue(keyRow, 2));
     for (int r = 0; r < nRows; ++r)
-        if (truncEquals(getValue(r, 0), k0) && truncEquals(getValue(r, 1), k1) &&
-            truncEquals(getValue(r, 2), k2))
+        if (truncEquals(getValue(r, 0), k0) && truncEquals(getValue(r, 1), k1) && truncEquals(getValue(r, 2), k2))
             return r;
     return -1;
 }
@@ -536,9 +531,7 @@ double MatrixDouble::meanSquaredDeviation(double mean) const {
     return sum / static_cast<double>(data.size());
 }
 
-double MatrixDouble::rootMeanSquaredDeviation(double mean) const {
-    return std::sqrt(meanSquaredDeviation(mean));
-}
+double MatrixDouble::rootMeanSquaredDeviation(double mean) const { return std::sqrt(meanSquaredDeviation(mean)); }
 
 // ---- distinct values ------------------------------------------------------------------
 

@@ -144,13 +144,12 @@ void MatrixDouble::addRow() { enlargeRows(1); }
 void MatrixDouble::addCol() { enlargeCols(1); }
 
 void MatrixDouble::expand(int z, int s, double value) {
-    if (nRows == 0 && nCols == 0) resize(clampToInt(static_cast<long long>(z) + 1),
-                                         clampToInt(static_cast<long long>(s) + 1));
+    if (nRows == 0 && nCols == 0)
+        resize(clampToInt(static_cast<long long>(z) + 1), clampToInt(static_cast<long long>(s) + 1));
     if (nRows < z + 1LL) enlargeRows(z + 1 - nRows);
     if (nCols < s + 1LL) {
         const int n = s + 1 - nCols;
-        if (getTestFlag(TestFlag::CanalRoutingOnScreen) == 1)
-            std::cout << "EXPANDING MATRIX BY: " << n << std::endl;
+        if (getTestFlag(TestFlag::CanalRoutingOnScreen) == 1) std::cout << "EXPANDING MATRIX BY: " << n << std::endl;
         enlargeCols(n);
     }
     setValue(z, s, value);
@@ -217,8 +216,7 @@ int MatrixDouble::insertRowByValue(int col, double value) {
         return pos;
     }
     try {
-        data.insert(data.begin() + static_cast<std::ptrdiff_t>(offset(pos, 0)),
-                    static_cast<std::size_t>(nCols), 0.0);
+        data.insert(data.begin() + static_cast<std::ptrdiff_t>(offset(pos, 0)), static_cast<std::size_t>(nCols), 0.0);
     } catch (const std::exception&) {
         std::ostringstream text;
         text << "Fehler: Nicht genug Speicher\n" << std::endl;
@@ -413,20 +411,17 @@ void MatrixDouble::extractSubmatrixColKey(MatrixDouble& target, const MatrixDoub
     }
 }
 
-int MatrixDouble::extractArea(MatrixDouble& target, int firstRow, int firstCol, int nRowsArea,
-                              int nColsArea) const {
+int MatrixDouble::extractArea(MatrixDouble& target, int firstRow, int firstCol, int nRowsArea, int nColsArea) const {
     if (&target == this) {
         MatrixDouble result;
         const int end = extractArea(result, firstRow, firstCol, nRowsArea, nColsArea);
         target = std::move(result);
         return end;
     }
-    if (nRows < static_cast<long long>(firstRow) + nRowsArea ||
-        nCols < static_cast<long long>(firstCol) + nColsArea) {
+    if (nRows < static_cast<long long>(firstRow) + nRowsArea || nCols < static_cast<long long>(firstCol) + nColsArea) {
         std::cout << std::endl;
         std::cout << " --------------------------------------------------------" << std::endl;
-        std::cout << " Error when extracting MatrixDouble: The smaller MatrixDouble is out of range!"
-                  << std::endl
+        std::cout << " Error when extracting MatrixDouble: The smaller MatrixDouble is out of range!" << std::endl
                   << std::endl;
         std::cout << "Extracted MatrixDouble: " << std::endl;
         target.printWithPrecision();
@@ -455,10 +450,8 @@ int MatrixDouble::extractArea(MatrixDouble& target, int firstRow, int firstCol, 
 int MatrixDouble::extractArea(MatrixDouble& target, const MatrixDouble& corners) const {
     const int firstRow = truncToInt(corners.getValue(0, 0));
     const int firstCol = truncToInt(corners.getValue(1, 0));
-    const int nRowsArea =
-        clampToInt(static_cast<long long>(truncToInt(corners.getValue(0, 1))) - firstRow + 1);
-    const int nColsArea =
-        clampToInt(static_cast<long long>(truncToInt(corners.getValue(1, 1))) - firstCol + 1);
+    const int nRowsArea = clampToInt(static_cast<long long>(truncToInt(corners.getValue(0, 1))) - firstRow + 1);
+    const int nColsArea = clampToInt(static_cast<long long>(truncToInt(corners.getValue(1, 1))) - firstCol + 1);
     return extractArea(target, firstRow, firstCol, nRowsArea, nColsArea);
 }
 
@@ -607,8 +600,7 @@ void placeRow(const MatrixDouble& source, int row, int startCol, MatrixDouble& f
     const long long needed = static_cast<long long>(startCol) + source.cols();
     if (full.cols() < needed) {
         std::cout << "Error in function <void MatrixDouble::" << name << ">" << std::endl << std::endl;
-        std::cout << "Larger MatrixDouble needs at least this number of columns: " << needed << std::endl
-                  << std::endl;
+        std::cout << "Larger MatrixDouble needs at least this number of columns: " << needed << std::endl << std::endl;
         std::cout << "It has size: " << full.cols() << std::endl;
     }
     for (int i = 0; i < source.cols(); ++i)
@@ -641,8 +633,7 @@ void MatrixDouble::copyOneColToLargerMatrix(int col, int startRow, MatrixDouble&
     const long long needed = static_cast<long long>(startRow) + nRows;
     if (full.rows() < needed) {
         std::cout << "Error in function <void MatrixDouble::copyOneColToLargerMatrix>" << std::endl << std::endl;
-        std::cout << "Larger MatrixDouble needs at least this number of rows: " << needed << std::endl
-                  << std::endl;
+        std::cout << "Larger MatrixDouble needs at least this number of rows: " << needed << std::endl << std::endl;
         std::cout << "It has size: " << full.rows() << std::endl;
     }
     for (int i = 0; i < nRows; ++i)
@@ -652,9 +643,7 @@ void MatrixDouble::copyOneColToLargerMatrix(int col, int startRow, MatrixDouble&
 // ---- arithmetic ----------------------------------------------------------------------
 
 namespace {
-bool sameSize(const MatrixDouble& a, const MatrixDouble& b) {
-    return a.rows() == b.rows() && a.cols() == b.cols();
-}
+bool sameSize(const MatrixDouble& a, const MatrixDouble& b) { return a.rows() == b.rows() && a.cols() == b.cols(); }
 
 // The size message of the elementwise operations.
 enum class ElementwiseKind { Multiply, Add, Subtract, Divide };
@@ -813,8 +802,8 @@ void MatrixDouble::shiftPosMat(int dRow, int dCol) {
 int MatrixDouble::findRowWith4Keys(int k0, int k1, int k2, int k3) const {
     using matrix_detail::truncEquals;
     for (int r = 0; r < nRows; ++r)
-        if (truncEquals(getValue(r, 0), k0) && truncEquals(getValue(r, 1), k1) &&
-            truncEquals(getValue(r, 2), k2) && truncEquals(getValue(r, 3), k3))
+        if (truncEquals(getValue(r, 0), k0) && truncEquals(getValue(r, 1), k1) && truncEquals(getValue(r, 2), k2) &&
+            truncEquals(getValue(r, 3), k3))
             return r;
     return -1;
 }

@@ -1,5 +1,5 @@
-#include <climits>
 #include "utilities/NumericHelpers.h"
+#include <climits>
 
 #include <cfloat>
 #include <charconv>
@@ -29,9 +29,8 @@ double parseFixed(const char* first, const char* last) {
 }
 
 // The powers of ten that a double holds exactly.
-constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kMaxFastDigits = 22;
 // 2^52: below it every integer and every half-integer is a double.
 constexpr double kTwoPow52 = 4503599627370496.0;
@@ -84,14 +83,12 @@ double roundToDecimals(int digits, double x) {
     if (!std::isfinite(x)) return x;
     if (digits >= kExactFractionDigits) return x;
     char small[64];
-    const std::to_chars_result r =
-        std::to_chars(small, small + sizeof small, x, std::chars_format::fixed, digits);
+    const std::to_chars_result r = std::to_chars(small, small + sizeof small, x, std::chars_format::fixed, digits);
     if (r.ec == std::errc()) return parseFixed(small, r.ptr);
     // Huge magnitude or many digits: the exact width bound fits on the heap.
     const std::size_t size = static_cast<std::size_t>(kMaxIntegerChars + digits + 1);
     const std::unique_ptr<char[]> big(new char[size]);
-    const std::to_chars_result r2 =
-        std::to_chars(big.get(), big.get() + size, x, std::chars_format::fixed, digits);
+    const std::to_chars_result r2 = std::to_chars(big.get(), big.get() + size, x, std::chars_format::fixed, digits);
     return parseFixed(big.get(), r2.ptr);
 }
 
@@ -203,8 +200,7 @@ double sumArray(const double* v, int n) {
 
 int floorMod(int a, int b) {
     if (b == 0) return a;  // outside the domain; kept free of undefined behaviour
-    const long long q = static_cast<long long>(
-        std::floor(static_cast<double>(a) / static_cast<double>(b)));
+    const long long q = static_cast<long long>(std::floor(static_cast<double>(a) / static_cast<double>(b)));
     return static_cast<int>(static_cast<long long>(a) - static_cast<long long>(b) * q);
 }
 
@@ -217,8 +213,7 @@ double signedMaxAbs(double a, double b) {
 }
 
 bool isWholeInt(double v) {
-    return v >= static_cast<double>(INT_MIN) && v <= static_cast<double>(INT_MAX) &&
-           v == std::trunc(v);
+    return v >= static_cast<double>(INT_MIN) && v <= static_cast<double>(INT_MAX) && v == std::trunc(v);
 }
 
 int intFromFileValue(double v, const std::string& where, int row, int column) {

@@ -119,8 +119,7 @@ void Raster2D::resizeAndFill(int nRows, int nCols, double v) {
     setEmptyVal(v);
 }
 
-void Raster2D::initHeader(int nRows, int nCols, int noData, double xll, double yll,
-                          double cellSize) {
+void Raster2D::initHeader(int nRows, int nCols, int noData, double xll, double yll, double cellSize) {
     xllCorner = xll;
     yllCorner = yll;
     cellsize = cellSize;
@@ -129,10 +128,8 @@ void Raster2D::initHeader(int nRows, int nCols, int noData, double xll, double y
     resize(nRows, nCols);
 }
 
-void Raster2D::initHeader(int nRows, int nCols, int xCorner, int yCorner, double cellSize,
-                          int noData) {
-    initHeader(nRows, nCols, noData, static_cast<double>(xCorner), static_cast<double>(yCorner),
-               cellSize);
+void Raster2D::initHeader(int nRows, int nCols, int xCorner, int yCorner, double cellSize, int noData) {
+    initHeader(nRows, nCols, noData, static_cast<double>(xCorner), static_cast<double>(yCorner), cellSize);
 }
 
 void Raster2D::initFromGis(const Raster2D& other) {
@@ -160,8 +157,7 @@ void Raster2D::copyHeaderFields(const Raster2D& other) {
     cellsize = other.cellsize;
     noDataValue = other.noDataValue;
     contentId = other.contentId;
-    if (getTestFlag(TestFlag::TraceRasterCopies))
-        cout << "DONE: < void Raster2D::copyHeader(Raster2D& gis) >" << endl;
+    if (getTestFlag(TestFlag::TraceRasterCopies)) cout << "DONE: < void Raster2D::copyHeader(Raster2D& gis) >" << endl;
 }
 
 void Raster2D::copyHeader(Raster2D& other) { copyHeaderFields(other); }
@@ -329,8 +325,7 @@ void Raster2D::readHeaderAllocate(FILE* file, CellsAfterHeader cells) {
         },
         false,
         [](const GridHeaderField& field, double value) {
-            fail("Error in grid header: the value of %s must be a whole number, got %.17g\n", field.keyword,
-                 value);
+            fail("Error in grid header: the value of %s must be a whole number, got %.17g\n", field.keyword, value);
         });
     const int newCols = static_cast<int>(read[0]);
     const int newRows = static_cast<int>(read[1]);
@@ -352,8 +347,7 @@ void Raster2D::readHeaderAllocate(FILE* file, CellsAfterHeader cells) {
     // A grid whose cells the rest of the file cannot hold is not allocated
     // for: the scan check stops the run at the first cell missing.
     if (cells == CellsAfterHeader::Dense && newRows > 0 && newCols > 0)
-        matrix_detail::checkValuesFitInFile(file, static_cast<long long>(newRows) * newCols,
-                                            "Matrix Value");
+        matrix_detail::checkValuesFitInFile(file, static_cast<long long>(newRows) * newCols, "Matrix Value");
     resize(newRows, newCols);
 }
 
@@ -384,15 +378,15 @@ void Raster2D::checkPlotSize() const {
 
 void Raster2D::readHeaderAllocate(std::istream& in) {
     if (cols != 0 || rows != 0) clear();
-    const std::array<double, 6> read =
-        parseGridHeader([&in](const GridHeaderField&, std::string& word,
-                              double& value) { return static_cast<bool>(in >> word >> value); },
-                        true,
-                        [](const GridHeaderField& field, double) -> void {
-                            throw std::runtime_error(
-                                std::string("Error in <Raster2D::readHeaderAllocate> when trying to read ") +
-                                field.keyword + "\n");
-                        });
+    const std::array<double, 6> read = parseGridHeader(
+        [&in](const GridHeaderField&, std::string& word, double& value) {
+            return static_cast<bool>(in >> word >> value);
+        },
+        true,
+        [](const GridHeaderField& field, double) -> void {
+            throw std::runtime_error(std::string("Error in <Raster2D::readHeaderAllocate> when trying to read ") +
+                                     field.keyword + "\n");
+        });
     xllCorner = read[2];
     yllCorner = read[3];
     cellsize = read[4];
@@ -408,9 +402,8 @@ void Raster2D::initializeFromStream(std::istream& in) {
         for (int c = 0; c < cols; ++c) {
             double v = 0.0;
             if (!(in >> v)) {
-                throw std::runtime_error(
-                    "Error in <Raster2D::readHeaderAllocate> when trying to read cell x,y: " +
-                    std::to_string(c) + ", " + std::to_string(r) + "\n");
+                throw std::runtime_error("Error in <Raster2D::readHeaderAllocate> when trying to read cell x,y: " +
+                                         std::to_string(c) + ", " + std::to_string(r) + "\n");
             }
             values.setValue(r, c, v);
         }
@@ -421,10 +414,8 @@ void Raster2D::initializeFromStream(std::istream& in) {
 
 void Raster2D::writeHeader(std::ostream& out) const {
     out << formatText("NCOLS\t%d\n", cols) << formatText("NROWS\t%d\n", rows)
-        << formatText("XLLCORNER\t%f\n", xllCorner)
-        << formatText("YLLCORNER\t%f\n", yllCorner)
-        << formatText("CELLSIZE\t%f\n", cellsize)
-        << formatText("NODATA_VALUE\t%d\n", noDataValue);
+        << formatText("XLLCORNER\t%f\n", xllCorner) << formatText("YLLCORNER\t%f\n", yllCorner)
+        << formatText("CELLSIZE\t%f\n", cellsize) << formatText("NODATA_VALUE\t%d\n", noDataValue);
 }
 
 void Raster2D::writeAscii(std::ostream& out) const {
@@ -459,8 +450,7 @@ void Raster2D::printHeader() const {
     cout << "               noData  : " << noDataValue << endl;
     cout << endl;
     if (contentId != CONTENT_NOT_INIT) {
-        cout << "               Content : " << contentId << "\t\t" << getContentName(contentId)
-             << endl;
+        cout << "               Content : " << contentId << "\t\t" << getContentName(contentId) << endl;
         cout << endl;
     }
 }

@@ -45,7 +45,7 @@ public:
     void initFromGis(const Raster2D& other);
 
     // ---- Header copies --------------------------------------------------------
-    void copyHeader(Raster2D& other);  // corner, cell size, no-data, content id
+    void copyHeader(Raster2D& other);        // corner, cell size, no-data, content id
     void copyHeader(const Raster2D& other);  // the same and the label
     void copyHeaderFromThis(Raster2D& target) const;
     void copyFrom(const Raster2D& other);
@@ -147,10 +147,8 @@ public:
     void shrink(Raster2D& target, const MatrixDouble& positions, int unused) const;
     void extractArea(Raster2D& target, int firstRow, int firstCol, int nRows, int nCols) const;
     void extractArea(Raster2D& target, const MatrixDouble& corners) const;
-    void extractAreaByCoordinates(Raster2D& target, double x, double y, double width,
-                                  double height) const;
-    void extractAreaToMatrix(MatrixDouble& target, int firstRow, int firstCol, int nRows,
-                             int nCols) const;
+    void extractAreaByCoordinates(Raster2D& target, double x, double y, double width, double height) const;
+    void extractAreaToMatrix(MatrixDouble& target, int firstRow, int firstCol, int nRows, int nCols) const;
     void extractTight(Raster2D& target) const;
     void joinTotal(Raster2D& full) const;
     void copyValuesTo(Raster2D& target) const;
@@ -163,8 +161,7 @@ public:
     // ---- Recoding and combining ----------------------------------------------
     double translateValue(int value, const MatrixDouble& oldCodes, const MatrixDouble& newCodes) const;
     void recode(const Raster2D& source, const MatrixDouble& oldCodes, const MatrixDouble& newCodes);
-    void translateLuse(const Raster2D& landUse, const MatrixDouble& activityTable,
-                       const MatrixDouble& cropTable);
+    void translateLuse(const Raster2D& landUse, const MatrixDouble& activityTable, const MatrixDouble& cropTable);
     void subtractElementwise(const Raster2D& a, const Raster2D& b);
     void addElementwise(const Raster2D& a, const Raster2D& b);
     void multiplyElementwise(const Raster2D& a, const Raster2D& b);
@@ -214,11 +211,10 @@ private:
     // Opens a binary grid for reading, reads its header into this raster
     // (resized, cells not read) and leaves the file after the header. The two
     // messages (with the file name) report a missing or unopenable file.
-    FileHandle openBinaryGrid(const std::string& fileName, const char* missingMessage,
-                         const char* unopenedMessage, bool withCells);
+    FileHandle openBinaryGrid(const std::string& fileName, const char* missingMessage, const char* unopenedMessage,
+                              bool withCells);
     // Announces (test flags 12, 34, 50) and reads the named content map.
-    void readMapNamed(const std::string& name, int contentId, int catchment,
-                      std::optional<int> userContentId);
+    void readMapNamed(const std::string& name, int contentId, int catchment, std::optional<int> userContentId);
     void printExtractOf(int firstRow, int firstCol, int lastRow, int lastCol, bool fullPrecision) const;
     // Corner, cell size, no-data value and content id of other (not the label).
     void copyHeaderFields(const Raster2D& other);
@@ -226,8 +222,8 @@ private:
     void elementwise(const Raster2D& a, const Raster2D& b, int op);
     void gisStructDiff(const Raster2D& gs1, const Raster2D& gs2, bool relative);
     bool blockOutOfRange(int firstRow, int firstCol, int nRows, int nCols) const;
-    [[noreturn]] void extractRangeError(int firstRow, int firstCol, int nRows, int nCols,
-                                        const Raster2D* target, const MatrixDouble* matrix) const;
+    [[noreturn]] void extractRangeError(int firstRow, int firstCol, int nRows, int nCols, const Raster2D* target,
+                                        const MatrixDouble* matrix) const;
 
     int cols = -1;
     int rows = -1;

@@ -48,8 +48,7 @@ void writeBytesOrFail(FILE* file, const std::vector<unsigned char>& buf, const s
 // must never leave cells unread.
 void readBytesOrFail(FILE* file, unsigned char* dst, std::size_t n, const std::string& name) {
     if (std::fread(dst, 1, n, file) != n) {
-        fail("Error when reading binary grid %s: the file ends before its %s is complete\n", name.c_str(),
-             "data");
+        fail("Error when reading binary grid %s: the file ends before its %s is complete\n", name.c_str(), "data");
     }
 }
 
@@ -59,23 +58,20 @@ void readBytesOrFail(FILE* file, unsigned char* dst, std::size_t n, const std::s
 void readBinaryHeaderWords(FILE* file, const std::string& name, float words[12], bool withCells) {
     unsigned char head[kBinaryHeaderBytes];
     if (std::fread(head, 1, sizeof head, file) != sizeof head) {
-        fail("Error when reading binary grid %s: the file is shorter than the 48 bytes of its header\n",
-             name.c_str());
+        fail("Error when reading binary grid %s: the file is shorter than the 48 bytes of its header\n", name.c_str());
     }
     for (int k = 0; k < 12; ++k) words[k] = getFloatLE(head + 4 * k);
     const double nCols = words[0];
     const double nRows = words[1];
-    if (!std::isfinite(nCols) || !std::isfinite(nRows) || nCols > 1e8 || nRows > 1e8 ||
-        nCols < -1e8 || nRows < -1e8) {
-        fail("Error when reading binary grid %s: invalid dimensions %g x %g in its header\n", name.c_str(),
-             nRows, nCols);
+    if (!std::isfinite(nCols) || !std::isfinite(nRows) || nCols > 1e8 || nRows > 1e8 || nCols < -1e8 || nRows < -1e8) {
+        fail("Error when reading binary grid %s: invalid dimensions %g x %g in its header\n", name.c_str(), nRows,
+             nCols);
     }
     // The no-data word becomes the raster's whole-number no-data value; a word
     // that no int can hold (NaN, infinite, beyond the int range) is refused.
     const double noData = words[5];
     if (!(noData > -2147483649.0 && noData < 2147483648.0)) {
-        fail("Error when reading binary grid %s: invalid no-data value %g in its header\n", name.c_str(),
-             noData);
+        fail("Error when reading binary grid %s: invalid no-data value %g in its header\n", name.c_str(), noData);
     }
     if (!withCells) return;
     const long long cells = static_cast<long long>(std::max(0, static_cast<int>(nRows))) *
@@ -86,8 +82,8 @@ void readBinaryHeaderWords(FILE* file, const std::string& name, float words[12],
     const long long actual = std::ftell(file);
     std::fseek(file, here, SEEK_SET);
     if (actual < expected) {
-        fail("Error when reading binary grid %s: the file holds %lld bytes, its header promises %lld\n",
-             name.c_str(), actual, expected);
+        fail("Error when reading binary grid %s: the file holds %lld bytes, its header promises %lld\n", name.c_str(),
+             actual, expected);
     }
 }
 
@@ -118,8 +114,7 @@ void Raster2D::addToStatistics(float v) {
     }
 }
 
-void Raster2D::getStatistics(float& n, float& min, float& max, float& sum, float& mean,
-                             float& sd) const {
+void Raster2D::getStatistics(float& n, float& min, float& max, float& sum, float& mean, float& sd) const {
     n = static_cast<float>(statCount);
     sum = static_cast<float>(statSum);
     // Without a counted value there is no smallest or largest one.
@@ -158,8 +153,8 @@ void Raster2D::saveBinaryGrid(const std::string& fileName) {
     for (int r = 0; r < rows; ++r) {
         buf.clear();
         if (getTestFlag(TestFlag::ExportIrrigationTable))
-            cout << "numRows: " << rows << "   numCols: " << cols << "  ROW: " << r
-                 << " ----------------------- " << endl;
+            cout << "numRows: " << rows << "   numCols: " << cols << "  ROW: " << r << " ----------------------- "
+                 << endl;
         for (int c = 0; c < cols; ++c) {
             const float v = static_cast<float>(getValue(r, c));
             putFloatLE(buf, v);
@@ -183,7 +178,7 @@ void Raster2D::saveBinaryGrid(const std::string& fileName) {
 }
 
 FileHandle Raster2D::openBinaryGrid(const std::string& fileName, const char* missingMessage,
-                               const char* unopenedMessage, bool withCells) {
+                                    const char* unopenedMessage, bool withCells) {
     if (!fileExists(fileName)) {
         failOpening(missingMessage, fileName.c_str());
     }
@@ -203,14 +198,13 @@ FileHandle Raster2D::openBinaryGrid(const std::string& fileName, const char* mis
 }
 
 void Raster2D::readBinaryGrid(const std::string& fileName) {
-    const FileHandle file = openBinaryGrid(fileName, "File does not exist %s\n",
-                                           "Cannot open or find output file: %s\n", true);
+    const FileHandle file =
+        openBinaryGrid(fileName, "File does not exist %s\n", "Cannot open or find output file: %s\n", true);
     if (rows <= 0 || cols <= 0) return;  // no cells, whatever the other count
     std::vector<unsigned char> buf(static_cast<std::size_t>(cols) * 4);
     for (int r = 0; r < rows; ++r) {
         readBytesOrFail(file.get(), buf.data(), buf.size(), fileName);
-        for (int c = 0; c < cols; ++c)
-            values.setValue(r, c, static_cast<double>(getFloatLE(buf.data() + 4 * c)));
+        for (int c = 0; c < cols; ++c) values.setValue(r, c, static_cast<double>(getFloatLE(buf.data() + 4 * c)));
     }
 }
 
@@ -274,19 +268,18 @@ void Raster2D::readMapNamed(const std::string& name, int contentIdToRead, int ca
         cout << "       catchName: " << catchment << endl;
     }
     if (getTestFlag(TestFlag::TraceRun))
-        cout << "READING MAP WITH CONTENT <" << getContentName(contentIdToRead) << "> : " << name
-             << endl;
+        cout << "READING MAP WITH CONTENT <" << getContentName(contentIdToRead) << "> : " << name << endl;
     initializeFromFile(name);
 }
 
 void Raster2D::readMapByContent(int contentIdToRead, int catchment) {
-    readMapNamed(fullTevraFilename(0, contentIdToRead, catchment, -1, -1, -1, -1, -1),
-                 contentIdToRead, catchment, std::nullopt);
+    readMapNamed(fullTevraFilename(0, contentIdToRead, catchment, -1, -1, -1, -1, -1), contentIdToRead, catchment,
+                 std::nullopt);
 }
 
 void Raster2D::readMapByContent(int contentIdToRead, int catchment, int userContentId) {
-    readMapNamed(fullTevraFilename(15, contentIdToRead, catchment, -1, -1, -1, -1, userContentId),
-                 contentIdToRead, catchment, userContentId);
+    readMapNamed(fullTevraFilename(15, contentIdToRead, catchment, -1, -1, -1, -1, userContentId), contentIdToRead,
+                 catchment, userContentId);
 }
 
 // ---- Transfer log and printed views -------------------------------------------
@@ -301,19 +294,16 @@ bool openTransferLog(const std::ofstream& log, const std::string& logFile) {
 }
 }  // namespace
 
-void Raster2D::print(const std::string& logFile, const std::string& label, int direction,
-                     bool detailed) const {
+void Raster2D::print(const std::string& logFile, const std::string& label, int direction, bool detailed) const {
     OutputStream log(logFile, std::ios::app);
     if (!openTransferLog(log, logFile)) return;
-    log << (direction == 0 ? " --> " : direction == 1 ? " <-- " : " ??? ") << label << "\t" << rows
-        << "\t" << cols;
+    log << (direction == 0 ? " --> " : direction == 1 ? " <-- " : " ??? ") << label << "\t" << rows << "\t" << cols;
     const bool singleCell = values.rows() == 1 && values.cols() == 1;
     if (singleCell) log << "\t" << values.getValue(0, 0);
     log << "\n";
     if (!(detailed && direction == 1)) return;
     log << " --------------------------\n";
-    log << "Content of raster file: <" << getContentName(contentId) << ">      < exptp-val  "
-        << contentId << " >\n\n";
+    log << "Content of raster file: <" << getContentName(contentId) << ">      < exptp-val  " << contentId << " >\n\n";
     log << "\t\tncols        " << cols << "\n";
     log << "\t\tnrows        " << rows << "\n";
     log << "\t\txllcorner    " << xllCorner << "\n";
@@ -339,8 +329,7 @@ void Raster2D::print(const std::string& logFile, const std::string& label, int d
     log << " - - - - - - - -- - - - - - -- - - - - - -- \n";
 }
 
-void Raster2D::printTransfer(const std::string& logFile, const std::string& label,
-                             int direction) const {
+void Raster2D::printTransfer(const std::string& logFile, const std::string& label, int direction) const {
     if (rows == -1) {
         cout << "STOP! SHOULD NOT OCCUR" << endl;
         waitForKey();
@@ -355,8 +344,7 @@ void Raster2D::printTransfer(const std::string& logFile, const std::string& labe
     log << " -------------------\n";
 }
 
-void Raster2D::printExtractOf(int firstRow, int firstCol, int lastRow, int lastCol,
-                              bool fullPrecision) const {
+void Raster2D::printExtractOf(int firstRow, int firstCol, int lastRow, int lastCol, bool fullPrecision) const {
     cout << " --------------------------------------------" << endl;
     cout << "      FULL MATRIX";
     printHeader();
@@ -388,8 +376,7 @@ void Raster2D::printExtractPrecision(const MatrixDouble& m) const {
                           static_cast<int>(m.getValue(0, 1)), static_cast<int>(m.getValue(1, 1)));
 }
 
-double Raster2D::initMapFromFile(const Raster2D& coarse, const std::string& fileName,
-                                 const MatrixDouble& key) {
+double Raster2D::initMapFromFile(const Raster2D& coarse, const std::string& fileName, const MatrixDouble& key) {
     const int n = key.length();
     cout << "initializing map from> " << fileName << endl;
     readHeader(fileName);
@@ -428,8 +415,8 @@ void Raster2D::receiveViaTDT(const std::string& configFile) const {
 // ---- Fertiliser table ---------------------------------------------------------
 
 void Raster2D::readFertiliserFile() {
-    const std::string name = std::string(getINDIR()) + "/" + "input" + "/" + "dat" + "/" +
-                             getSimulationName() + "Fertiliser.dat";
+    const std::string name =
+        std::string(getINDIR()) + "/" + "input" + "/" + "dat" + "/" + getSimulationName() + "Fertiliser.dat";
     setNumVarsRead(0);
     const FileHandle handle = openInputFile(name);
     if (!handle) {
@@ -443,12 +430,11 @@ void Raster2D::readFertiliserFile() {
         bool day;
     };
     static const Column columns[17] = {
-        {"Julian Day Manure", true}, {"ManureN", false},       {"ManureP", false},
-        {"ManureK", false},          {"ManureC", false},       {"Julian Day1", true},
-        {"Fertilizer N1", false},    {"Fertilizer P1", false}, {"Fertilizer K1", false},
-        {"Julian Day2", true},       {"Fertilizer N2", false}, {"Fertilizer P2", false},
-        {"Fertilizer K2", false},    {"Julian Day3", true},    {"Fertilizer N3", false},
-        {"Fertilizer P3", false},    {"Fertilizer K3", false},
+        {"Julian Day Manure", true}, {"ManureN", false},    {"ManureP", false},       {"ManureK", false},
+        {"ManureC", false},          {"Julian Day1", true}, {"Fertilizer N1", false}, {"Fertilizer P1", false},
+        {"Fertilizer K1", false},    {"Julian Day2", true}, {"Fertilizer N2", false}, {"Fertilizer P2", false},
+        {"Fertilizer K2", false},    {"Julian Day3", true}, {"Fertilizer N3", false}, {"Fertilizer P3", false},
+        {"Fertilizer K3", false},
     };
     // Whole-number fields are scanned as numbers and then checked, so that a
     // value such as 120.5 stops the read instead of shifting every later value.
@@ -456,8 +442,7 @@ void Raster2D::readFertiliserFile() {
         double v = 0.0;
         v = scanCheckedDouble(file, label);
         if (!isWholeInt(v)) {
-            fail("Error in fertiliser table %s: %s must be a whole number, got %.17g\n", name.c_str(), label,
-                 v);
+            fail("Error in fertiliser table %s: %s must be a whole number, got %.17g\n", name.c_str(), label, v);
         }
         return static_cast<int>(v);
     };

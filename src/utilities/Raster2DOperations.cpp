@@ -16,8 +16,7 @@ namespace {
 // Copies the data cells of a block of the source into target (a raster or a
 // matrix), moved to the target's origin; no-data cells are left as they are.
 template <typename Target>
-void copyDataCells(const Raster2D& source, Target& target, int firstRow, int firstCol, int nRows,
-                   int nCols) {
+void copyDataCells(const Raster2D& source, Target& target, int firstRow, int firstCol, int nRows, int nCols) {
     const double nd = source.getNoDataValue();
     for (int i = firstRow; i < firstRow + nRows; ++i)
         for (int j = firstCol; j < firstCol + nCols; ++j) {
@@ -25,8 +24,7 @@ void copyDataCells(const Raster2D& source, Target& target, int firstRow, int fir
             if (v == nd) continue;
             target.setValue(i - firstRow, j - firstCol, v);
             if (getTestFlag(TestFlag::HydrologyTranslationTable))
-                cout << "setting: [" << i - firstRow << "] [" << j - firstCol << "] --> [" << v
-                     << "]" << endl;
+                cout << "setting: [" << i - firstRow << "] [" << j - firstCol << "] --> [" << v << "]" << endl;
         }
 }
 }  // namespace
@@ -50,34 +48,30 @@ void Raster2D::getValuesAt(const MatrixDouble& positions, MatrixDouble& vec) con
     vec.resize(1, n);
     for (int i = 0; i < n; ++i)
         vec.setValue(0, i,
-                     getValue(static_cast<int>(positions.getValue(i, 0)),
-                              static_cast<int>(positions.getValue(i, 1))));
+                     getValue(static_cast<int>(positions.getValue(i, 0)), static_cast<int>(positions.getValue(i, 1))));
 }
 
 void Raster2D::fillValuesAt(MatrixDouble& positions) const {
     for (int i = 0; i < positions.rows(); ++i)
-        positions.setValue(i, 2,
-                           getValue(static_cast<int>(positions.getValue(i, 0)),
-                                    static_cast<int>(positions.getValue(i, 1))));
+        positions.setValue(
+            i, 2, getValue(static_cast<int>(positions.getValue(i, 0)), static_cast<int>(positions.getValue(i, 1))));
 }
 
 void Raster2D::setCells(const MatrixDouble& positions, double x) {
     for (int i = 0; i < positions.rows(); ++i)
-        setValue(static_cast<int>(positions.getValue(i, 0)),
-                 static_cast<int>(positions.getValue(i, 1)), x);
+        setValue(static_cast<int>(positions.getValue(i, 0)), static_cast<int>(positions.getValue(i, 1)), x);
 }
 
 void Raster2D::setCellsUnless(const MatrixDouble& positions, double x, double skip) {
     for (int i = 0; i < positions.rows(); ++i)
         if (positions.getValue(i, 2) != skip)
-            setValue(static_cast<int>(positions.getValue(i, 0)),
-                     static_cast<int>(positions.getValue(i, 1)), x);
+            setValue(static_cast<int>(positions.getValue(i, 0)), static_cast<int>(positions.getValue(i, 1)), x);
 }
 
 void Raster2D::setFromTriplets(const MatrixDouble& positions) {
     for (int i = 0; i < positions.rows(); ++i)
-        setValue(static_cast<int>(positions.getValue(i, 0)),
-                 static_cast<int>(positions.getValue(i, 1)), positions.getValue(i, 2));
+        setValue(static_cast<int>(positions.getValue(i, 0)), static_cast<int>(positions.getValue(i, 1)),
+                 positions.getValue(i, 2));
 }
 
 // ---- Searches, counts and statistics ----------------------------------------------
@@ -90,9 +84,7 @@ int Raster2D::findValueCount(MatrixDouble& result, double x) const {
     return values.findValue(result, x);
 }
 
-int Raster2D::makeSparse(MatrixDouble& result) const {
-    return values.makeSparse(result, noDataValue);
-}
+int Raster2D::makeSparse(MatrixDouble& result) const { return values.makeSparse(result, noDataValue); }
 
 int Raster2D::makeSparseCount(MatrixDouble& result) const {
     values.makeSparse(result, noDataValue);
@@ -111,8 +103,7 @@ int Raster2D::findAllIndicesWithValue(MatrixDouble& result, double x) const {
 
 int Raster2D::findCellsWithValue(Raster2D& result, MatrixDouble& positions, double x) const {
     const int n = findValue(positions, x);
-    result.initHeader(rows, cols, static_cast<int>(xllCorner), static_cast<int>(yllCorner),
-                      cellsize, noDataValue);
+    result.initHeader(rows, cols, static_cast<int>(xllCorner), static_cast<int>(yllCorner), cellsize, noDataValue);
     result.setAllEmpty();
     result.setCells(positions, 1.0);
     return n;
@@ -257,8 +248,7 @@ bool Raster2D::isTight() const {
         }
         return false;
     };
-    return edgeHasData(true, 0) && edgeHasData(true, cols - 1) && edgeHasData(false, 0) &&
-           edgeHasData(false, rows - 1);
+    return edgeHasData(true, 0) && edgeHasData(true, cols - 1) && edgeHasData(false, 0) && edgeHasData(false, rows - 1);
 }
 
 // ---- Cutting, joining and copying ----------------------------------------------------
@@ -280,8 +270,7 @@ void Raster2D::shrink(Raster2D& target, const MatrixDouble& positions) const {
         cout << "Error in sector map. Cannot extract file for sector." << endl;
         cout << "Could be that sector has continuous numbering  0 1 2 3 4 " << endl;
         cout << " but Region-File assigns different gisIDs" << endl;
-        cout << "This function searches the SectorMap for the ID that is given in the region table!"
-             << endl;
+        cout << "This function searches the SectorMap for the ID that is given in the region table!" << endl;
         cout << endl;
         cout << " Probably error soon..." << endl;
     }
@@ -315,29 +304,26 @@ void Raster2D::shrink(Raster2D& target, const MatrixDouble& positions) const {
         const int r = static_cast<int>(positions.getValue(i, 0));
         const int c = static_cast<int>(positions.getValue(i, 1));
         if (getTestFlag(TestFlag::VerboseDebugging))
-            cout << "Setting value ... row: " << r - minRow << ", Col: " << c - minCol << " ("
-                 << target.rows << " x " << target.cols << ")" << endl;
+            cout << "Setting value ... row: " << r - minRow << ", Col: " << c - minCol << " (" << target.rows << " x "
+                 << target.cols << ")" << endl;
         target.setValue(r - minRow, c - minCol, getValue(r, c));
     }
     if (getTestFlag(TestFlag::DebugMapShrinking)) {
         cout << " AFTER SETTING TARGET: " << endl;
         target.printWithPrecision();
-        cout << "   DONE funktion <void Raster2D::shrink(Raster2D& target, MatrixDouble& posMat)>"
-             << endl;
+        cout << "   DONE funktion <void Raster2D::shrink(Raster2D& target, MatrixDouble& posMat)>" << endl;
         pauseAtCheckpoint(41);
     }
 }
 
-void Raster2D::shrink(Raster2D& target, const MatrixDouble& positions, int) const {
-    shrink(target, positions);
-}
+void Raster2D::shrink(Raster2D& target, const MatrixDouble& positions, int) const { shrink(target, positions); }
 
 bool Raster2D::blockOutOfRange(int firstRow, int firstCol, int nRows, int nCols) const {
     return rows < firstRow + nRows || cols < firstCol + nCols;
 }
 
-void Raster2D::extractRangeError(int firstRow, int firstCol, int nRows, int nCols,
-                                 const Raster2D* target, const MatrixDouble* matrix) const {
+void Raster2D::extractRangeError(int firstRow, int firstCol, int nRows, int nCols, const Raster2D* target,
+                                 const MatrixDouble* matrix) const {
     cout << endl;
     cout << " --------------------------------------------------------" << endl;
     cout << " Error when extracting MatrixDouble: The smaller MatrixDouble is out of range!" << endl;
@@ -357,13 +343,12 @@ void Raster2D::extractRangeError(int firstRow, int firstCol, int nRows, int nCol
     fail(Stop::KeyThenAtOnce, "STRIKE RETURN TO QUIT\n");
 }
 
-void Raster2D::extractArea(Raster2D& target, int firstRow, int firstCol, int nRows,
-                           int nCols) const {
+void Raster2D::extractArea(Raster2D& target, int firstRow, int firstCol, int nRows, int nCols) const {
     if (getTestFlag(TestFlag::VerboseDebugging)) cout << " Allocate" << endl;
     if (blockOutOfRange(firstRow, firstCol, nRows, nCols))
         extractRangeError(firstRow, firstCol, nRows, nCols, &target, nullptr);
-    target.initHeader(nRows, nCols, noDataValue, xllCorner + cellsize * firstCol,
-                      yllCorner + cellsize * firstRow, cellsize);
+    target.initHeader(nRows, nCols, noDataValue, xllCorner + cellsize * firstCol, yllCorner + cellsize * firstRow,
+                      cellsize);
     target.contentId = contentId;
     if (getTestFlag(TestFlag::VerboseDebugging)) {
         cout << " Allocating empt" << endl;
@@ -382,16 +367,13 @@ void Raster2D::extractArea(Raster2D& target, const MatrixDouble& m) const {
                 static_cast<int>(m.getValue(1, 1)) - c0 + 1);
 }
 
-void Raster2D::extractAreaByCoordinates(Raster2D& target, double x, double y, double width,
-                                        double height) const {
+void Raster2D::extractAreaByCoordinates(Raster2D& target, double x, double y, double width, double height) const {
     extractArea(target, static_cast<int>(std::floor((y - yllCorner) / cellsize)),
                 static_cast<int>(std::floor((x - xllCorner) / cellsize)),
-                static_cast<int>(std::floor(height / cellsize)),
-                static_cast<int>(std::floor(width / cellsize)));
+                static_cast<int>(std::floor(height / cellsize)), static_cast<int>(std::floor(width / cellsize)));
 }
 
-void Raster2D::extractAreaToMatrix(MatrixDouble& target, int firstRow, int firstCol, int nRows,
-                                   int nCols) const {
+void Raster2D::extractAreaToMatrix(MatrixDouble& target, int firstRow, int firstCol, int nRows, int nCols) const {
     target.resizeAndFill(nRows, nCols, noDataValue);
     if (blockOutOfRange(firstRow, firstCol, nRows, nCols))
         extractRangeError(firstRow, firstCol, nRows, nCols, nullptr, &target);
@@ -479,8 +461,7 @@ void Raster2D::shiftToAbsolute(const Raster2D& c) {
 
 // ---- Recoding and combining ------------------------------------------------------------
 
-double Raster2D::translateValue(int value, const MatrixDouble& oldCodes,
-                                const MatrixDouble& newCodes) const {
+double Raster2D::translateValue(int value, const MatrixDouble& oldCodes, const MatrixDouble& newCodes) const {
     const int pos = oldCodes.findIndexInVector(static_cast<double>(value));
     double result = 0.0;
     if (pos == -1) {
@@ -500,8 +481,7 @@ double Raster2D::translateValue(int value, const MatrixDouble& oldCodes,
     return result;
 }
 
-void Raster2D::recode(const Raster2D& source, const MatrixDouble& oldCodes,
-                      const MatrixDouble& newCodes) {
+void Raster2D::recode(const Raster2D& source, const MatrixDouble& oldCodes, const MatrixDouble& newCodes) {
     if (&source == this) {
         // Recoding in place: initFromGis below empties this raster's cells.
         const Raster2D saved(*this);
@@ -512,8 +492,7 @@ void Raster2D::recode(const Raster2D& source, const MatrixDouble& oldCodes,
     initFromGis(source);
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < cols; ++j)
-            setValue(i, j,
-                     translateValue(static_cast<int>(source.getValue(i, j)), oldCodes, newCodes));
+            setValue(i, j, translateValue(static_cast<int>(source.getValue(i, j)), oldCodes, newCodes));
 }
 
 void Raster2D::translateLuse(const Raster2D& landUse, const MatrixDouble& activityTable,
@@ -617,13 +596,9 @@ void Raster2D::gisStructDiff(const Raster2D& gs1, const Raster2D& gs2, bool rela
         }
 }
 
-void Raster2D::gisStruct_diff(const Raster2D& gs1, const Raster2D& gs2) {
-    gisStructDiff(gs1, gs2, false);
-}
+void Raster2D::gisStruct_diff(const Raster2D& gs1, const Raster2D& gs2) { gisStructDiff(gs1, gs2, false); }
 
-void Raster2D::gisStruct_diffRelative(const Raster2D& gs1, const Raster2D& gs2) {
-    gisStructDiff(gs1, gs2, true);
-}
+void Raster2D::gisStruct_diffRelative(const Raster2D& gs1, const Raster2D& gs2) { gisStructDiff(gs1, gs2, true); }
 
 // ---- Comparing ---------------------------------------------------------------------------
 
@@ -632,8 +607,7 @@ bool Raster2D::compareHeaders(const Raster2D& other) const {
     auto report = [&](bool differs, const char* what, double mine, double theirs) {
         if (!differs) return;
         same = false;
-        cout << "  Comparing headers: Different " << what << " : " << mine << " and parsed: " << theirs
-             << endl;
+        cout << "  Comparing headers: Different " << what << " : " << mine << " and parsed: " << theirs << endl;
     };
     report(rows != other.rows, "number of Rows", rows, other.rows);
     report(cols != other.cols, "number of Cols", cols, other.cols);
@@ -654,10 +628,10 @@ bool Raster2D::checkHeader(const Raster2D& other) const {
     };
     warn(rows != other.rows, "Warning: Rows are different!", rows, other.rows);
     warn(cols != other.cols, "Warning: Cols are different!", cols, other.cols);
-    warn(std::fabs(xllCorner - other.xllCorner) > 1e-5, "Warning: X-Coordinates are different!",
-         xllCorner, other.xllCorner);
-    warn(std::fabs(yllCorner - other.yllCorner) > 1e-5, "Warning: Y-Coordinates are different!",
-         yllCorner, other.yllCorner);
+    warn(std::fabs(xllCorner - other.xllCorner) > 1e-5, "Warning: X-Coordinates are different!", xllCorner,
+         other.xllCorner);
+    warn(std::fabs(yllCorner - other.yllCorner) > 1e-5, "Warning: Y-Coordinates are different!", yllCorner,
+         other.yllCorner);
     if (cellsize != other.cellsize) {
         same = false;
         cout << "   THIS* : " << cellsize << "   rhs : " << other.cellsize << endl;
@@ -695,8 +669,7 @@ bool Raster2D::isEqual(const Raster2D& other) const {
 
 // ---- Resolution ----------------------------------------------------------------------------
 
-void Raster2D::rescale_C2f(const Raster2D& link, int rowShift, int colShift,
-                           Raster2D& target) const {
+void Raster2D::rescale_C2f(const Raster2D& link, int rowShift, int colShift, Raster2D& target) const {
     target.initFromGis(link);
     const double ratio = cellsize / link.cellsize;
     if (ratio != std::floor(ratio)) {
@@ -735,10 +708,9 @@ void Raster2D::rescale_C2f(const Raster2D& link, int rowShift, int colShift,
             const int R = static_cast<int>(std::floor(static_cast<double>(pos) / colsG));
             const int C = pos - R * colsG;
             if (getTestFlag(TestFlag::VerboseDebugging))
-                cout << " [r, c]= [" << i << ", " << j << "]  -> POS = " << pos << "  dr: " << ratio
-                     << "   [R, C]= [" << R << ", " << C << "] [shiftsC2G]= " << rowShift << ", "
-                     << colShift << "].  [rr, cc]= [" << rowShift + R << ", " << colShift + C << "]"
-                     << endl;
+                cout << " [r, c]= [" << i << ", " << j << "]  -> POS = " << pos << "  dr: " << ratio << "   [R, C]= ["
+                     << R << ", " << C << "] [shiftsC2G]= " << rowShift << ", " << colShift << "].  [rr, cc]= ["
+                     << rowShift + R << ", " << colShift + C << "]" << endl;
             target.setValue(i, j, getValue(rowShift + R, colShift + C));
         }
     if (getTestFlag(TestFlag::VerboseDebugging)) pauseAtCheckpoint(50);
@@ -757,18 +729,15 @@ int Raster2D::refine(const Raster2D& coarse, const MatrixDouble& key) {
     return n;
 }
 
-double Raster2D::refineFrom(const Raster2D& coarse, const Raster2D& fineTemplate,
-                            const MatrixDouble& key) {
+double Raster2D::refineFrom(const Raster2D& coarse, const Raster2D& fineTemplate, const MatrixDouble& key) {
     initFromGis(fineTemplate);
     printHeader();
     return static_cast<double>(refine(coarse, key));
 }
 
-double Raster2D::expandPattern(const Raster2D& coarse, const Raster2D& mask,
-                               const MatrixDouble& pattern) {
+double Raster2D::expandPattern(const Raster2D& coarse, const Raster2D& mask, const MatrixDouble& pattern) {
     const int n = pattern.length();
-    initHeader(n * coarse.rows, n * coarse.cols, -9999, coarse.xllCorner, coarse.yllCorner,
-               coarse.cellsize / n);
+    initHeader(n * coarse.rows, n * coarse.cols, -9999, coarse.xllCorner, coarse.yllCorner, coarse.cellsize / n);
     for (int i = 0; i < coarse.rows; ++i)
         for (int j = 0; j < coarse.cols; ++j) {
             if (mask.getValue(i, j) != 1.0) continue;

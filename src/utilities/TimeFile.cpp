@@ -81,9 +81,7 @@ void TimeHandler::readTimeHandler(const std::string& filename) {
             "Warning when reading time handle data (%s): inconsistency in number of model periods: read %d, "
             "computed %d; using the minimum of both: %d\n",
             name.c_str(), read, computed, numPeriods);
-        std::cout << numPeriods << " > " << '\n'
-                  << '\n'
-                  << " HIT RETURN TO CONTINUE" << '\n';
+        std::cout << numPeriods << " > " << '\n' << '\n' << " HIT RETURN TO CONTINUE" << '\n';
         if (getTestFlag(TestFlag::ProgressDots) == 0) waitForKey();
     }
 }

@@ -15,22 +15,19 @@ std::int64_t constructionCounter = 0;
 
 // Index 0 is a filler; February is 28 here, leap years are handled apart.
 constexpr int kDaysPerMonth[13] = {31, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-constexpr const char* kMonthNames[13] = {"Short name for months", "Jan", "Feb", "Mar", "Apr",
-                                         "Mai", "Jun", "Jul", "Aug", "Sept", "Oct", "Nov", "Dec"};
+constexpr const char* kMonthNames[13] = {
+    "Short name for months", "Jan", "Feb", "Mar", "Apr", "Mai", "Jun", "Jul", "Aug", "Sept", "Oct", "Nov", "Dec"};
 
 }  // namespace
 
 TimeHandler::TimeHandler() : serialNumber(constructionCounter++) {}
 
-TimeHandler::TimeHandler(const TimeHandler& other, const std::string& newName)
-    : serialNumber(constructionCounter++) {
+TimeHandler::TimeHandler(const TimeHandler& other, const std::string& newName) : serialNumber(constructionCounter++) {
     copy(other);
     name = newName;
 }
 
-TimeHandler::TimeHandler(const TimeHandler& other) : serialNumber(constructionCounter++) {
-    copy(other);
-}
+TimeHandler::TimeHandler(const TimeHandler& other) : serialNumber(constructionCounter++) { copy(other); }
 
 void TimeHandler::copy(const TimeHandler& other) {
     name = "(Unknown time handler, created with copy constructor)";
@@ -103,8 +100,8 @@ void TimeHandler::nextPeriod() {
     // A period whose months did not pass December still owes its year.
     if (currentMonth > startMonth) {
         if (getTestFlag(TestFlag::CanalRoutingDetails) != 0) {
-            std::cout << " Time handler <" << name << " >: Adding year in nextPeriod. month:"
-                      << currentMonth << " ... start: " << startMonth << '\n';
+            std::cout << " Time handler <" << name << " >: Adding year in nextPeriod. month:" << currentMonth
+                      << " ... start: " << startMonth << '\n';
         }
         ++currentYear;
     }
@@ -169,15 +166,12 @@ void TimeHandler::setNumIrrigationMonths(int n) {
     if (irrigationStopMonth > 12) irrigationStopMonth -= 12;
 }
 
-bool TimeHandler::isLeapYear(int year) {
-    return year % 400 == 0 || (year % 4 == 0 && year % 100 != 0);
-}
+bool TimeHandler::isLeapYear(int year) { return year % 400 == 0 || (year % 4 == 0 && year % 100 != 0); }
 
 int TimeHandler::getDaysInMonth(int month, int year) const {
     if (month == 2) return isLeapYear(year) ? 29 : 28;
     if (month >= 1 && month <= 12) return kDaysPerMonth[month];
-    std::cout << " (Warning time handler:)\n\t\tUnknown month: " << month
-              << ". Returning NODATADEF." << '\n';
+    std::cout << " (Warning time handler:)\n\t\tUnknown month: " << month << ". Returning NODATADEF." << '\n';
     return -1;
 }
 
@@ -195,24 +189,22 @@ void TimeHandler::printStatus(std::ostream& out) const {
     out << longDashes << '\n'
         << "   STATUS OF TIME HANDLER" << '\n'
         << '\n'
-        << "   Current internal model time  : period " << currentModelPeriod << ", month: "
-        << currentModelMonth << "\t\t-> use CURRENTMODELPERIOD() / CURRENTMODELMONTH() " << '\n'
+        << "   Current internal model time  : period " << currentModelPeriod << ", month: " << currentModelMonth
+        << "\t\t-> use CURRENTMODELPERIOD() / CURRENTMODELMONTH() " << '\n'
         << "       Current real year/month  :    " << currentYear << " / " << currentMonth
         << "\t\t\t-> use GETYEAR()  / GETMONTH() " << '\n'
         << '\n'
         << "   -----------------------------------------" << '\n'
         << "   Duration of model run: " << '\n'
         << '\n'
-        << "    Start:        year/month/day:    " << startYear << " / " << startMonth << " / "
-        << startDay << "\t\t-> use STARTMONTH() / STARTDAY()" << '\n'
-        << "    Stop:         year/month/day:    " << stopYear << " / " << stopMonth << " / "
-        << stopDay << "\t\t-> use STOPMONTH()  / STOPDAY()   " << '\n'
-        << "           Number of model years:    " << numPeriods
-        << "\t\t\t\t-> use TOTALPERIODS() " << '\n'
+        << "    Start:        year/month/day:    " << startYear << " / " << startMonth << " / " << startDay
+        << "\t\t-> use STARTMONTH() / STARTDAY()" << '\n'
+        << "    Stop:         year/month/day:    " << stopYear << " / " << stopMonth << " / " << stopDay
+        << "\t\t-> use STOPMONTH()  / STOPDAY()   " << '\n'
+        << "           Number of model years:    " << numPeriods << "\t\t\t\t-> use TOTALPERIODS() " << '\n'
         << '\n'
-        << "           Start/stop irrigation:    " << irrigationStartMonth << " / "
-        << irrigationStopMonth << "\t\t\t-> use IRRIGATIONSTARTMONTH() /  IRRIGATIONSTOPMONTH()  "
-        << '\n'
+        << "           Start/stop irrigation:    " << irrigationStartMonth << " / " << irrigationStopMonth
+        << "\t\t\t-> use IRRIGATIONSTARTMONTH() /  IRRIGATIONSTOPMONTH()  " << '\n'
         << "         Total irrigation months:    " << numIrrigationMonths
         << "\t\t\t\t-> use TOTAL_IRRIGATION_MONTHS()  " << '\n'
         << longDashes << '\n';
@@ -220,8 +212,8 @@ void TimeHandler::printStatus(std::ostream& out) const {
 
 std::string TimeHandler::toShortString() const {
     std::ostringstream out;
-    out << "( " << currentYear << "/" << currentMonth << " ....  " << currentModelPeriod << "/"
-        << currentModelMonth << "; isIrr: " << (isIrrigationMonth() ? 1 : 0) << ") ";
+    out << "( " << currentYear << "/" << currentMonth << " ....  " << currentModelPeriod << "/" << currentModelMonth
+        << "; isIrr: " << (isIrrigationMonth() ? 1 : 0) << ") ";
     return out.str();
 }
 

@@ -98,7 +98,6 @@ public:
     std::int64_t getSerialNumber() const { return serialNumber; }
 
 private:
-
     int currentMonth = 0;
     int currentYear = 0;
     int currentModelPeriod = 0;

@@ -86,8 +86,10 @@ void scuenca::writeBySectorFiles(const TimeHandler& calendar, const std::string&
         if (start) {
             out << "Period\tMonth\t";
             for (int i = 0; i < n; ++i) out << (getSector(i) != nullptr ? getSector(i)->getGisId() : -1) << "\t";
-            out << "\n" << "Reuse:\t";
-            for (int i = 0; i < n; ++i) out << (getSector(i) != nullptr ? getSector(i)->getReUseCoefficient() : 0.0) << "\t";
+            out << "\n"
+                << "Reuse:\t";
+            for (int i = 0; i < n; ++i)
+                out << (getSector(i) != nullptr ? getSector(i)->getReUseCoefficient() : 0.0) << "\t";
             out << "\n";
         }
         out << calendar.getYear() << "\t" << calendar.getMonth() << "\t" << calendar.getCurrentModelPeriod() << "\t"
@@ -102,7 +104,7 @@ void scuenca::writeBySectorFiles(const TimeHandler& calendar, const std::string&
 
 void scuenca::writeSectorIrrigation() const {
     const std::string name = runSettings.getFullTevraFilename(14, 1110, sc_nummer, calendar.getCurrentModelPeriod(),
-                                               calendar.getCurrentModelMonth(), -1, -1, -1);
+                                                              calendar.getCurrentModelMonth(), -1, -1, -1);
     if (runSettings.getTestFlag(TestFlag::TraceRun) || runSettings.getTestFlag(TestFlag::TraceInputReading))
         cout << "Saving file: " << name << endl;
     OutputStream out(name, std::ios::trunc);
@@ -111,19 +113,27 @@ void scuenca::writeSectorIrrigation() const {
     const MatrixDouble lateral = routed(Esc, e_jk);
     MatrixDouble full = surface;
     if (lateral.rows() > 0) full += lateral;
-    out << " Irrigation at sector level, in L/sec (dim SEC X MONTHS) " << "\n";
-    out << "           (Note: All future months after this year are still zero  ... ) " << "\n";
+    out << " Irrigation at sector level, in L/sec (dim SEC X MONTHS) "
+        << "\n";
+    out << "           (Note: All future months after this year are still zero  ... ) "
+        << "\n";
     writeMatrix(out, irrigationBySectorAndMonth);
-    out << " Full return flows, in L/sec, between sectors" << "\n";
+    out << " Full return flows, in L/sec, between sectors"
+        << "\n";
     writeMatrix(out, full);
-    out << " Surface runoff return flows, in L/sec, between sectors" << "\n";
+    out << " Surface runoff return flows, in L/sec, between sectors"
+        << "\n";
     writeMatrix(out, surface);
-    out << " Subsurface runoff return flows, in L/sec, between sectors" << "\n";
+    out << " Subsurface runoff return flows, in L/sec, between sectors"
+        << "\n";
     writeMatrix(out, lateral);
-    out << " Inflows into catchment, full year:" << "\n";
+    out << " Inflows into catchment, full year:"
+        << "\n";
     writeMatrix(out, N);
-    out << "============================================ " << "\n";
-    out << "   SECTORWISE MONTHLY TOTAL INFLOWS (including return flows)" << "\n";
+    out << "============================================ "
+        << "\n";
+    out << "   SECTORWISE MONTHLY TOTAL INFLOWS (including return flows)"
+        << "\n";
     for (int i = 0; i < numberOfActualSectors; ++i)
         if (const sector* s = getSector(i)) s->writeReport(out);
 }

@@ -15,8 +15,7 @@
 using std::cout;
 using std::endl;
 
-void scuenca::readRoutingMatrix(MatrixDouble& matrix, int content, const char* readingLine,
-                                const char* readLine) {
+void scuenca::readRoutingMatrix(MatrixDouble& matrix, int content, const char* readingLine, const char* readLine) {
     const std::string name = runSettings.getFullTevraFilename(5, content, sc_nummer, -1, -1, -1, -1, -1);
     const bool trace = runSettings.getTestFlag(TestFlag::TraceInputReading);
     if (trace) cout << readingLine << name << endl;
@@ -139,7 +138,8 @@ void scuenca::readIrrigationMethods() {
         if (s == nullptr) continue;
         s->assignIrrigationMethods(catchmentIrrigationMethods);
         if (!runSettings.getTestFlag(TestFlag::TraceRun)) continue;
-        const std::string name = formatText("%s/out/test/IrrigationMethods%d_%d.tst", runSettings.getOutputDirectory().c_str(), sc_nummer, i);
+        const std::string name = formatText("%s/out/test/IrrigationMethods%d_%d.tst",
+                                            runSettings.getOutputDirectory().c_str(), sc_nummer, i);
         s->writeIrrigationMethods(name, first);
         if (first) {
             first = false;

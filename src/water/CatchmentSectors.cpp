@@ -44,7 +44,8 @@ MatrixDouble toPositionMatrix(const std::vector<int>& cells, int gisId) {
 
 int smallestInColumn(const MatrixDouble& positions, int col) {
     int smallest = static_cast<int>(positions.getValue(0, col));
-    for (int k = 1; k < positions.rows(); ++k) smallest = std::min(smallest, static_cast<int>(positions.getValue(k, col)));
+    for (int k = 1; k < positions.rows(); ++k)
+        smallest = std::min(smallest, static_cast<int>(positions.getValue(k, col)));
     return smallest;
 }
 
@@ -109,9 +110,10 @@ void scuenca::readSectorKey(const std::string& fileName) {
     gisKeyFile = fileName;
     const double edge = runSettings.getPlotEdgeLength();
     if (std::fabs(gisKey.getCellsize() - edge) > 0.0001) {
-        fail("Error: cell size %f of the sector key %s does not match the plot size %f ha of the basic "
-                        "data (cell edge %f)\n",
-                        gisKey.getCellsize(), fileName.c_str(), runSettings.getPlotSize(), edge);
+        fail(
+            "Error: cell size %f of the sector key %s does not match the plot size %f ha of the basic "
+            "data (cell edge %f)\n",
+            gisKey.getCellsize(), fileName.c_str(), runSettings.getPlotSize(), edge);
     }
     if (runSettings.getTestFlag(TestFlag::TraceInputReading)) {
         cout << "     <-  DONE. Header: " << endl;
@@ -124,11 +126,12 @@ void scuenca::checkAgainstKey(const Raster2D& grid, const std::string& fileName)
         grid.getXllCorner() == gisKey.getXllCorner() && grid.getYllCorner() == gisKey.getYllCorner() &&
         grid.getCellsize() == gisKey.getCellsize())
         return;
-    fail("Error: catchment grid %s does not match the sector key %s\n"
-                    "columns %d / %d, rows %d / %d, corner (%f, %f) / (%f, %f), cell size %f / %f\n",
-                    fileName.c_str(), gisKeyFile.c_str(), grid.getCols(), gisKey.getCols(), grid.getRows(),
-                    gisKey.getRows(), grid.getXllCorner(), grid.getYllCorner(), gisKey.getXllCorner(),
-                    gisKey.getYllCorner(), grid.getCellsize(), gisKey.getCellsize());
+    fail(
+        "Error: catchment grid %s does not match the sector key %s\n"
+        "columns %d / %d, rows %d / %d, corner (%f, %f) / (%f, %f), cell size %f / %f\n",
+        fileName.c_str(), gisKeyFile.c_str(), grid.getCols(), gisKey.getCols(), grid.getRows(), gisKey.getRows(),
+        grid.getXllCorner(), grid.getYllCorner(), gisKey.getXllCorner(), gisKey.getYllCorner(), grid.getCellsize(),
+        gisKey.getCellsize());
 }
 
 void scuenca::readCatchmentGrid(Raster2D& grid, int content, int parameter) const {
@@ -175,9 +178,11 @@ void scuenca::reportMissingSector(int index) const {
 void scuenca::readAndExtractSectorMapsFromCatchMaps() {
     const int c = sc_nummer;
     const int n = numberOfActualSectors;
-    const bool trace = runSettings.getTestFlag(TestFlag::TraceInputReading) || runSettings.getTestFlag(TestFlag::VerboseDebugging);
+    const bool trace =
+        runSettings.getTestFlag(TestFlag::TraceInputReading) || runSettings.getTestFlag(TestFlag::VerboseDebugging);
     if (trace) cout << " START FUNCTION: <void scuenca::readAndExtractSectorMapsFromCatchMaps()>" << endl;
-    if (runSettings.getTestFlag(TestFlag::SectorConstruction)) cout << "Catchment Name: " << getNumberAsString() << " ... ID: " << c << endl;
+    if (runSettings.getTestFlag(TestFlag::SectorConstruction))
+        cout << "Catchment Name: " << getNumberAsString() << " ... ID: " << c << endl;
 
     // The grids in the order they are read; handed over in another order below.
     std::vector<std::unique_ptr<CatchmentGrid>> grids;
@@ -224,7 +229,8 @@ void scuenca::readAndExtractSectorMapsFromCatchMaps() {
             reportMissingSector(i);
             continue;
         }
-        if (runSettings.getTestFlag(TestFlag::SectorConstruction)) cout << "Sector DOES exist: [" << c << "][" << i << "]" << endl;
+        if (runSettings.getTestFlag(TestFlag::SectorConstruction))
+            cout << "Sector DOES exist: [" << c << "][" << i << "]" << endl;
         if (runSettings.getTestFlag(TestFlag::TraceRun)) cout << i << "...  " << std::flush;
         const MatrixDouble& posMat = positions[static_cast<std::size_t>(i)];
         if (posMat.rows() == 0) {
@@ -381,7 +387,9 @@ void scuenca::readGridDimensions(int content, Raster2D& fullGrid, int month, boo
     }
 }
 
-void scuenca::buildFullMapOfContent(int content, Raster2D& fullGrid) { readGridDimensions(content, fullGrid, -1, false); }
+void scuenca::buildFullMapOfContent(int content, Raster2D& fullGrid) {
+    readGridDimensions(content, fullGrid, -1, false);
+}
 
 void scuenca::computeContentStatisticsBySector(MatrixDouble& result, int content) {
     result.resizeAndFill(numberOfActualSectors, 5, -1.0);

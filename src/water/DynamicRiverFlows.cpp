@@ -118,8 +118,14 @@ void DynamicRiverFlows::copyFrom(const DynamicRiverFlows& other) {
     numberOfRivers = other.numberOfRivers;
     northernHemisphere = other.northernHemisphere;
     // (An empty matrix is cleared rather than copied: the matrix copy refuses one.)
-    if (other.yearList.length() == 0) yearList.clear(); else yearList = other.yearList;
-    if (other.riverIDs.length() == 0) riverIDs.clear(); else riverIDs = other.riverIDs;
+    if (other.yearList.length() == 0)
+        yearList.clear();
+    else
+        yearList = other.yearList;
+    if (other.riverIDs.length() == 0)
+        riverIDs.clear();
+    else
+        riverIDs = other.riverIDs;
 }
 
 void DynamicRiverFlows::reportMissingYear(const char* function, int year) const {
@@ -177,9 +183,10 @@ void DynamicRiverFlows::setRiver_oneMonth(int riverId, int year, int month, int 
 void DynamicRiverFlows::getRiver_fullYear(int year, MatrixDouble& grid, MatrixDouble& riverIds) const {
     const int y = yearIndex(year);
     if (y < 0) {
-        fail("Error in <DynamicRiverFlows::getRiver_fullYear>\nCannot find year\nPassed: year: %d\nFound: "
-                        "year: %d\n",
-                        year, -1);
+        fail(
+            "Error in <DynamicRiverFlows::getRiver_fullYear>\nCannot find year\nPassed: year: %d\nFound: "
+            "year: %d\n",
+            year, -1);
     }
     grid = yearGrids[static_cast<std::size_t>(y)];
     riverIds = riverIDs;
@@ -187,18 +194,20 @@ void DynamicRiverFlows::getRiver_fullYear(int year, MatrixDouble& grid, MatrixDo
 
 double DynamicRiverFlows::getFlowForRiverAndYearAndMonth(int riverId, int year, int month, bool northern) const {
     if (northern != northernHemisphere) {
-        fail("Error in <DynamicRiverFlows::getFlowForRiverAndYearAndMonth>\nInconsistent data with regards "
-                        "to hemisphere\nBase data is northern hemisphare (true ~ 1) %d\nRequest for northern "
-                        "hemisphare  (true ~ 1) %d\n",
-                        northernHemisphere ? 1 : 0, northern ? 1 : 0);
+        fail(
+            "Error in <DynamicRiverFlows::getFlowForRiverAndYearAndMonth>\nInconsistent data with regards "
+            "to hemisphere\nBase data is northern hemisphare (true ~ 1) %d\nRequest for northern "
+            "hemisphare  (true ~ 1) %d\n",
+            northernHemisphere ? 1 : 0, northern ? 1 : 0);
     }
     const int shifted = (!northernHemisphere && month > 5) ? year - 1 : year;
     const int y = yearIndex(shifted);
     const int r = riverIndex(riverId);
     if (y < 0 || r < 0) {
-        fail("Error in <DynamicRiverFlows::getFlowForRiverAndYearAndMonth>\nCannot find year or "
-                        "river-ID\nPassed: river/year: %d\nFound: river/year: %d\n",
-                        riverId, y);
+        fail(
+            "Error in <DynamicRiverFlows::getFlowForRiverAndYearAndMonth>\nCannot find year or "
+            "river-ID\nPassed: river/year: %d\nFound: river/year: %d\n",
+            riverId, y);
     }
     return yearGrids[static_cast<std::size_t>(y)].getValue(r, month);
 }

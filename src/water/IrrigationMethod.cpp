@@ -105,7 +105,7 @@ int IrrigationMethod::readAllIrrigationMethods(const std::string& fileName, int 
 const IrrigationMethodRecord& IrrigationMethod::record(int i) const {
     if (i < 0 || i >= numberOfMethods) {
         fail("Error: irrigation method[%d] requested; catchment[%d] has methods 0 to %d\n", i, catchment,
-                        numberOfMethods - 1);
+             numberOfMethods - 1);
     }
     return methods[static_cast<std::size_t>(i)];
 }
@@ -163,7 +163,8 @@ void IrrigationMethod::writeIrrigationMethods(const std::string& fileName) const
 }
 
 void IrrigationMethod::writeTable(std::ostream& out) const {
-    out << "   IrrigationMethods  (catchment: " << catchment << ")" << "\n";
+    out << "   IrrigationMethods  (catchment: " << catchment << ")"
+        << "\n";
     out << "        number of methods: " << numberOfMethods << "\n";
     writeTableHeader(out);
     for (int i = 0; i < numberOfMethods; ++i) writeMethodRow(i, out);
@@ -172,14 +173,16 @@ void IrrigationMethod::writeTable(std::ostream& out) const {
 void IrrigationMethod::writeTableHeader(std::ostream& out) const {
     const bool sectorLevel = getNumberOfFlowTypes() == 9;
     out << kDashes << "\n";
-    out << "         Field-level \t\t\t\t   \t\t|\t\t Sector-level " << "\n";
+    out << "         Field-level \t\t\t\t   \t\t|\t\t Sector-level "
+        << "\n";
     out << kDashes << "\n";
     out << "     \tPlant \tNight \tSurf  \tLateral\tDeep \t|";
     if (sectorLevel) out << "\tCanal\tCanal\tCanal";
     out << "\n";
     out << "Name \tAvail.\tLosses\tRunoff\tFlows  \tPerc\t| ";
     if (sectorLevel) out << "\tDeepL\tLatFl\tSurfFlow";
-    out << "\t\t\t\t\t\t     | " << "\n";
+    out << "\t\t\t\t\t\t     | "
+        << "\n";
     out << kDashes << "\n";
 }
 
@@ -200,8 +203,10 @@ void IrrigationMethod::writeMethodRow(int i, std::ostream& out) const {
 }
 
 void IrrigationMethod::printOnScreen() const {
-    std::cout << "  --------------------------" << "\n";
-    std::cout << "   IrrigationMethods  (catchment: " << catchment << ")" << "\n";
+    std::cout << "  --------------------------"
+              << "\n";
+    std::cout << "   IrrigationMethods  (catchment: " << catchment << ")"
+              << "\n";
     std::cout << "        number of methods: " << numberOfMethods << "\n";
     printHeaderOnScreen();
     for (int i = 0; i < numberOfMethods; ++i) printMethodOnScreen(i);
@@ -211,14 +216,16 @@ void IrrigationMethod::printOnScreen() const {
 void IrrigationMethod::printHeaderOnScreen() const {
     const bool sectorLevel = getNumberOfFlowTypes() == 9;
     std::cout << kDashes << "\n";
-    std::cout << "         Field-level \t\t\t\t     |  Sector-level " << "\n";
+    std::cout << "         Field-level \t\t\t\t     |  Sector-level "
+              << "\n";
     std::cout << kDashes << "\n";
     std::cout << "     \t\tPlant \tNight \tSurf  \tLateral\tDeep |";
     if (sectorLevel) std::cout << "\tCanal\tCanal\tCanal";
     std::cout << "\n";
     std::cout << "Name \t\tAvail.\tLosses\tRunoff\tFlows  \tPerc | ";
     if (sectorLevel) std::cout << "\tDeepL\tLatFl\tSurfFlow";
-    std::cout << "\t\t\t\t\t\t     | " << "\n";
+    std::cout << "\t\t\t\t\t\t     | "
+              << "\n";
     std::cout << kDashes << "\n";
 }
 
@@ -318,7 +325,8 @@ void IrrigationMethodSector::printSectorMethodsOnScreen() const {
 }
 
 void IrrigationMethodSector::writeSectorMethods(std::ostream& out) const {
-    out << " ---> NEW IRRIGATION SECTOR " << "\n\n";
+    out << " ---> NEW IRRIGATION SECTOR "
+        << "\n\n";
     out << "  canalEfficiency:\t" << canalEfficiency << "\n\n";
     out << "  canalSurfaceShare:\t" << canalSurfaceShare << "\n";
     out << "  canalLateralLoss:\t" << canalLateralLoss << "\n";
@@ -331,9 +339,12 @@ void IrrigationMethodSector::writeSectorMethods(std::ostream& out) const {
         out << i << "\t" << record(i).name << "\t"
             << formatText("%5.4f\t%5.4f\t%5.4f\n", getSurfaceReturnShare(i), getLateralReturnShare(i),
                           getDeepLossShare(i));
-    out << "\n" << "  --> In detail: " << "\n\n";
+    out << "\n"
+        << "  --> In detail: "
+        << "\n\n";
     writeTable(out);
-    out << " ===========================================================" << "\n";
+    out << " ==========================================================="
+        << "\n";
 }
 
 void IrrigationMethodSector::writeSectorFile(const std::string& fileName, bool append) const {

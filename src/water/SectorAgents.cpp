@@ -57,8 +57,7 @@ void sector::createAgentsInSector(SectorAgentList& list) {
         const int cluster = landscape.getValueOfAgentCell(i, 3);
         const int network = landscape.getValueOfAgentCell(i, 4);
         const auto [row, col] = landscape.getCellOfAgent(i);
-        list.createAgentF(catchmentID, sectorNumber, population, cluster, network, farmId,
-                          landscape.getCell(row, col));
+        list.createAgentF(catchmentID, sectorNumber, population, cluster, network, farmId, landscape.getCell(row, col));
     }
 }
 
@@ -118,7 +117,8 @@ void sector::printFarmsteadAndParcelMaps(SectorAgentList& list) const {
             if (!landscape.isCellInitialized(r, c)) continue;
             const int id = static_cast<int>(landscape.getValueInCell(r, c, 1));
             const agent* a = list.searchAgent(id, catchmentID, sectorNumber);
-            if (a == nullptr) fail("Error: Agent[%d] in sector[%d][%d] not member of list\n", id, catchmentID, sectorNumber);
+            if (a == nullptr)
+                fail("Error: Agent[%d] in sector[%d][%d] not member of list\n", id, catchmentID, sectorNumber);
             // Landowners and farm households; the other-farms agent keeps the
             // colour of the cell before.
             if (a->getAgentType() == 0 || a->getAgentType() == 1)

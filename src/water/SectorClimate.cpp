@@ -45,9 +45,10 @@ void tracePrecipitationMonth(const SettingsHandler& runSettings) {
 
 double sector::getActualPrecipitation(const TimeHandler& c, const char*) const {
     tracePrecipitationMonth(runSettings);
-    const double v = cropPrecipitation != nullptr ? cropPrecipitation->getValueOfCroppingYear(
-                                                        c.getYear(), c.getCurrentModelMonth(), catchmentID, sectorNumber)
-                                                  : 0.0;
+    const double v = cropPrecipitation != nullptr
+                         ? cropPrecipitation->getValueOfCroppingYear(c.getYear(), c.getCurrentModelMonth(), catchmentID,
+                                                                     sectorNumber)
+                         : 0.0;
     traceActual(runSettings, "      Got actual precipitation for ", c, v);
     return v;
 }
@@ -98,7 +99,8 @@ double sector::getAveragePrecipitationNow() const { return getAveragePrecipitati
 // ---- Month columns -------------------------------------------------------------------
 
 namespace {
-void setColumn(const SettingsHandler& runSettings, MatrixDouble& matrix, int month, const MatrixDouble& values, const char* label) {
+void setColumn(const SettingsHandler& runSettings, MatrixDouble& matrix, int month, const MatrixDouble& values,
+               const char* label) {
     const bool trace = runSettings.getTestFlag(TestFlag::CanalRoutingDetails);
     for (int i = 0; i < matrix.rows(); ++i) {
         const double v = values.getValue(i);
@@ -107,8 +109,10 @@ void setColumn(const SettingsHandler& runSettings, MatrixDouble& matrix, int mon
     }
 }
 
-std::string climateTestFile(const SettingsHandler& runSettings, const char* stem, int first, const TimeHandler& c, int month) {
-    return formatText("%s/out/test/%s%d_%d_%d.tst", runSettings.getOutputDirectory().c_str(), stem, first, c.getCurrentModelPeriod(), month);
+std::string climateTestFile(const SettingsHandler& runSettings, const char* stem, int first, const TimeHandler& c,
+                            int month) {
+    return formatText("%s/out/test/%s%d_%d_%d.tst", runSettings.getOutputDirectory().c_str(), stem, first,
+                      c.getCurrentModelPeriod(), month);
 }
 }  // namespace
 
@@ -147,7 +151,8 @@ void sector::initializeEffectivePrecipitation(const TimeHandler& c) {
         cout << "Local ... SEC[" << sectorNumber << "], Month [" << month << "] Initializing precip: " << p << endl;
     MatrixDouble values;
     cropWater->computeEffectiveRainfallOfActivities(month, p, potentialEvapotranspiration, values);
-    if (files) values.writeTableToFile(climateTestFile(runSettings, "CropEffectivePrecipitation", catchmentID, c, month));
+    if (files)
+        values.writeTableToFile(climateTestFile(runSettings, "CropEffectivePrecipitation", catchmentID, c, month));
     initializeEffectivePrecipitationColumn(month, values);
 }
 
@@ -169,19 +174,21 @@ void sector::initializeEffectivePrecipitationFromAverage(const TimeHandler& c) {
     const int month = c.getCurrentModelMonth();
     MatrixDouble values;
     cropWater->computeEffectiveRainfallOfActivities(month, getAveragePrecipitation(c), potentialEvapotranspiration,
-                                                     values);
+                                                    values);
     initializeEffectivePrecipitationColumn(month, values);
 }
 
 void sector::computeCropIrrigationDemandsOfMonth(const TimeHandler& c) {
     if (getNumberOfCropWaterActivities() == 0) return;
     const int month = c.getCurrentModelMonth();
-    if (runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen)) cout << "    ... and computing irrigation water demands for crops this month. " << endl;
+    if (runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen))
+        cout << "    ... and computing irrigation water demands for crops this month. " << endl;
     const std::vector<double> plantShares = irrigationMethods.getPlantAvailabilities();
     MatrixDouble values;
     cropWater->computeCropIrrigationDemand(month, sectorNumber, plantShares, effectivePrecipitation,
                                            potentialEvapotranspiration, values);
     setIrrigationWaterDemandColumn(month, values);
     if (runSettings.getTestFlag(TestFlag::CheckCropWater))
-        irrigationWaterDemands.writeTableToFile(climateTestFile(runSettings, "Sek_irrigationWaterDemands", sectorNumber, c, month));
+        irrigationWaterDemands.writeTableToFile(
+            climateTestFile(runSettings, "Sek_irrigationWaterDemands", sectorNumber, c, month));
 }

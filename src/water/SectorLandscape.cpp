@@ -6,9 +6,9 @@
 #include "base/ErrorChannel.h"
 #include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
-#include "utilities/TimeHandler.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/Raster2D.h"
+#include "utilities/TimeHandler.h"
 #include "water/sector.h"
 
 using std::cout;
@@ -22,10 +22,18 @@ bool isNoData(const Raster2D& raster, double v) { return v == static_cast<double
 // real numbers.
 bool isWholeNumberContent(int content) {
     switch (content) {
-        case 0: case 1: case 2: case 3: case 4: case 5: case 6: case 8: case 9: case 22: case 101:
-            return true;
-        default:
-            return false;
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 4:
+        case 5:
+        case 6:
+        case 8:
+        case 9:
+        case 22:
+        case 101: return true;
+        default: return false;
     }
 }
 
@@ -33,7 +41,8 @@ bool isWholeNumberContent(int content) {
 // cell takes it (1.5 is 1), so it must fit an int; otherwise the run stops
 // naming the map, the cell (column and row of the catchment map) and the
 // value.
-void checkIntContentValue(const SettingsHandler& runSettings, const sector& s, const Raster2D& raster, int content, int r, int c, double v) {
+void checkIntContentValue(const SettingsHandler& runSettings, const sector& s, const Raster2D& raster, int content,
+                          int r, int c, double v) {
     if (!isWholeNumberContent(content)) return;
     if (std::isfinite(v) && v > -2147483649.0 && v < 2147483648.0) return;
     fail("Error in map %s (%s): the value %.15g in cell (column %d, row %d) is not a number that fits an integer\n",
@@ -85,7 +94,7 @@ void sector::loadContentFromMap(int content, const Raster2D& raster, int index) 
             }
             if (v < 0 && content != 102) {
                 fail("Grid (%d - %d): unexpected small value\nContent: %s\nValue: %f\n", r, c,
-                                runSettings.getContentName(content).c_str(), v);
+                     runSettings.getContentName(content).c_str(), v);
             }
             checkIntContentValue(runSettings, *this, raster, content, r, c, v);
             if (content == 0) {

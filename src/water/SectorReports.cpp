@@ -23,7 +23,8 @@ void sector::writeMonthlyWaterToStream(int month, double unusedWater) {
 
 void sector::writeMonthlyWaterToStream(std::FILE* file, int month, double unusedWater) const {
     if (file == nullptr) fail("Error in <sector::writeMonthlyWaterToStream>\nStream not ready for writing\n");
-    const bool trace = runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen) && runSettings.getTestFlag(TestFlag::TraceRun);
+    const bool trace =
+        runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen) && runSettings.getTestFlag(TestFlag::TraceRun);
     if (trace) cout << "    In function: <writeMonthlyWaterToStream(month = " << month << " ) >" << endl;
     std::fprintf(file, "%10d\t%10d\t%10d\t%10f\t%10d\t%10d\t%10d\t", 17, catchmentID, sectorNumber, hectares,
                  numberOfAgents, calendar.getCurrentModelPeriod(), month);
@@ -81,7 +82,8 @@ void sector::printReport() const {
         cout << "\t\t InflowID  \t WaterRights \t InflowQuantity" << endl;
         for (int i = 0; i < numInflows && i < static_cast<int>(zuflussID.size()); ++i) {
             const int id = zuflussID[static_cast<std::size_t>(i)];
-            cout << " \t N[i=" << id << "]: " << " \t" << getDeliveredQuantityFromSource(id, m, 1.0) << endl;
+            cout << " \t N[i=" << id << "]: "
+                 << " \t" << getDeliveredQuantityFromSource(id, m, 1.0) << endl;
         }
         printIrrigatedAreaByMethod();
         cout << "Matrix Monhly water inflows (N_j) up to now:  ... rows: " << monthlyDeliveredRights.rows()
@@ -96,15 +98,17 @@ void sector::printReport() const {
 }
 
 std::string sector::getInflowTableHeader() const {
-    return " Number of inflows: " + std::to_string(numInflows) + "\n\n \t\t (internal) month = " +
-           std::to_string(calendar.getCurrentModelMonth()) +
+    return " Number of inflows: " + std::to_string(numInflows) +
+           "\n\n \t\t (internal) month = " + std::to_string(calendar.getCurrentModelMonth()) +
            "\nSectorID\tInflowID \t WaterRights \t Month\t InflowQuantity\n";
 }
 
 void sector::writeReport(std::ostream& out) const {
-    out << "        ------------------------------------------------" << "\n";
+    out << "        ------------------------------------------------"
+        << "\n";
     out << "          Sector " << sectorNumber << "\n";
-    out << "        ------------------------------------------------" << "\n";
+    out << "        ------------------------------------------------"
+        << "\n";
     out << "              Subcatchment  :\t " << catchmentID << "\n";
     out << "              Gis ID        :\t " << GISID << "\n";
     out << "              Irrigable Ha  :\t " << hectares << "\n";
@@ -114,28 +118,30 @@ void sector::writeReport(std::ostream& out) const {
         const int m = calendar.getCurrentModelMonth();
         const double delivered =
             m >= 0 && m < monthlyDeliveredRights.cols() ? monthlyDeliveredRights.getValue(0, m) : 0.0;
-        const std::pair<const char*, double> lines[] = {{"              Ext_j    :\t ", Ext_j},
-                                                        {"              U_j      :\t ", U_j},
-                                                        {"              B_j      :\t ", B_j},
-                                                        {"              b_j      :\t ", b_j},
-                                                        {"              G_j      :\t ", G_j},
-                                                        {"              g_j      :\t ", g_j},
-                                                        {"              L_j      :\t ", L_j},
-                                                        {"Losses calib factor eta:\t ", lossRatio},
-                                                        {"   Losses outflow e_jj :\t ", computeOutflowCoefficient()},
-                                                        {"              eta_j    :\t ", eta_j},
-                                                        {"            delta_j    :\t ", getSurfaceRoutingColumnSum()},
-                                                        {"                e_j    :\t ", getSubsurfaceRoutingColumnSum()},
-                                                        {"        Net_inflows_j  :\t ", delivered},
-                                                        {"              D_sat_j  :\t ", D_sat_j},
-                                                        {"              Derr_j   :\t ", Derr_j},
-                                                        {"              Esc_j    :\t ", Esc_j},
-                                                        {"              Ueb_j    :\t ", Ueb_j},
-                                                        {"              weff     :\t ", w_eff}};
+        const std::pair<const char*, double> lines[] = {
+            {"              Ext_j    :\t ", Ext_j},
+            {"              U_j      :\t ", U_j},
+            {"              B_j      :\t ", B_j},
+            {"              b_j      :\t ", b_j},
+            {"              G_j      :\t ", G_j},
+            {"              g_j      :\t ", g_j},
+            {"              L_j      :\t ", L_j},
+            {"Losses calib factor eta:\t ", lossRatio},
+            {"   Losses outflow e_jj :\t ", computeOutflowCoefficient()},
+            {"              eta_j    :\t ", eta_j},
+            {"            delta_j    :\t ", getSurfaceRoutingColumnSum()},
+            {"                e_j    :\t ", getSubsurfaceRoutingColumnSum()},
+            {"        Net_inflows_j  :\t ", delivered},
+            {"              D_sat_j  :\t ", D_sat_j},
+            {"              Derr_j   :\t ", Derr_j},
+            {"              Esc_j    :\t ", Esc_j},
+            {"              Ueb_j    :\t ", Ueb_j},
+            {"              weff     :\t ", w_eff}};
         for (const auto& [label, value] : lines) out << label << value << "\n";
         out << " Number of inflows: " << numInflows << "\n\n";
         out << " \t\t (internal) month = " << m << "\n";
-        out << "\t InflowID  \t InflowQuantity \t WaterRights " << "\n";
+        out << "\t InflowID  \t InflowQuantity \t WaterRights "
+            << "\n";
         out << "Ha by Irrigation methods in sector(methoden_j)       ...  rows: " << methoden_j.rows()
             << "   cols: " << methoden_j.cols() << "\n";
         for (int i = 0; i < methoden_j.cols(); ++i) {
@@ -156,17 +162,20 @@ void sector::writeReport(std::ostream& out) const {
 }
 
 namespace {
-std::string sectorMapName(const SettingsHandler& runSettings, int content, int catchment, int sectorNumber, int period) {
+std::string sectorMapName(const SettingsHandler& runSettings, int content, int catchment, int sectorNumber,
+                          int period) {
     return formatText("%s%stest%sSectorMap%s_%d_%d_P%d.txt", runSettings.getRunOutputDirectory().c_str(), "/", "/",
                       runSettings.getContentName(content).c_str(), catchment, sectorNumber, period);
 }
 }  // namespace
 
 void sector::writeSectorMap(int content) const {
-    if (!runSettings.getSpatiallyAllocateOn()) fail("Wrong call to writing map\npass parameter <-A##> to switch on maps\n");
+    if (!runSettings.getSpatiallyAllocateOn())
+        fail("Wrong call to writing map\npass parameter <-A##> to switch on maps\n");
     Raster2D raster;
     fillRasterWithContent(content, raster);
-    raster.writeToFile(sectorMapName(runSettings, content, catchmentID, sectorNumber, calendar.getCurrentModelPeriod()));
+    raster.writeToFile(
+        sectorMapName(runSettings, content, catchmentID, sectorNumber, calendar.getCurrentModelPeriod()));
 }
 
 void sector::writeSectorMapOfMonth(int content, int month) const {

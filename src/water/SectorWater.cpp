@@ -106,10 +106,10 @@ double sector::computeAgentsIrrigationWaterSupplyPerMonth(int m, std::span<const
                                                           std::span<double> S_i, double area, double extra,
                                                           std::span<const double> WPa_i,
                                                           std::span<double> redistributed) {
-    for (auto [size, what] : {std::pair{D_i.size(), "demand"}, std::pair{N_i.size(), "net inflows"},
-                              std::pair{Ext_i.size(), "external supply"}, std::pair{S_i.size(), "supply"},
-                              std::pair{WPa_i.size(), "rented water"},
-                              std::pair{redistributed.size(), "redistributed water"}})
+    for (auto [size, what] :
+         {std::pair{D_i.size(), "demand"}, std::pair{N_i.size(), "net inflows"},
+          std::pair{Ext_i.size(), "external supply"}, std::pair{S_i.size(), "supply"},
+          std::pair{WPa_i.size(), "rented water"}, std::pair{redistributed.size(), "redistributed water"}})
         checkMonth(m, size, what, catchmentID, sectorNumber);
     const auto k = static_cast<std::size_t>(m);
     const bool trace = runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen);
@@ -233,7 +233,8 @@ void sector::compute_B_G() {
         G_j += g;
         if (parts)
             cout << "   (adding method named: " << irrigationMethods.getMethodName(i) << ")\t"
-                 << "      - to B: " << b << "\t" << "      - to G: " << g << endl;
+                 << "      - to B: " << b << "\t"
+                 << "      - to G: " << g << endl;
     }
     if (trace) {
         cout << "    Final value: " << endl;
@@ -274,9 +275,11 @@ double ssector::computeInternalReturnFlowCoefficients() {
 }
 
 double sector::computeExt_j() {
-    if (runSettings.getTestFlag(TestFlag::CanalRoutingDetails)) cout << " > catchment: " << catchmentID << "  sector:  " << sectorNumber << endl;
+    if (runSettings.getTestFlag(TestFlag::CanalRoutingDetails))
+        cout << " > catchment: " << catchmentID << "  sector:  " << sectorNumber << endl;
     Ext_j = parentCatchment != nullptr ? parentCatchment->get_Ext(sectorNumber) : 0.0;
-    if (runSettings.getTestFlag(TestFlag::CanalRoutingDetails)) std::printf(" > Ext_j in sector [%d][%d]: %f\n", catchmentID, sectorNumber, Ext_j);
+    if (runSettings.getTestFlag(TestFlag::CanalRoutingDetails))
+        std::printf(" > Ext_j in sector [%d][%d]: %f\n", catchmentID, sectorNumber, Ext_j);
     return Ext_j;
 }
 
@@ -308,8 +311,8 @@ double sector::computeOutflowCoefficient() const {
 }
 
 namespace {
-void traceReturnFlow(const SettingsHandler& runSettings, const TimeHandler& calendar, const char* kind, int catchment, double flow, double share,
-                     double coefficient, double satisfied) {
+void traceReturnFlow(const SettingsHandler& runSettings, const TimeHandler& calendar, const char* kind, int catchment,
+                     double flow, double share, double coefficient, double satisfied) {
     if (!runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen)) return;
     cout << " month " << calendar.getCurrentModelMonth() << " catchment " << catchment << ": "
          << (satisfied > 0 ? kind : "No irrigation - no return flows") << " " << flow << " = " << share << " x "

@@ -12,7 +12,9 @@ using std::cout;
 using std::endl;
 
 scuenca::scuenca(int catchmentNumber, SettingsHandler& runSettings, const TimeHandler& calendar)
-    : runSettings(runSettings), calendar(calendar), sc_nummer(catchmentNumber),
+    : runSettings(runSettings),
+      calendar(calendar),
+      sc_nummer(catchmentNumber),
       catchmentIrrigationMethods(runSettings),
       riverFlows(runSettings) {}
 
@@ -22,7 +24,8 @@ void scuenca::addSector() {
     if (numberOfActualSectors > MAX_SECTORS - 1) {
         fail("Error: Maximum number of sectors exceeded\n");
     }
-    if (runSettings.getTestFlag(TestFlag::TraceInputReading)) cout << "Adding sector to catchment. Before: " << numberOfActualSectors << endl;
+    if (runSettings.getTestFlag(TestFlag::TraceInputReading))
+        cout << "Adding sector to catchment. Before: " << numberOfActualSectors << endl;
     ++numberOfActualSectors;
 }
 

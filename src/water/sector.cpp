@@ -105,9 +105,10 @@ void sector::setInflows(const MatrixDouble& shares, const MatrixDouble& capaciti
 
 void sector::setInflowIds(const MatrixDouble& inflowTable) {
     if (inflowTable.rows() != settings.numInflows) {
-        fail("Error: Sector[%d][%d] receives inconsistent info\nnumInflowsInSector[%d] -- "
-                        "numInflowsInMatrix[%d]\n",
-                        catchmentID, sectorNumber, settings.numInflows, inflowTable.rows());
+        fail(
+            "Error: Sector[%d][%d] receives inconsistent info\nnumInflowsInSector[%d] -- "
+            "numInflowsInMatrix[%d]\n",
+            catchmentID, sectorNumber, settings.numInflows, inflowTable.rows());
     }
     zuflussID.resize(static_cast<std::size_t>(inflowTable.rows()), -1);
     for (int i = 0; i < inflowTable.rows(); ++i)
@@ -152,7 +153,8 @@ void sector::writeIrrigationMethods(const std::string& fileName, bool newFile) c
         waitForKey();
         return;
     }
-    out << " ===============================================" << "\n";
+    out << " ==============================================="
+        << "\n";
     out << "   SECTOR: " << sectorNumber << " / GisID: " << GISID << "\n";
     out << "\n";
     irrigationMethods.writeSectorMethods(out);

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
+#include <memory>
 #include "landscape/SectorLinks.h"
 #include "landscape/ldscape.h"
 #include "utilities/MatrixDouble.h"
-#include <memory>
 #include "water/IrrigationMethod.h"
 #include "water/WaterSettings.h"
 
@@ -35,10 +35,9 @@ public:
     // Builds the record; the model pointers may be null. The sector attaches
     // itself to its catchment under its sector number (and detaches when
     // destroyed), so the catchment reaches its sectors without a global table.
-    sector(const std::string& name, int catchmentID, scuenca* parentCatchment, int sectorNumber,
-           CropWater* cropWater, CropPrecipitation* cropPrecipitation, CropPotentialETr* cropPotentialETr,
-           CropFloodFactor* cropFloodFactor, const SettingsHandler& runSettings, const TimeHandler& calendar,
-           const WaterSettings& settings);
+    sector(const std::string& name, int catchmentID, scuenca* parentCatchment, int sectorNumber, CropWater* cropWater,
+           CropPrecipitation* cropPrecipitation, CropPotentialETr* cropPotentialETr, CropFloodFactor* cropFloodFactor,
+           const SettingsHandler& runSettings, const TimeHandler& calendar, const WaterSettings& settings);
     virtual ~sector();
     sector(const sector&) = delete;
     sector& operator=(const sector&) = delete;
@@ -109,7 +108,9 @@ public:
     // Entry i of values into row i of the month's column, for every activity.
     void initializePotentialETrColumn(int month, const MatrixDouble& values);
     void initializeEffectivePrecipitationColumn(int month, const MatrixDouble& values);
-    double getPotentialETrAt(int activity, int month) const { return potentialEvapotranspiration.getValue(activity, month); }
+    double getPotentialETrAt(int activity, int month) const {
+        return potentialEvapotranspiration.getValue(activity, month);
+    }
     double getEffectivePrecipitationAt(int activity, int month) const {
         return effectivePrecipitation.getValue(activity, month);
     }
@@ -422,10 +423,10 @@ private:
 // accepts from the region file).
 class ssector : public sector {
 public:
-    ssector(const std::string& name, int catchmentID, scuenca* parentCatchment, int sectorNumber,
-            CropWater* cropWater, CropPrecipitation* cropPrecipitation, CropPotentialETr* cropPotentialETr,
-            CropFloodFactor* cropFloodFactor, double s1, double s2, double s3, double s4,
-            const SettingsHandler& runSettings, const TimeHandler& calendar, const WaterSettings& settings);
+    ssector(const std::string& name, int catchmentID, scuenca* parentCatchment, int sectorNumber, CropWater* cropWater,
+            CropPrecipitation* cropPrecipitation, CropPotentialETr* cropPotentialETr, CropFloodFactor* cropFloodFactor,
+            double s1, double s2, double s3, double s4, const SettingsHandler& runSettings, const TimeHandler& calendar,
+            const WaterSettings& settings);
 
     double getS1() const { return s1; }
     double getS2() const { return s2; }

@@ -59,18 +59,19 @@ struct Parameterisation {
     Booking book;
     std::function<void(int k)> remove;
     std::function<void(int k)> print;
-    std::string keptStatus;          // of "abcde"
-    int entriesAfterFirst;           // the inventory's size after one entry
-    std::string listing;             // printAssets(-1) with that entry
+    std::string keptStatus;  // of "abcde"
+    int entriesAfterFirst;   // the inventory's size after one entry
+    std::string listing;     // printAssets(-1) with that entry
     std::string fileHeading;
-    std::string removedStatus;       // an object of lifespan 10 after removal
-    std::string refused;             // fatal message; empty: refused with -1
-    std::string missingEntry;        // removal outside the inventory
-    std::string attachedTrace;       // test flag 44: booking an entry on a plot
+    std::string removedStatus;  // an object of lifespan 10 after removal
+    std::string refused;        // fatal message; empty: refused with -1
+    std::string missingEntry;   // removal outside the inventory
+    std::string attachedTrace;  // test flag 44: booking an entry on a plot
 };
 
 TEST_F(AssetRegistryTest, EachAgentKeepsItsOwnTextsAndRules) {
-    const std::string line0 = "abc No[  0] ID[  3] Age[ 2] n[    1.00] self[1.0000] i[0.0000] PP[  100.00] plot[-1, -1]\n";
+    const std::string line0 =
+        "abc No[  0] ID[  3] Age[ 2] n[    1.00] self[1.0000] i[0.0000] PP[  100.00] plot[-1, -1]\n";
     const std::string free = " ID[ -1] Age[-1] n[    0.00] self[0.0000] i[0.0000] PP[    0.00] plot[-1, -1]\n";
     const std::vector<Parameterisation> cases = {
         {"farm household", farm.get(),
@@ -117,8 +118,8 @@ TEST_F(AssetRegistryTest, EachAgentKeepsItsOwnTextsAndRules) {
         }
         EXPECT_EQ(a.getNumberOfInventarizedAssets(), 1);
         EXPECT_EQ(fatalMessageOf([&] { c.remove(4); }), c.missingEntry);
-        EXPECT_EQ(fatalMessageOf([&] { a.getAssetAge(4); }), "Error Agent[" + std::to_string(a.getAgentID()) +
-                                                                  "][0]: Access overrun in 'binv'\n");
+        EXPECT_EQ(fatalMessageOf([&] { a.getAssetAge(4); }),
+                  "Error Agent[" + std::to_string(a.getAgentID()) + "][0]: Access overrun in 'binv'\n");
 
         s().setTestFlag(TestFlag::PlotAssetsOnScreen);
         EXPECT_EQ(testsupport::capturedStdout([&] { EXPECT_EQ(c.book("x", 3, 1.0, 1.0, 8), 1); }), c.attachedTrace);

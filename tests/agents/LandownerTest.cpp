@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "agents/other/agentL.h"
+#include "landscape/LandscapeTestSupport.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
 #include "region/GlobalPointers.h"
 #include "region/b_liste.h"
-#include "landscape/LandscapeTestSupport.h"
 #include "utilities/TimeHandler.h"
 
 using landscapetest::FakeFarm;
@@ -146,7 +146,6 @@ TEST_F(LandownerTest, InventoryBooksAndFreesEntries) {
     EXPECT_EQ(capturedStdout([&] { owner->printAssets(1); }),
               "Asset 1 of agent[0][1]:\n  No[  1] ID[ 51] Age[ 8] n[    1.00] self[0.0000] i[0.0000] PP[   10.00] "
               "plot[3, 4]\n");
-
 }
 
 // The landowner as the agent list makes it ages its entries by the

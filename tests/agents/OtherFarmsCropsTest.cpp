@@ -50,7 +50,8 @@ protected:
     std::unique_ptr<agentO> agentWithPlan(const std::vector<double>& plan, int plots0, int plots1) {
         auto o = other(world);
         givePlots(*o, plots0, plots1);
-        for (int c = 0; c < static_cast<int>(plan.size()); ++c) o->setActivityLevel(c, plan[static_cast<std::size_t>(c)]);
+        for (int c = 0; c < static_cast<int>(plan.size()); ++c)
+            o->setActivityLevel(c, plan[static_cast<std::size_t>(c)]);
         return o;
     }
     struct Entry {
@@ -62,7 +63,8 @@ protected:
         std::vector<Entry> out;
         const crpMixClass& m = o.getCropMix(mix);
         for (int i = 0; i < m.getNumberOfActivities(); ++i)
-            out.push_back({m.getCropActivity(i), m.getLpColumn(i), m.getPriority(i), m.getArea(i), m.getRemainingArea(i)});
+            out.push_back(
+                {m.getCropActivity(i), m.getLpColumn(i), m.getPriority(i), m.getArea(i), m.getRemainingArea(i)});
         return out;
     }
     // (content 22, content 101) of the plots of the soil type in list order.
@@ -214,8 +216,8 @@ TEST_F(OtherFarmsCropsTest, PriorityOrderAndPrioritiesOutsideTheRange) {
     fallow->assignCropsToParcels();
     EXPECT_EQ(plotCrops(*fallow, 0), (std::vector<std::pair<int, int>>{{1, 0}, {1, 0}}));
     EXPECT_NE(logText().find("Info: Agent[3] has empty parcel to be put to fallow[0]\n"), std::string::npos);
-    EXPECT_NE(readFile((dir / "out" / "test" / formatText("t_%d_3AgentCropMix_assigned.tst",
-                                                          calendar.getCurrentModelPeriod()))
+    EXPECT_NE(readFile((dir / "out" / "test" /
+                        formatText("t_%d_3AgentCropMix_assigned.tst", calendar.getCurrentModelPeriod()))
                            .string())
                   .find("soilID\tactID\tlpCol\tpriority\tarea\tremain\tparcels\n0\t9\t0\t12\t"),
               std::string::npos);
@@ -237,10 +239,10 @@ TEST_F(OtherFarmsCropsTest, CoupledRunsRoundToWholePlotsAndPutTheLossOnFallow) {
     EXPECT_NE(log.find("Info: Agent[3] lost 1.100000 ha by rounding to be put to fallow[0]\n"), std::string::npos);
     EXPECT_NE(log.find("Info: Agent[3] only minor loss of 0.100000 ha in soil[0]\n"), std::string::npos);
     EXPECT_NE(log.find("Info: Agent[3] without any rounding errors in soil[1]\n"), std::string::npos);
-    for (const char* name : {"AgentCropMix_before.tst", "AgentSolution_before.tst", "AgentCropMix_after.tst",
-                             "AgentSolution_after.tst"})
-        EXPECT_TRUE(std::filesystem::exists(
-            dir / "out" / "test" / formatText("t_%d_3%s", calendar.getCurrentModelPeriod(), name)))
+    for (const char* name :
+         {"AgentCropMix_before.tst", "AgentSolution_before.tst", "AgentCropMix_after.tst", "AgentSolution_after.tst"})
+        EXPECT_TRUE(std::filesystem::exists(dir / "out" / "test" /
+                                            formatText("t_%d_3%s", calendar.getCurrentModelPeriod(), name)))
             << name;
 
     // Without its fallow entry the crop mix would need the fallow activity's
@@ -274,8 +276,9 @@ TEST_F(OtherFarmsCropsTest, FallowActivitiesAndSolutionValuesByColumn) {
     s().setCropgMdl(2);
 
     EXPECT_EQ(o->getActivityArea(2), 2.0);
-    const char* tooHigh = "Error in <agentO::getActivityArea(lpCol)>\nActivityID requested too high\nActivities "
-                          "existing: 3 -- Requesting: %d\n";
+    const char* tooHigh =
+        "Error in <agentO::getActivityArea(lpCol)>\nActivityID requested too high\nActivities "
+        "existing: 3 -- Requesting: %d\n";
     EXPECT_EQ(fatalMessageOf([&] { o->getActivityArea(-1); }), formatText(tooHigh, -1));
     EXPECT_EQ(fatalMessageOf([&] { o->getActivityArea(4); }), formatText(tooHigh, 4));
     // The number of activities itself passes the check but not the solution's size.
@@ -323,9 +326,9 @@ TEST_F(OtherFarmsCropsTest, ExternalModelYieldsAfterHarvest) {
     // soil 1 without output); NRU n holds plan column n.
     s().setCropgMdl(3);
     const auto externalModel = [this](int output) {
-        testsupport::writeFile((dir / "CropExt.dat").string(),
-                               formatText("1 2 1\n10 0 1 0 %d 3000 4000\n20 1 1 0 -1 2000 2500\n0 5 6\n1 7 8\n2 9 10\n",
-                                          output));
+        testsupport::writeFile(
+            (dir / "CropExt.dat").string(),
+            formatText("1 2 1\n10 0 1 0 %d 3000 4000\n20 1 1 0 -1 2000 2500\n0 5 6\n1 7 8\n2 9 10\n", output));
         auto m = std::make_unique<CropMorva>(s(), calendar);
         m->readInputFromFile((dir / "CropExt.dat").string());
         return m;

@@ -120,7 +120,8 @@ protected:
         world.cropWaterStartYields = {900.0, 1800.0, 2700.0};
         auto o = std::make_unique<agentO>(3, 1, 2, -1, 0, world, settings(), calendar, &waterSector);
         givePlots(*o, 8, 3);
-        for (int c = 0; c < static_cast<int>(plan.size()); ++c) o->setActivityLevel(c, plan[static_cast<std::size_t>(c)]);
+        for (int c = 0; c < static_cast<int>(plan.size()); ++c)
+            o->setActivityLevel(c, plan[static_cast<std::size_t>(c)]);
         o->setCropWaterStartYields();
         return o;
     }
@@ -153,9 +154,9 @@ TEST_F(OtherFarmsHarvestTest, CropWaterDataOfThePlanAndTheMonthsDemandSupplyAndE
     EXPECT_EQ(row(data, 1), withHarvest({1, 3, 1, -1, 5, -1, 1, -1}));
     EXPECT_EQ(row(data, 2), withHarvest({2, 3, 2, 2, 5, 1, 2, 0.6}));
     // The outputs (price columns 1 and 2) are cleared for the harvest.
-    EXPECT_EQ((std::vector<double>{o->getSolutionForActivity(0), o->getSolutionForActivity(1),
-                                   o->getSolutionForActivity(2)}),
-              (std::vector<double>{5.0, 0.0, 0.0}));
+    EXPECT_EQ(
+        (std::vector<double>{o->getSolutionForActivity(0), o->getSolutionForActivity(1), o->getSolutionForActivity(2)}),
+        (std::vector<double>{5.0, 0.0, 0.0}));
     EXPECT_EQ(o->getMonthlyWaterRatios().getCols(), months);
     EXPECT_EQ(o->getIrrigationEfficiencyInMonth(), -1.0);
 
@@ -165,8 +166,9 @@ TEST_F(OtherFarmsHarvestTest, CropWaterDataOfThePlanAndTheMonthsDemandSupplyAndE
     // method 0 and 3 ha of method 1 go to the sector.
     EXPECT_EQ(o->computeIrrigationDemandInMonth(m), 22.0);
     EXPECT_EQ(o->getIrrigatedAreaInMonth(), 8.0);
-    EXPECT_EQ(waterSector.areaByMethod, (std::map<int, double>{{0, 5.0}, {1, 3.0}, {2, 0.0}, {3, 0.0}, {4, 0.0},
-                                                               {5, 0.0}, {6, 0.0}, {7, 0.0}, {8, 0.0}, {9, 0.0}}));
+    EXPECT_EQ(waterSector.areaByMethod,
+              (std::map<int, double>{
+                  {0, 5.0}, {1, 3.0}, {2, 0.0}, {3, 0.0}, {4, 0.0}, {5, 0.0}, {6, 0.0}, {7, 0.0}, {8, 0.0}, {9, 0.0}}));
 
     // Supply: the sector computes it on 11 ha with the water handed on; the
     // external supply of -3 is out of range and set to 0.
@@ -220,7 +222,8 @@ TEST_F(OtherFarmsHarvestTest, YieldsAfterHarvestFromTheSeasonsWaterStress) {
     // other 0.4; k_r 0.48 and ky 1: 480 per ha on 5 ha = 2400, expected
     // 900 x 5 = 4500, loss 2100.
     EXPECT_NEAR(data.getValue(0, 15), 0.48, 1e-12);
-    const std::vector<double> wheat0{0, 5, 0, 1, 5, 0, 0, 0.8, 0, 1000, 900, 480, 5000, 4500, 2400, 0.48, 0.48, 2100, 1};
+    const std::vector<double> wheat0{0,   5,   0,    1,    5,    0,    0,    0.8,  0, 1000,
+                                     900, 480, 5000, 4500, 2400, 0.48, 0.48, 2100, 1};
     for (int c = 0; c < 19; ++c) EXPECT_NEAR(data.getValue(0, c), wheat0[static_cast<std::size_t>(c)], 1e-9) << c;
     // Maize: rain covers its demand, k_r exactly 1: the potential 2000;
     // without price column nothing is added to the plan.
@@ -342,10 +345,12 @@ TEST_F(OtherFarmsHarvestTest, CropMixValuesOfTheMonthsWaterAndYieldsReadBack) {
     EXPECT_EQ(fatalMessageOf([&] { o->assignToCropMixClassTemp_ByContentType(5, m); }), assignError);
     soil1.addCropActivity(0, 0, 0, 1.0);  // an activity of soil 0 in the crop mix of soil 1
     EXPECT_EQ(fatalMessageOf([&] { o->assignToCropMixClassTemp_ByContentType(46, m); }), assignError);
-    EXPECT_NE(fatalMessageOf([&] { o->interpretDataRetrieved(100, {}); })
-                  .find("Error agent[3] in <interpretDataRetrieved>\nProcessing of '"),
+    EXPECT_NE(fatalMessageOf([&] {
+                  o->interpretDataRetrieved(100, {});
+              }).find("Error agent[3] in <interpretDataRetrieved>\nProcessing of '"),
               std::string::npos);
-    EXPECT_NE(fatalMessageOf([&] { o->processReceivedDataInCropMixes(47); })
-                  .find("Error agent[3] in <processReceivedDataInCropMixes>\nProcessing of '"),
+    EXPECT_NE(fatalMessageOf([&] {
+                  o->processReceivedDataInCropMixes(47);
+              }).find("Error agent[3] in <processReceivedDataInCropMixes>\nProcessing of '"),
               std::string::npos);
 }

@@ -32,7 +32,8 @@ protected:
         s().setNumberNru(2);
         s().setTypeNruAssign(1);
         s().setPlotSize(1.0);
-        soil = std::make_unique<CropSoil>(s(), [this] { return templ.get(); }, []() -> std::FILE* { return nullptr; });
+        soil = std::make_unique<CropSoil>(
+            s(), [this] { return templ.get(); }, []() -> std::FILE* { return nullptr; });
         const std::string file = (dir / "Soils.dat").string();
         testsupport::writeFile(file, croptest::kTwoSoilTypesSoilFile);
         soil->readInputFromFile(file);
@@ -56,7 +57,8 @@ protected:
             o->addPlot(&p);
         }
         o->initializeNRUs();
-        for (int c = 0; c < static_cast<int>(plan.size()); ++c) o->setActivityLevel(c, plan[static_cast<std::size_t>(c)]);
+        for (int c = 0; c < static_cast<int>(plan.size()); ++c)
+            o->setActivityLevel(c, plan[static_cast<std::size_t>(c)]);
         return o;
     }
 

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "agents/OtherFarmsTestSupport.h"
@@ -129,8 +129,7 @@ TEST_F(OtherFarmsTest, PlotsCountedAsOwnedOrUsed) {
     const char* assetError =
         "Error in <agentO::receivePlotAsNewOwnerAndUser>: attachedAssets not yet implemnted for agentO\n";
     EXPECT_EQ(fatalMessageOf([&] { o->receivePlotAsNewUser(plot(2, 0, 0, 1), nullptr); }), assetError);
-    EXPECT_EQ(fatalMessageOf([&] { o->receivePlotAsNewOwnerAndUser(plot(2, 1, 0, 1), nullptr, &water); }),
-              assetError);
+    EXPECT_EQ(fatalMessageOf([&] { o->receivePlotAsNewOwnerAndUser(plot(2, 1, 0, 1), nullptr, &water); }), assetError);
 }
 
 TEST_F(OtherFarmsTest, WaterRightsComeWithPlotsAndAreKeptOncePerInflow) {
@@ -217,10 +216,9 @@ TEST_F(OtherFarmsTest, ProductionPlanSolvedOnItsLandAndReadBack) {
 
     const std::string path = (dir / "solution.txt").string();
     o->writeSolutionToFile(path);
-    EXPECT_EQ(readFile(path), "Target value: \t0.000000\n" + formatText("%30.17E\n%30.17E\n%30.17E\n",
-                                                                            o->getSolutionForActivity(0),
-                                                                            o->getSolutionForActivity(1),
-                                                                            o->getSolutionForActivity(2)));
+    EXPECT_EQ(readFile(path),
+              "Target value: \t0.000000\n" + formatText("%30.17E\n%30.17E\n%30.17E\n", o->getSolutionForActivity(0),
+                                                        o->getSolutionForActivity(1), o->getSolutionForActivity(2)));
     EXPECT_EQ(fatalMessageOf([&] { o->writeSolutionToFile((dir / "no" / "such.txt").string()); }),
               "Error when writing " + (dir / "no" / "such.txt").string() + "\nNo such file or directory\n");
 }
@@ -273,7 +271,6 @@ TEST_F(OtherFarmsTest, CropWaterYieldsAndWaterDemandsEnterTheMatrix) {
     EXPECT_EQ(t->getValueInMatrix(2, 1), -7.5);
     EXPECT_EQ(t->getValueInMatrix(2, 2), 1.0);  // an expected yield of -1 enters negated
     EXPECT_EQ(t->getValueInMatrix(2, 0), 1.0);  // the rainfed activity keeps the template's value
-
 }
 
 TEST_F(OtherFarmsTest, CropWaterYieldExpectationsByForm) {
@@ -312,7 +309,8 @@ TEST_F(OtherFarmsTest, SoilAndExternalModelYieldsByMainSoilTypeOfEachNru) {
     s().initLambdas(0.5);
     // The soil model's expectations: activity 1 yields 4900 (stover 5000)
     // on soil type 1.
-    CropSoil soil(s(), [] { return static_cast<mpPrbl*>(nullptr); }, []() -> std::FILE* { return nullptr; });
+    CropSoil soil(
+        s(), [] { return static_cast<mpPrbl*>(nullptr); }, []() -> std::FILE* { return nullptr; });
     testsupport::writeFile((dir / "Soils.dat").string(), croptest::kTwoSoilTypesSoilFile);
     soil.readInputFromFile((dir / "Soils.dat").string());
     // The external model knows one activity on soil type 0 and two on soil
@@ -381,7 +379,7 @@ TEST_F(OtherFarmsTest, NetInflowsAndWaterExpectations) {
     EXPECT_EQ(o->receiveNetInflows(0, 1), 0.0);  // no water rights
     EXPECT_EQ(sector.deliveredRights[0], 0.0);
     o->addWaterRight(5, 2.0);
-    o->addWaterRight(6, 0.0);  // a share of 0 is not looked up
+    o->addWaterRight(6, 0.0);                     // a share of 0 is not looked up
     EXPECT_EQ(o->receiveNetInflows(1, 1), 20.0);  // 10 x 2 x (month + 1), times efficiency
     EXPECT_EQ(sector.deliveredRights[1], 40.0);   // added before the efficiency
     EXPECT_EQ(o->getNetInflow(1), 20.0);
@@ -411,7 +409,8 @@ TEST_F(OtherFarmsTest, NetInflowsAndWaterExpectations) {
 
     // Demand per hectare: the sector's value the first time, then by form.
     for (int a = 0; a < 2; ++a)
-        for (int m = 0; m < calendar.getNumIrrigationMonths(); ++m) sector.irrigationDemands.setValue(a, m, 100.0 * a + m);
+        for (int m = 0; m < calendar.getNumIrrigationMonths(); ++m)
+            sector.irrigationDemands.setValue(a, m, 100.0 * a + m);
     o->makeWaterDemandExpectation();
     EXPECT_EQ(o->getExpCropWaterIrrDmds().getValue(1, 2), 102.0);
     sector.irrigationDemands.fill(0.0);

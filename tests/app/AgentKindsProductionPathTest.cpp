@@ -16,8 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -130,7 +130,8 @@ std::vector<Scenario> cropModelsByLandMarket() {
             for (Borrowed& b : landMarketInputs(m, c)) sc.borrowed.push_back(std::move(b));
             sc.rentalDurationRow = m >= 2;
             // Renting a plot in with irrigation on ends the run as specified.
-            if (c == 2 && m >= 2) sc.stop = "Error: Function <receivePlotRentedIn> not yet implemented for irrigation\n";
+            if (c == 2 && m >= 2)
+                sc.stop = "Error: Function <receivePlotRentedIn> not yet implemented for irrigation\n";
             variants.push_back(std::move(sc));
         }
     return variants;
@@ -284,9 +285,15 @@ protected:
                                                                table.cropGrowthHandler->getCropWater() == nullptr));
         } else {
             ASSERT_NE(table.cropGrowthHandler, nullptr);
-            if (sc.cropModel == 1) { EXPECT_NE(table.cropGrowthHandler->getCropSoil(), nullptr); }
-            if (sc.cropModel == 2) { EXPECT_NE(table.cropGrowthHandler->getCropWater(), nullptr); }
-            if (sc.cropModel == 3) { EXPECT_NE(table.cropGrowthHandler->getCropMorva(), nullptr); }
+            if (sc.cropModel == 1) {
+                EXPECT_NE(table.cropGrowthHandler->getCropSoil(), nullptr);
+            }
+            if (sc.cropModel == 2) {
+                EXPECT_NE(table.cropGrowthHandler->getCropWater(), nullptr);
+            }
+            if (sc.cropModel == 3) {
+                EXPECT_NE(table.cropGrowthHandler->getCropMorva(), nullptr);
+            }
         }
         // The user associations run the land market of the mode.
         int associations = 0;
@@ -297,12 +304,18 @@ protected:
                 if (ua == nullptr) continue;
                 ++associations;
                 waterRights += ua->getNumRegistryEntries();
-                if (sc.landMarket == 3) { EXPECT_NE(ua->getPlotMarket(), nullptr) << "sector " << c << "/" << s; }
-                if (sc.landMarket == 4) { EXPECT_NE(ua->getParcelGroupMarket(), nullptr) << "sector " << c << "/" << s; }
+                if (sc.landMarket == 3) {
+                    EXPECT_NE(ua->getPlotMarket(), nullptr) << "sector " << c << "/" << s;
+                }
+                if (sc.landMarket == 4) {
+                    EXPECT_NE(ua->getParcelGroupMarket(), nullptr) << "sector " << c << "/" << s;
+                }
             }
         EXPECT_GT(associations, 0);
         // With irrigation the associations keep the registry of rights.
-        if (sc.irrigation) { EXPECT_GT(waterRights, 0); }
+        if (sc.irrigation) {
+            EXPECT_GT(waterRights, 0);
+        }
         // The producer organisations are there with their own templates.
         if (sc.producerOrganisation) {
             ASSERT_FALSE(table.producerOrganizations.empty());
@@ -315,7 +328,6 @@ protected:
             EXPECT_TRUE(table.producerOrganizations.empty());
         }
     }
-
 };
 
 // The log the run writes into its output folder.

@@ -91,7 +91,10 @@ TEST_F(CommandLineTest, InputAndOutputDirectoriesDeriveEachOther) {
         {{"-Ndemo", "-O" + out}, out, out, "input/Lambda_Default.txt", "input/Canal_Default.txt"},
         {{"-Ndemo", "-Ealpha.txt", "-Cbeta.txt", "-I" + in}, in, in, in + "/alpha.txt", in + "/beta.txt"},
         {{"-Ndemo", "-I" + in, "-Ealpha.txt", "-Cbeta.txt"}, in, in, "alpha.txt", "beta.txt"},
-        {{"-Ndemo", "-I" + in, "-I" + in}, in, in, in + "/" + in + "/input/Lambda_Default.txt",
+        {{"-Ndemo", "-I" + in, "-I" + in},
+         in,
+         in,
+         in + "/" + in + "/input/Lambda_Default.txt",
          in + "/" + in + "/input/Canal_Default.txt"},
     };
     for (const Case& c : cases) {
@@ -135,16 +138,17 @@ TEST_F(CommandLineTest, EveryOptionIsAppliedInOrder) {
         {"-U500.5", [](const SettingsHandler& s) { return s.getLpUpperBound() == 500.5; }},
         {"-Xxmldir", [](const SettingsHandler& s) { return s.getXmlDirectory() == "xmldir"; }},
         {"-Y3", [](const SettingsHandler& s) { return s.getNumYears() == 3; }},
-        {"-A7x", [](const SettingsHandler& s) {
+        {"-A7x",
+         [](const SettingsHandler& s) {
              return s.getSpatialExportFlag(7) && s.getSpatialOn() && s.getSpatiallyAllocateOn();
          }},
         {"-A", [](const SettingsHandler& s) { return s.getSpatialExportFlag(0); }},
         {"-J1", [](const SettingsHandler&) { return getDefaultSolver() == SOLVER_SYMPHONY; }},
         {"-ssym.opt", [](const SettingsHandler&) { return getSymphonyOptionsFile() == "sym.opt"; }},
         {"-ccbc.opt", [](const SettingsHandler&) { return getCbcOptionsFile() == "cbc.opt"; }},
-        {"-Z" + dyn, [dyn](const SettingsHandler& s) {
-             return s.getDynamicsFile() == dyn && s.getDelayOffInvestment() == 3 &&
-                    s.getDynamicsOffHouseholds() == 1;
+        {"-Z" + dyn,
+         [dyn](const SettingsHandler& s) {
+             return s.getDynamicsFile() == dyn && s.getDelayOffInvestment() == 3 && s.getDynamicsOffHouseholds() == 1;
          }},
     };
     for (const Case& c : cases) {
@@ -226,15 +230,17 @@ TEST_F(CommandLineTest, BadOptionsStopTheRunNamingTheOption) {
         {{"-Ndemo", "-H-inf"}, literalPattern("Error: Option -H expects a finite number, received '-inf'\n")},
         {{"-Ndemo", "-enan"}, literalPattern("Error: Option -e expects a finite number, received 'nan'\n")},
         {{"-Ndemo", "-e1e999"}, literalPattern("Error: Option -e expects a finite number, received '1e999'\n")},
-        {{"-Ndemo", "-U0"}, literalPattern("Error: Option -U0: the largest absolute number in a MILP must be above 0\n")},
-        {{"-Ndemo", "-U-5"}, literalPattern("Error: Option -U-5: the largest absolute number in a MILP must be above 0\n")},
+        {{"-Ndemo", "-U0"},
+         literalPattern("Error: Option -U0: the largest absolute number in a MILP must be above 0\n")},
+        {{"-Ndemo", "-U-5"},
+         literalPattern("Error: Option -U-5: the largest absolute number in a MILP must be above 0\n")},
         {{"-Ndemo", "-H-1"}, literalPattern("Error: Option -H-1: the surplus water factor must not be negative\n")},
-        {{"-Ndemo", "-e-1"}, literalPattern("Error: Option -e-1: the precision of fixed columns must not be negative\n")},
+        {{"-Ndemo", "-e-1"},
+         literalPattern("Error: Option -e-1: the precision of fixed columns must not be negative\n")},
         {{"-Ndemo", "-Y-1"}, literalPattern("Error: Option -Y-1: the number of years must not be negative\n")},
     };
     for (const Case& c : cases) {
-        EXPECT_STOPS(parseWithoutStdin(c.words), 1, c.message)
-            << (c.words.empty() ? "(none)" : c.words.back());
+        EXPECT_STOPS(parseWithoutStdin(c.words), 1, c.message) << (c.words.empty() ? "(none)" : c.words.back());
     }
 }
 
@@ -269,29 +275,41 @@ TEST_F(CommandLineTest, ListingsUnderTestFlag34) {
     testing::internal::CaptureStdout();
     parse({"-Ndemo", "-I" + in, "-T34", "-T5", "-Y7", "-S3"});
     const std::string out = testing::internal::GetCapturedStdout();
-    const std::string expected =
-        " SET INPUT DIRECTORY: \n ....> " + in + "\n Other filenames, may be default: \n\n"
-        " Canal model default (only relevant if found!)> \n ....> " + in + "/input/Canal_Default.txt\n\n"
-        " Learning default (only relevant if found!)> \n ....> " + in + "/input/Lambda_Default.txt\n\n"
-        " ----------------------------------------------- \n\n"
-        " DONE PROCESSING INPUT ARGUMENTS \n"
-        " ----------------------------------------------- \n"
-        "     INPUT ARGUMENTS  \n\n"
-        "     input_dir       : " + in + "\n"
-        "     output_dir      : " + in + "\n"
-        "     TeVra outputs   : " + in + "/out\n"
-        "     temp_dir        : " + in + "/temp\n"
-        "     xml_dir         : ./TdtConfig\n"
-        "     gis_dir         : \n"
-        "     SimulationName  : demo\n\n"
-        "     Seed            : -3\n\n"
-        "     SPATIAL_ON                           : 1\n"
-        "     SPATIALLY_ALLOCATE_ON                : 0\n"
-        "                Number of years : 7\n"
-        "\n -------------------- \n"
-        "     TEST FUNCTIONS \n\n"
-        "     Test5           : TRUE  \n"
-        "     Test34          : TRUE  \n";
+    const std::string expected = " SET INPUT DIRECTORY: \n ....> " + in +
+                                 "\n Other filenames, may be default: \n\n"
+                                 " Canal model default (only relevant if found!)> \n ....> " +
+                                 in +
+                                 "/input/Canal_Default.txt\n\n"
+                                 " Learning default (only relevant if found!)> \n ....> " +
+                                 in +
+                                 "/input/Lambda_Default.txt\n\n"
+                                 " ----------------------------------------------- \n\n"
+                                 " DONE PROCESSING INPUT ARGUMENTS \n"
+                                 " ----------------------------------------------- \n"
+                                 "     INPUT ARGUMENTS  \n\n"
+                                 "     input_dir       : " +
+                                 in +
+                                 "\n"
+                                 "     output_dir      : " +
+                                 in +
+                                 "\n"
+                                 "     TeVra outputs   : " +
+                                 in +
+                                 "/out\n"
+                                 "     temp_dir        : " +
+                                 in +
+                                 "/temp\n"
+                                 "     xml_dir         : ./TdtConfig\n"
+                                 "     gis_dir         : \n"
+                                 "     SimulationName  : demo\n\n"
+                                 "     Seed            : -3\n\n"
+                                 "     SPATIAL_ON                           : 1\n"
+                                 "     SPATIALLY_ALLOCATE_ON                : 0\n"
+                                 "                Number of years : 7\n"
+                                 "\n -------------------- \n"
+                                 "     TEST FUNCTIONS \n\n"
+                                 "     Test5           : TRUE  \n"
+                                 "     Test34          : TRUE  \n";
     EXPECT_EQ(out, expected);
 }
 
@@ -390,19 +408,17 @@ TEST_F(CommandLineTexts, TestFlagList) {
         flags.push_back(std::stoi(line.substr(0, 2)));
         pos = end + 1;
     }
-    const std::vector<int> expectedFlags = {
-        1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-        21, 22, 25, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 41, 42, 43, 44,
-        50, 51, 52, 53, 56, 57, 60, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75,
-        76, 77, 78, 79, 80, 81, 82, 83, 84, 89, 90, 91, 92, 93, 94, 98, 99};
+    const std::vector<int> expectedFlags = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                                            21, 22, 25, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 41, 42, 43, 44,
+                                            50, 51, 52, 53, 56, 57, 60, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75,
+                                            76, 77, 78, 79, 80, 81, 82, 83, 84, 89, 90, 91, 92, 93, 94, 98, 99};
     EXPECT_EQ(flags.size(), 74u);
     EXPECT_EQ(flags, expectedFlags);
-    for (const char* line : {" 1\tWrite all input files back to  /Out/Test folder\n",
-                             " 3\tWait for user input at end of year\n",
-                             "34\tRead input data - reading out all Dat and Gis files\n",
-                             "35\tPrints a dot on screen after each 20th agent\n",
-                             "36\tSuppress all outputs\n",
-                             "99\tInterrupts model run and waits for user input\n"}) {
+    for (const char* line :
+         {" 1\tWrite all input files back to  /Out/Test folder\n", " 3\tWait for user input at end of year\n",
+          "34\tRead input data - reading out all Dat and Gis files\n",
+          "35\tPrints a dot on screen after each 20th agent\n", "36\tSuppress all outputs\n",
+          "99\tInterrupts model run and waits for user input\n"}) {
         EXPECT_NE(out.find(line), std::string::npos) << line;
     }
 }
@@ -413,19 +429,31 @@ TEST_F(CommandLineTexts, SpatialExportList) {
     settings().printSpatialExportList();
     const std::string out = testing::internal::GetCapturedStdout();
     std::string expected = "\nSpatial exports available with the -A flag:\n";
-    const char* const plain[][2] = {{"0", "Farm"},     {"1", "Prop"},     {"2", "Boden"},
-                                    {"3", "Clu"},      {"4", "Netw"},     {"5", "Pop"},
-                                    {"6", "MapColor"}, {"7", "Distance"}, {"8", "UserMapID"},
-                                    {"9", "Sector"},   {"22", "cropAct"}};
+    const char* const plain[][2] = {{"0", "Farm"},      {"1", "Prop"},   {"2", "Boden"},    {"3", "Clu"},
+                                    {"4", "Netw"},      {"5", "Pop"},    {"6", "MapColor"}, {"7", "Distance"},
+                                    {"8", "UserMapID"}, {"9", "Sector"}, {"22", "cropAct"}};
     for (const auto& e : plain) expected += std::string("   -A") + e[0] + " -> " + e[1] + " ... \n";
-    const char* const sectorLevel[][2] = {
-        {"23", "Precip"},          {"24", "ReuseFactor"},  {"26", "SoilMoisture"},
-        {"27", "SoilMoist05"},     {"28", "SoilMoist1"},   {"29", "ETpot"},
-        {"30", "ETreal"},          {"31", "SurfaceRunoff"}, {"32", "Percolation"},
-        {"33", "Baseflow"},        {"34", "GroundwaterRecharge"}, {"35", "IrrigGrid"},
-        {"36", "LUGrid"},          {"37", "LUwasim"},      {"38", "ETdiff"},
-        {"39", "FlowMat"},         {"40", "tanalys"},      {"41", "digitElevMod"},
-        {"42", "IrrigQuant"},      {"43", "InterceptionEvaporation"}, {"44", "ThroughfallToSoil"}};
+    const char* const sectorLevel[][2] = {{"23", "Precip"},
+                                          {"24", "ReuseFactor"},
+                                          {"26", "SoilMoisture"},
+                                          {"27", "SoilMoist05"},
+                                          {"28", "SoilMoist1"},
+                                          {"29", "ETpot"},
+                                          {"30", "ETreal"},
+                                          {"31", "SurfaceRunoff"},
+                                          {"32", "Percolation"},
+                                          {"33", "Baseflow"},
+                                          {"34", "GroundwaterRecharge"},
+                                          {"35", "IrrigGrid"},
+                                          {"36", "LUGrid"},
+                                          {"37", "LUwasim"},
+                                          {"38", "ETdiff"},
+                                          {"39", "FlowMat"},
+                                          {"40", "tanalys"},
+                                          {"41", "digitElevMod"},
+                                          {"42", "IrrigQuant"},
+                                          {"43", "InterceptionEvaporation"},
+                                          {"44", "ThroughfallToSoil"}};
     for (const auto& e : sectorLevel) {
         expected += std::string("   -A") + e[0] + " -> " + e[1] + " ... monthly  at sector level \n";
     }
@@ -437,8 +465,7 @@ TEST_F(CommandLineTexts, SpatialExportList) {
 
     testing::internal::CaptureStderr();
     settings().printSpatialExportEntry(10);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Info: spatial export of 10  -- internal --  is not possible\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Info: spatial export of 10  -- internal --  is not possible\n");
 }
 
 TEST_F(CommandLineTexts, ExportClassification) {
@@ -463,15 +490,14 @@ TEST_F(CommandLineTexts, ExportClassification) {
         // The sector-level layers 35 to 44 have no source in this program, and
         // the agents' irrigation maps (46, 47) need the crop-water model.
         const bool sectorValue = inRange(n, {{23, 24}, {26, 34}});
-        for (const Switches sw : {Switches{0, 0}, Switches{2, 0}, Switches{0, 1}, Switches{0, 2},
-                                  Switches{3, 3}, Switches{2, 1}, Switches{3, 2}}) {
+        for (const Switches sw : {Switches{0, 0}, Switches{2, 0}, Switches{0, 1}, Switches{0, 2}, Switches{3, 3},
+                                  Switches{2, 1}, Switches{3, 2}}) {
             s.setCropgMdl(sw.cropg);
             s.setHydroMdl(sw.hydro);
             const bool withHydrology = sw.hydro == 1 || sw.hydro == 2;
             const bool expected = always || (n == 22 && sw.cropg != 0) || (sectorValue && withHydrology) ||
                                   ((n == 46 || n == 47) && withHydrology && sw.cropg == 2);
-            EXPECT_EQ(isSpatialExportPossible(n), expected)
-                << n << " cropg " << sw.cropg << " hydro " << sw.hydro;
+            EXPECT_EQ(isSpatialExportPossible(n), expected) << n << " cropg " << sw.cropg << " hydro " << sw.hydro;
         }
     }
 }

@@ -22,11 +22,11 @@
 #include "landscape/tevraPlotCell.h"
 #include "markets/AgentUserAssociation.h"
 #include "markets/LandAuction.h"
-#include "utilities/TimeHandler.h"
-#include "water/sector.h"
 #include "population/s_liste.h"
 #include "region/GlobalPointers.h"
 #include "region/b_liste.h"
+#include "utilities/TimeHandler.h"
+#include "water/sector.h"
 
 namespace fs = std::filesystem;
 

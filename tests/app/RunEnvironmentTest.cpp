@@ -171,9 +171,9 @@ TEST_F(RunEnvironmentTest, AFullDiskStopsTheRunNamingTheFileAndTheReason) {
         TevraRun run(out, {});
         const std::string first = full.size() == 1 ? *full.begin() : "valleyAgentLookupTable.out";
         EXPECT_EQ(run.wait(), 1) << first;
-        EXPECT_NE(run.err().find("Error when writing " + (out / "out" / first).string() +
-                                 ": No space left on device\n"),
-                  std::string::npos)
+        EXPECT_NE(
+            run.err().find("Error when writing " + (out / "out" / first).string() + ": No space left on device\n"),
+            std::string::npos)
             << first << "\n"
             << run.err();
         EXPECT_NE(run.log().find("No space left on device"), std::string::npos) << first;

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "control/ControlTestSupport.h"
+#include "app/tevra.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
-#include "app/tevra.h"
+#include "control/ControlTestSupport.h"
 #include "milp/SolverDriver.h"
 #include "region/GlobalPointers.h"
 #include "utilities/TimeHandler.h"
@@ -37,8 +37,8 @@ struct BasicData {
 
     std::string text() const {
         std::string t = "1 0 " + std::to_string(networks) + " 0 0 0 10 0.8 0 0\n";
-        t += "0 " + std::to_string(cropg) + " " + std::to_string(hydro) + " 0 0 " + std::to_string(landm) +
-             " 0 0 0 " + std::to_string(subvr) + " 0 0\n";
+        t += "0 " + std::to_string(cropg) + " " + std::to_string(hydro) + " 0 0 " + std::to_string(landm) + " 0 0 0 " +
+             std::to_string(subvr) + " 0 0\n";
         t += "1.0 0.1 1 1 0\n";
         t += "10 65 18 1 1 0.5 0.1 1.0 0.0 0.0 1 1.0\n";
         if (spinUpRounds < 0) {
@@ -72,14 +72,16 @@ protected:
         // One sector in the one catchment, with its sector map.
         writeFile(dir / "in" / "input" / "dat" / "s1Region.dat", "1\nsector0 1 0 0 1 7\n");
         // Land-market parameters with the market switched off.
-        if (data.landm > 0) writeFile(dir / "in" / "input" / "dat" / "s1LandMarkets.dat", "1 0 0 0 5 3 5 0.5 1.2 0.8 3 100\n");
+        if (data.landm > 0)
+            writeFile(dir / "in" / "input" / "dat" / "s1LandMarkets.dat", "1 0 0 0 5 3 5 0.5 1.2 0.8 3 100\n");
         // Its catchment grids: one plot cell of 1 ha, no farmstead.
         const std::string header = "ncols 1\nnrows 1\nxllcorner 0\nyllcorner 0\ncellsize 100\nNODATA_value -1\n";
         const fs::path gis = dir / "in" / "input" / "gis";
         writeFile(gis / "CatchMap00Sector.txt", header + "1\n");
         for (const char* content : {"Farm", "Clu", "Netw", "Pop"})
             writeFile(gis / ("CatchMap00" + std::string(content) + ".txt"), header + "-1\n");
-        for (const char* content : {"Prop", "Soil"}) writeFile(gis / ("CatchMap00" + std::string(content) + ".txt"), header + "0\n");
+        for (const char* content : {"Prop", "Soil"})
+            writeFile(gis / ("CatchMap00" + std::string(content) + ".txt"), header + "0\n");
         if (data.cropg == 2) {
             // The crop-water model without activities, and one year of
             // climate data for the catchment (six irrigation months).
@@ -270,12 +272,8 @@ TEST_F(TopObjectTest, CouplingSwitchesAtStartUp) {
         bool allocate;
         int coupling;
     } cases[] = {
-        {0, 0, {}, false, false, 0},
-        {3, 3, {}, false, false, 0},
-        {3, 4, {}, false, false, 0},
-        {3, 0, {"-T13"}, false, true, 1},
-        {3, 1, {"-T16"}, false, true, 1},
-        {3, 0, {}, true, false, 0},
+        {0, 0, {}, false, false, 0},      {3, 3, {}, false, false, 0},      {3, 4, {}, false, false, 0},
+        {3, 0, {"-T13"}, false, true, 1}, {3, 1, {"-T16"}, false, true, 1}, {3, 0, {}, true, false, 0},
         {3, 2, {"-T12"}, true, false, 0},
     };
     for (const auto& c : cases) {
@@ -318,9 +316,8 @@ TEST_F(TopObjectTest, CanalModelOnlyWithTheCanalHydrology) {
         int type;
         double beta, loss, lambda;
     } cases[] = {
-        {0, 0, true, 0, 0.0, 1.0, 1.0},   {0, 2, true, 0, 0.0, 1.0, 1.0},
-        {1, 0, false, 0, 0.0, 1.0, 1.0},  {1, 0, true, 4, 0.25, 0.8, 0.6},
-        {2, 2, true, 4, 0.25, 0.8, 0.6},  {2, 2, false, 0, 0.0, 1.0, 1.0},
+        {0, 0, true, 0, 0.0, 1.0, 1.0},  {0, 2, true, 0, 0.0, 1.0, 1.0},  {1, 0, false, 0, 0.0, 1.0, 1.0},
+        {1, 0, true, 4, 0.25, 0.8, 0.6}, {2, 2, true, 4, 0.25, 0.8, 0.6}, {2, 2, false, 0, 0.0, 1.0, 1.0},
     };
     for (const auto& c : cases) {
         BasicData data;
@@ -370,7 +367,10 @@ TEST_F(TopObjectTest, IrrigationFactorDefaultsComeBeforeTheCanalModel) {
         bool factorsSet;
         bool canalChecked;
     } cases[] = {
-        {1, 2, true, true}, {2, 2, true, true}, {1, 0, false, true}, {0, 2, false, false},
+        {1, 2, true, true},
+        {2, 2, true, true},
+        {1, 0, false, true},
+        {0, 2, false, false},
     };
     for (const auto& c : cases) {
         BasicData data;
@@ -406,8 +406,7 @@ TEST_F(TopObjectTest, WaterStepMovesTheCalendarThroughTheIrrigationMonths) {
         int subvr;
         int monthAfter;
     } cases[] = {
-        {0, 0, 0, 9}, {1, 0, 0, 9}, {1, 2, 0, 9}, {0, 2, 0, 9},
-        {2, 0, 0, 9}, {2, 2, 0, 4}, {3, 2, 3, 4}, {3, 0, 3, 9},
+        {0, 0, 0, 9}, {1, 0, 0, 9}, {1, 2, 0, 9}, {0, 2, 0, 9}, {2, 0, 0, 9}, {2, 2, 0, 4}, {3, 2, 3, 4}, {3, 0, 3, 9},
     };
     for (const auto& c : cases) {
         BasicData data;

@@ -4,16 +4,16 @@
 #include <functional>
 
 #include <cstddef>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <stdexcept>
 
-#include "control/ControlTestSupport.h"
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
 #include "base/SettingsHandler.h"
+#include "control/ControlTestSupport.h"
 
 using testsupport::readFile;
 
@@ -37,8 +37,7 @@ TEST_F(ErrorChannelTest, WarningThenFatalShareOneLogWithOneHeader) {
     const std::string dashes(50, '-');
     EXPECT_EQ(log.rfind(dashes + "\nVeldmark University 160224\nTEVRA version 3.3.362.0\n\n", 0), 0u);
     EXPECT_NE(log.find("Period:0\n\nWarning: first\n"), std::string::npos);
-    EXPECT_NE(log.find("Period:0\n\nError: second\nExit program\n\n" + dashes + "\n"),
-              std::string::npos);
+    EXPECT_NE(log.find("Period:0\n\nError: second\nExit program\n\n" + dashes + "\n"), std::string::npos);
     EXPECT_EQ(log.find("Veldmark", 60), std::string::npos);
 }
 
@@ -97,9 +96,8 @@ TEST_F(ErrorChannelInProcessTest, FatalPathPrintsTheExitListingThenRunsTheFinalS
     EXPECT_EQ(msg, "Error: stop here");
     EXPECT_EQ(err, "Error: stop here\n");
     const std::string dashes(73, '-');
-    EXPECT_EQ(out, "EXITING ...\n" + dashes + "\nSimName:  s1\nINDIR():  . true: 0\nOUTDIR(): " +
-                       dir.string() + " true: " + std::to_string(std::strcmp(dir.c_str(), ".")) +
-                       "\nXMLDIR(): cfg\n" + dashes + "\n");
+    EXPECT_EQ(out, "EXITING ...\n" + dashes + "\nSimName:  s1\nINDIR():  . true: 0\nOUTDIR(): " + dir.string() +
+                       " true: " + std::to_string(std::strcmp(dir.c_str(), ".")) + "\nXMLDIR(): cfg\n" + dashes + "\n");
     // The log is the stub's .err file in the output directory.
     const std::string log = controltest::readFile(dir / "s1.err");
     EXPECT_NE(log.find("Simulation:\t.\t" + dir.string() + "\n\nPeriod:0\n\nError: stop here\nExit program\n\n" +
@@ -119,8 +117,8 @@ TEST_F(ErrorChannelInProcessTest, FatalErrorAsFirstWriteGivesHeaderEntryAndClosi
     ::testing::internal::GetCapturedStderr();
     const std::string dashes(50, '-');
     EXPECT_EQ(controltest::readFile(dir / "first.err"),
-              dashes + "\nVeldmark University 160224\nTEVRA version 3.3.362.0\n\nSimulation:\tin\t" +
-                  dir.string() + "\n\nPeriod:0\n\nError: at once\nExit program\n\n" + dashes + "\n");
+              dashes + "\nVeldmark University 160224\nTEVRA version 3.3.362.0\n\nSimulation:\tin\t" + dir.string() +
+                  "\n\nPeriod:0\n\nError: at once\nExit program\n\n" + dashes + "\n");
     EXPECT_EQ(errorLogFirstWrite, 0);
 }
 
@@ -355,14 +353,13 @@ TEST_F(ErrorChannelInProcessTest, StopsDuringReadingNameTheFileInTheLog) {
          "Period:0\n\nError: shown only\n" + where + "\nExit program\n\n" + dashes + "\n"},
         {[] { fail(Stop::AtOnce, "Error: at once"); },
          "Period:0\n\nError: at once\n" + where + "\nExit program\n\n" + dashes + "\n"},
-        {[] { fail(Stop::Listed); },
-         "Period:0\n\nThe reason for the stop is shown on the screen.\n" + where + "\nExit program\n\n" + dashes +
-             "\n"},
+        {[] { fail(Stop::Listed); }, "Period:0\n\nThe reason for the stop is shown on the screen.\n" + where +
+                                         "\nExit program\n\n" + dashes + "\n"},
         {[] { fail("Error: logged\n"); },
          "Period:0\n\n" + where + "\nPeriod:0\n\nError: logged\n\nExit program\n\n" + dashes + "\n"},
-        {[input] { fail("Error in %s\n", input.c_str()); },
-         "Simulation:\t" + std::string(getINDIR()) + "\t" + dir.string() + "\n\nPeriod:0\n\nError in " + input +
-             "\n\nExit program\n\n" + dashes + "\n"},
+        {[input] { fail("Error in %s\n", input.c_str()); }, "Simulation:\t" + std::string(getINDIR()) + "\t" +
+                                                                dir.string() + "\n\nPeriod:0\n\nError in " + input +
+                                                                "\n\nExit program\n\n" + dashes + "\n"},
     };
     for (const Case& c : cases) {
         std::filesystem::remove(dir / "reading.err");
@@ -475,9 +472,8 @@ TEST_F(ErrorChannelInProcessTest, RemovedLogIsWrittenAgain) {
 // themselves pass through unchanged.
 TEST_F(ErrorChannelTest, AnExceptionLeavingTheRunIsReportedThroughTheFatalExit) {
     EXPECT_EQ(runReportingFaults([] { return 7; }), 7);
-    EXPECT_EQ(testsupport::fatalMessageOf([] {
-                  runReportingFaults([]() -> int { throw std::out_of_range("vector::_M_range_check"); });
-              }),
+    EXPECT_EQ(testsupport::fatalMessageOf(
+                  [] { runReportingFaults([]() -> int { throw std::out_of_range("vector::_M_range_check"); }); }),
               "Error: the run stopped on an internal fault: vector::_M_range_check\n");
     EXPECT_EQ(testsupport::fatalMessageOf([] { runReportingFaults([]() -> int { throw std::bad_alloc(); }); }),
               "Error: Not enough memory to continue the run\n");
@@ -486,6 +482,5 @@ TEST_F(ErrorChannelTest, AnExceptionLeavingTheRunIsReportedThroughTheFatalExit) 
     EXPECT_EQ(testsupport::fatalMessageOf([] { runReportingFaults([]() -> int { fail("Error: its own\n"); }); }),
               "Error: its own\n");
     // The run then ends with status 1 and the message.
-    EXPECT_STOPS(runReportingFaults([]() -> int { throw std::out_of_range("at"); }), 1,
-                "internal fault: at");
+    EXPECT_STOPS(runReportingFaults([]() -> int { throw std::out_of_range("at"); }), 1, "internal fault: at");
 }

@@ -29,8 +29,8 @@ void expectRisingUniqueWithin(const Table& table, Number number, int limit, cons
 
 TEST(FlagTablesTest, NumbersRiseInsideTheirRangeAndNamesAreUnique) {
     expectRisingUniqueWithin(
-        kTestFlagTable, [](const TestFlagEntry& e) { return testFlagNumber(e.flag); },
-        SettingsHandler::NUM_TEST_FLAGS, "test flag");
+        kTestFlagTable, [](const TestFlagEntry& e) { return testFlagNumber(e.flag); }, SettingsHandler::NUM_TEST_FLAGS,
+        "test flag");
     expectRisingUniqueWithin(
         kSpatialExportTable, [](const SpatialExportEntry& e) { return spatialExportNumber(e.exportNumber); },
         SettingsHandler::NUM_SPATIAL_EXPORT_FLAGS, "spatial export");

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "control/ControlTestSupport.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
+#include "control/ControlTestSupport.h"
 #include "control/RandomNumbers.h"
 #include "utilities/TimeHandler.h"
 
@@ -21,8 +21,7 @@ class SettingsHandlerTest : public controltest::SettingsFixture {};
 // One expected number; any arithmetic type of getter compares as a double.
 struct NumberCase {
     template <typename A, typename E>
-    NumberCase(const char* w, A a, E e)
-        : what(w), actual(static_cast<double>(a)), expected(static_cast<double>(e)) {}
+    NumberCase(const char* w, A a, E e) : what(w), actual(static_cast<double>(a)), expected(static_cast<double>(e)) {}
     const char* what;
     double actual;
     double expected;
@@ -280,10 +279,8 @@ TEST_F(SettingsHandlerTest, ExportFlagsAcceptZeroTo104AndRefuseOthers) {
         const char* fragment;
     };
     const Case cases[] = {
-        {[&] { s().SpatialExport_setTrue(-1); }, "-1"},
-        {[&] { s().SpatialExport_setFalse(105); }, "105"},
-        {[&] { s().SpatialExport_setFalse(-3); }, "-3"},
-        {[&] { (void)s().getSpatialExportFlag(105); }, "105"},
+        {[&] { s().SpatialExport_setTrue(-1); }, "-1"},      {[&] { s().SpatialExport_setFalse(105); }, "105"},
+        {[&] { s().SpatialExport_setFalse(-3); }, "-3"},     {[&] { (void)s().getSpatialExportFlag(105); }, "105"},
         {[&] { (void)s().getSpatialExportFlag(-1); }, "-1"},
     };
     for (const Case& c : cases) {
@@ -306,8 +303,8 @@ TEST_F(SettingsHandlerTest, ActiveExportFlagsAreListed) {
 namespace {
 // Runs a checkpoint with standard input read from a file holding `input`;
 // returns what it printed and what remained unread on standard input.
-std::pair<std::string, std::string> runCheckpoint(const std::filesystem::path& inputFile,
-                                                  const std::string& input, int checkpoint) {
+std::pair<std::string, std::string> runCheckpoint(const std::filesystem::path& inputFile, const std::string& input,
+                                                  int checkpoint) {
     writeFile(inputFile, input);
     EXPECT_NE(std::freopen(inputFile.c_str(), "r", stdin), nullptr);
     ::testing::internal::CaptureStdout();

@@ -65,8 +65,7 @@ std::string damaged(const std::string& text, const Damage& d) {
             }
             return out;
         }
-        case Edit::ByteOrderMark:
-            return "\xEF\xBB\xBF" + text;
+        case Edit::ByteOrderMark: return "\xEF\xBB\xBF" + text;
         case Edit::Utf16:
         case Edit::Utf16NoMark: {
             std::string out = d.edit == Edit::Utf16 ? "\xFF\xFE" : "";
@@ -76,8 +75,7 @@ std::string damaged(const std::string& text, const Damage& d) {
             }
             return out;
         }
-        case Edit::ReplaceOnLine:
-            break;
+        case Edit::ReplaceOnLine: break;
     }
     std::istringstream lines(text);
     std::string out;
@@ -109,7 +107,8 @@ std::vector<std::string> scenarioArgs(const std::string& name, const fs::path& i
         args.push_back("-N" + name);
     }
     args.push_back("-I" + input.string());
-    if (fs::is_regular_file(input / "solver" / "cbc.opt")) args.push_back("-c" + (input / "solver" / "cbc.opt").string());
+    if (fs::is_regular_file(input / "solver" / "cbc.opt"))
+        args.push_back("-c" + (input / "solver" / "cbc.opt").string());
     if (fs::is_regular_file(input / "solver" / "symphony.opt"))
         args.push_back("-s" + (input / "solver" / "symphony.opt").string());
     return args;

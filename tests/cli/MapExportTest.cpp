@@ -101,11 +101,11 @@ TEST_P(MapExportTest, EveryListedExportRunsAndWritesItsGridOrSaysItIsNotPossible
         const fs::path out = temp.path() / std::to_string(e.id);
         fs::create_directories(out);
         const RunResult run = runTevra("-Nvalley -I'" + (kExamples / c.example).string() + "' -O'" + out.string() +
-                                 "' -Y1 -A" + std::to_string(e.id));
+                                       "' -Y1 -A" + std::to_string(e.id));
         EXPECT_EQ(run.status, 0) << run.output.substr(run.output.size() > 3000 ? run.output.size() - 3000 : 0);
         EXPECT_EQ(errorLines(run.output), std::vector<std::string>{});
-        const bool possible = (e.id <= 9 || e.id >= 103) ||
-                              std::find(c.possible.begin(), c.possible.end(), e.id) != c.possible.end();
+        const bool possible =
+            (e.id <= 9 || e.id >= 103) || std::find(c.possible.begin(), c.possible.end(), e.id) != c.possible.end();
         const fs::path grid = out / "out" / ("valleyCatchMap00" + e.name + (e.monthly ? "_01_00.asc" : "_01.asc"));
         if (possible) {
             EXPECT_TRUE(fs::exists(grid)) << grid;
@@ -152,9 +152,9 @@ TEST(MapExportIrrigationMonth, RebuiltEveryIrrigationMonthAndReportedUnderTraceF
     for (int m = 0; m < 6; ++m) {
         SCOPED_TRACE(m);
         const fs::path map = out / "out" / ("valleyCatchMap00IrrigHightMm_01_0" + std::to_string(m) + ".asc");
-        EXPECT_NE(traced.find("   Irrigation in month: " + std::to_string(m) + "\n   Filename: \n   " + map.string() +
-                              "\n"),
-                  std::string::npos);
+        EXPECT_NE(
+            traced.find("   Irrigation in month: " + std::to_string(m) + "\n   Filename: \n   " + map.string() + "\n"),
+            std::string::npos);
         EXPECT_TRUE(fs::exists(map));
     }
     // Not without the export, and not reported without the trace flag.

@@ -32,17 +32,14 @@ struct Figure {
     double tolerance;
 };
 
-std::ostream& operator<<(std::ostream& out, const Figure& f) {
-    return out << f.scenario << ": " << f.name;
-}
+std::ostream& operator<<(std::ostream& out, const Figure& f) { return out << f.scenario << ": " << f.name; }
 
 // Shorthands for the row patterns of the households' tables: the DataType
 // code and the AgentID lead each row.
 #define HOUSEHOLD_ROW(code, agent) "^" code "\\s+" agent "\\s"
 // A row of the water table: code 17, catchment 0, the sector, two columns,
 // the period, the irrigation month (0 = April).
-#define WATER_ROW(sector, period, month) \
-    "^\\s*17\\s+0\\s+" sector "\\s+\\S+\\s+\\S+\\s+" period "\\s+" month "\\s"
+#define WATER_ROW(sector, period, month) "^\\s*17\\s+0\\s+" sector "\\s+\\S+\\s+\\S+\\s+" period "\\s+" month "\\s"
 
 // The households' panel rows: after the code and 13 identity columns the
 // values start at field 14; RentalPayments is value 26 (field 39) and the
@@ -240,8 +237,7 @@ class ReferenceFigure : public ::testing::TestWithParam<Figure> {};
 
 TEST_P(ReferenceFigure, OutputHoldsTheFigureDerivedFromTheInputs) {
     const Figure& f = GetParam();
-    const std::string path =
-        testsupport::dataPath(std::string("cli/scenario_") + f.scenario + "/expected/" + f.file);
+    const std::string path = testsupport::dataPath(std::string("cli/scenario_") + f.scenario + "/expected/" + f.file);
     std::istringstream text(testsupport::readFile(path));
     const std::regex anchor(f.anchor);
     const std::regex row(f.row);

@@ -101,8 +101,7 @@ std::vector<fs::path> chainOf(const std::string& name) {
     std::vector<fs::path> chain;
     std::set<std::string> seen;
     for (std::string current = name;;) {
-        if (!seen.insert(current).second)
-            throw std::runtime_error("the parents of case " + name + " form a loop");
+        if (!seen.insert(current).second) throw std::runtime_error("the parents of case " + name + " form a loop");
         const fs::path dir = kCasesDir / current;
         if (!fs::is_directory(dir)) throw std::runtime_error("case " + name + ": no folder " + dir.string());
         chain.push_back(dir);
@@ -190,11 +189,9 @@ void layOver(const std::vector<fs::path>& chain, const fs::path& into) {
 
 // Writes `text` as the case's own expected file unless the parents already
 // give the same.
-void writeIfNotInherited(const fs::path& caseDir, const std::vector<fs::path>& parents,
-                         const std::string& relative, const std::string& text,
-                         const std::string& whenNotGiven) {
-    if (inherited(parents, relative).value_or(whenNotGiven) != text)
-        writeAll(caseDir / "expected" / relative, text);
+void writeIfNotInherited(const fs::path& caseDir, const std::vector<fs::path>& parents, const std::string& relative,
+                         const std::string& text, const std::string& whenNotGiven) {
+    if (inherited(parents, relative).value_or(whenNotGiven) != text) writeAll(caseDir / "expected" / relative, text);
 }
 
 class ScenarioTest : public ::testing::TestWithParam<std::string> {};
@@ -275,8 +272,7 @@ TEST_P(ScenarioTest, MatchesExpectedOutput) {
     for (const auto& [f, empty] : wanted) wantedNames.insert(f);
     EXPECT_EQ(producedNames, wantedNames)
         << "set of files written"
-        << (writtenList ? ""
-                        : " (no expected/written in the case or its parents: see tests/data/cli/README.md)");
+        << (writtenList ? "" : " (no expected/written in the case or its parents: see tests/data/cli/README.md)");
     for (const auto& [f, mustBeEmpty] : wanted) {
         const auto actual = produced.find(f);
         if (actual == produced.end()) continue;

@@ -49,10 +49,8 @@ TEST_F(AuxiliaryFilesTest, InitLambdasSetsAllFive) {
     for (int i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(settings().getLearningParameter(i), 0.25);
     settings().setLearningParameter(3, 0.75);
     EXPECT_DOUBLE_EQ(settings().getLearningParameter(3), 0.75);
-    EXPECT_STOPS(settings().getLearningParameter(5), 1,
-                "Learning parameter\\[5\\]");
-    EXPECT_STOPS(settings().setLearningParameter(-1, 0.1), 1,
-                "Learning parameter\\[-1\\]");
+    EXPECT_STOPS(settings().getLearningParameter(5), 1, "Learning parameter\\[5\\]");
+    EXPECT_STOPS(settings().setLearningParameter(-1, 0.1), 1, "Learning parameter\\[-1\\]");
 }
 
 TEST_F(AuxiliaryFilesTest, LearningParametersPrintAndWriteBack) {
@@ -112,7 +110,8 @@ TEST_F(AuxiliaryFilesTest, CanalModelFileEchoUnderTestFlag34) {
     testing::internal::CaptureStdout();
     settings().readCanalModelFile(kData + "Canal.txt");
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find("  ---> Start reading canal parameters " + kData + "Canal.txt\n"
+    EXPECT_NE(out.find("  ---> Start reading canal parameters " + kData +
+                       "Canal.txt\n"
                        "   ... CanalModelType \t\t4\n   ... BetaShare \t0.25\n"
                        "   ... LossFactor \t0.8\n   ... DistributionLambda \t\t0.6\n"
                        "  <--- canal parameters \n"),
@@ -132,24 +131,21 @@ TEST_F(AuxiliaryFilesTest, CanalModelFileErrors) {
          "Check input variable\\[14\\]\nError when reading: tmp, val\nBecause it reaches EOF."},
         {kData + "NoSuchCanal.txt", "Error when opening .*NoSuchCanal.txt\n"},
         // 4294967298 would wrap to the valid type 2
-        {kData + "CanalTypeBeyondInt.txt",
-         "Check input variable\\[10\\]\nError when reading: tmp, val_int\n"},
+        {kData + "CanalTypeBeyondInt.txt", "Check input variable\\[10\\]\nError when reading: tmp, val_int\n"},
     };
     for (const Case& c : cases) {
         setNumVarsRead(10);
-        EXPECT_STOPS(settings().readCanalModelFile(c.file), 1, c.message)
-            << c.file;
+        EXPECT_STOPS(settings().readCanalModelFile(c.file), 1, c.message) << c.file;
     }
-    EXPECT_STOPS(settings().setCANAL_MODEL(-1), 1,
-                "CanalModelType\\[-1\\] too high");
+    EXPECT_STOPS(settings().setCANAL_MODEL(-1), 1, "CanalModelType\\[-1\\] too high");
 }
 
 TEST_F(AuxiliaryFilesTest, DynamicsSwitchesReadUntilFirstUnreadableValue) {
     auto switches = [] {
         const SettingsHandler& s = settings();
-        return std::vector<int>{s.getDynamicsOffEquity(),     s.getDynamicsOffHouseholds(),
-                                s.getDynamicsOffLivestock(),  s.getDynamicsOffAssets(),
-                                s.getDynamicsOffInvestment(), s.getDelayOffInvestment(),
+        return std::vector<int>{s.getDynamicsOffEquity(),        s.getDynamicsOffHouseholds(),
+                                s.getDynamicsOffLivestock(),     s.getDynamicsOffAssets(),
+                                s.getDynamicsOffInvestment(),    s.getDelayOffInvestment(),
                                 s.getDynamicsOffSoilProcesses(), s.getDynamicsOffInflows()};
     };
     settings().readDynamicsFile(kData + "DynamicsFull.txt");
@@ -184,8 +180,7 @@ TEST_F(AuxiliaryFilesTest, DynamicsSwitchesPrintAndWriteBack) {
 }
 
 TEST_F(AuxiliaryFilesTest, MissingDynamicsFileStopsTheRun) {
-    EXPECT_STOPS(settings().readDynamicsFile((dir / "none.txt").string()),
-                1, "Error when opening .*none.txt\n");
+    EXPECT_STOPS(settings().readDynamicsFile((dir / "none.txt").string()), 1, "Error when opening .*none.txt\n");
 }
 
 TEST_F(AuxiliaryFilesTest, RoleInCouplingFromCouplingType) {

@@ -42,8 +42,7 @@ std::string sections1to4() {
 }
 
 std::string landscapeAndAgents() {
-    return "\nPLOTSIZE\t0.250000\nDIST_COSTS\t1.500000\nTYPEN\t3\nNUMBER_NRU\t2\nTYPE_NRU_ASSIGN\t1" +
-           kSeparator +
+    return "\nPLOTSIZE\t0.250000\nDIST_COSTS\t1.500000\nTYPEN\t3\nNUMBER_NRU\t2\nTYPE_NRU_ASSIGN\t1" + kSeparator +
            "\nMAXINVEST\t11\nHOECHSTALTER\t65\nMINDESTALTER\t18\nKOMM\t12\nKUMM\t13\nMARGE\t0.050000"
            "\nLAMBDA\t0.300000\nMINUMFANG\t2.500000\nOVERLAP\t0.100000\nRESERVE\t100.000000"
            "\nSYM_ANZAHL\t14\nWAEHRUNG\t1.200000" +
@@ -60,32 +59,52 @@ TEST_F(BasicDataTest, PlainFileIsReadInOrderAndTheRestIsNeverLookedAt) {
         double expected;
     };
     const Case cases[] = {
-        {"NUM_SUBCATCH", double(getNumSubcatch()), 2},  {"NUM_SECTORS", double(getNumSectors()), 5},
-        {"NW_ANZAHL", double(getNwAnzahl()), 3},        {"SEG_ANZAHL", double(getSegAnzahl()), 4},
-        {"POP_ANZAHL", double(getPopAnzahl()), 1},      {"CLU_ANZAHL", double(getCluAnzahl()), 6},
-        {"MAXLOOP", double(getMaxloop()), 7},           {"SHARE_DEMAND_MET", getShareDemandMet(), 0.75},
+        {"NUM_SUBCATCH", double(getNumSubcatch()), 2},
+        {"NUM_SECTORS", double(getNumSectors()), 5},
+        {"NW_ANZAHL", double(getNwAnzahl()), 3},
+        {"SEG_ANZAHL", double(getSegAnzahl()), 4},
+        {"POP_ANZAHL", double(getPopAnzahl()), 1},
+        {"CLU_ANZAHL", double(getCluAnzahl()), 6},
+        {"MAXLOOP", double(getMaxloop()), 7},
+        {"SHARE_DEMAND_MET", getShareDemandMet(), 0.75},
         {"PRODUCER_ORGANIZATION", double(getProducerOrganization()), 0},
-        {"NUM_MARKETS", double(getNumMarkets()), 8},    {"CONS_MDL", double(getConsMdl()), 1},
-        {"CROPG_MDL", double(getCropgMdl()), 2},        {"HYDRO_MDL", double(getHydroMdl()), 1},
-        {"LIVST_MDL", double(getLivstMdl()), 0},        {"PERMC_MDL", double(getPermcMdl()), 1},
-        {"LANDM_MDL", double(getLandmMdl()), 3},        {"INPUT_LT2", double(getInputLt2()), 0},
+        {"NUM_MARKETS", double(getNumMarkets()), 8},
+        {"CONS_MDL", double(getConsMdl()), 1},
+        {"CROPG_MDL", double(getCropgMdl()), 2},
+        {"HYDRO_MDL", double(getHydroMdl()), 1},
+        {"LIVST_MDL", double(getLivstMdl()), 0},
+        {"PERMC_MDL", double(getPermcMdl()), 1},
+        {"LANDM_MDL", double(getLandmMdl()), 3},
+        {"INPUT_LT2", double(getInputLt2()), 0},
         {"SPECL_MDL", double(getSpeclMdl()), 0},
         {"YIELD_MDL (corrected)", double(getYieldMdl()), 1},
-        {"SUBVR_MDL", double(getSubvrMdl()), 2},        {"POLICY_MDL", double(getPolicyMdl()), 4},
+        {"SUBVR_MDL", double(getSubvrMdl()), 2},
+        {"POLICY_MDL", double(getPolicyMdl()), 4},
         {"WITH_IRRIGATION", double(getWithIrrigation()), 1},
         {"demographyMdl", double(getDemographyMdl()), 0},
-        {"EXO_YIELDEXP", double(getExoYieldexp()), 0},  {"PLOTSIZE", getPlotSize(), 0.25},
-        {"DIST_COSTS", getDistCosts(), 1.5},            {"TYPEN", double(getTypen()), 3},
-        {"NUMBER_NRU", double(getNumberNru()), 2},      {"TYPE_NRU_ASSIGN", double(getTypeNruAssign()), 1},
+        {"EXO_YIELDEXP", double(getExoYieldexp()), 0},
+        {"PLOTSIZE", getPlotSize(), 0.25},
+        {"DIST_COSTS", getDistCosts(), 1.5},
+        {"TYPEN", double(getTypen()), 3},
+        {"NUMBER_NRU", double(getNumberNru()), 2},
+        {"TYPE_NRU_ASSIGN", double(getTypeNruAssign()), 1},
         {"NUMBER_USER_DEFINED", double(getNumUserDefinedLandscapeParameters()), 0},
-        {"MAXINVEST", double(getMaxinvest()), 11},      {"HOECHSTALTER", double(getHoechstalter()), 65},
-        {"MINDESTALTER", double(getMindestalter()), 18}, {"KOMM", double(getKomm()), 12},
-        {"KUMM", double(getKumm()), 13},                {"LAMBDA", getLambda(), 0.3},
-        {"MARGE", getMarge(), 0.05},                    {"MINUMFANG", getMinumfang(), 2.5},
-        {"OVERLAP", getOverlap(), 0.1},                 {"RESERVE", getReserve(), 100},
-        {"SYM_ANZAHL", double(getSymAnzahl()), 14},     {"WAEHRUNG", getWaehrung(), 1.2},
-        {"DBG_INFOS", double(getDbgInfos()), 0},        {"NUMBER_SPIN_UP_ROUNDS", double(getNumberSpinUpRounds()), 0},
-        {"spinUpActive", double(getSpinUpActive()), 0}, {"SLV_SEQUENCE", double(s().getSolveSequence()), 4},
+        {"MAXINVEST", double(getMaxinvest()), 11},
+        {"HOECHSTALTER", double(getHoechstalter()), 65},
+        {"MINDESTALTER", double(getMindestalter()), 18},
+        {"KOMM", double(getKomm()), 12},
+        {"KUMM", double(getKumm()), 13},
+        {"LAMBDA", getLambda(), 0.3},
+        {"MARGE", getMarge(), 0.05},
+        {"MINUMFANG", getMinumfang(), 2.5},
+        {"OVERLAP", getOverlap(), 0.1},
+        {"RESERVE", getReserve(), 100},
+        {"SYM_ANZAHL", double(getSymAnzahl()), 14},
+        {"WAEHRUNG", getWaehrung(), 1.2},
+        {"DBG_INFOS", double(getDbgInfos()), 0},
+        {"NUMBER_SPIN_UP_ROUNDS", double(getNumberSpinUpRounds()), 0},
+        {"spinUpActive", double(getSpinUpActive()), 0},
+        {"SLV_SEQUENCE", double(s().getSolveSequence()), 4},
     };
     for (const Case& c : cases) EXPECT_DOUBLE_EQ(c.actual, c.expected) << c.what;
     // Without test flag 1 the correction is silent: no log, no echo.
@@ -134,9 +153,8 @@ TEST_F(BasicDataTest, AllOptionalBlocksAreReadIntoTheSettings) {
     EXPECT_EQ(getDbgInfos(), 1);
     EXPECT_EQ(getNumberSpinUpRounds(), 2);
     EXPECT_EQ(getSpinUpActive(), 1);
-    const int dynamics[] = {getDynamicsOffEquity(),   getDynamicsOffHouseholds(),
-                            getDynamicsOffLivestock(), getDynamicsOffAssets(),
-                            getDynamicsOffInvestment(), getDelayOffInvestment(),
+    const int dynamics[] = {getDynamicsOffEquity(),        getDynamicsOffHouseholds(), getDynamicsOffLivestock(),
+                            getDynamicsOffAssets(),        getDynamicsOffInvestment(), getDelayOffInvestment(),
                             getDynamicsOffSoilProcesses(), getDynamicsOffInflows()};
     const int expectedDynamics[] = {1, 0, 1, 0, 1, 3, 0, 1};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(dynamics[i], expectedDynamics[i]) << i;
@@ -157,11 +175,10 @@ TEST_F(BasicDataTest, AllOptionalBlocksAreReadIntoTheSettings) {
     EXPECT_FALSE(isWhitelistedAgentF(101));
 
     const OslModeSettings& m = s().getOslModeSettings(4);
-    const int ints[] = {m.maxAttempts,  m.intThreshold, m.nodeThreshold,      m.solutionThreshold,
-                        m.lpPresolve,   m.lpPresolveOnFail, m.scale,          m.scaleOnFail,
-                        m.crashMode,    m.crash,        m.crashOnFail,        m.intStrategy,
-                        m.heuristicPasses, m.intPresolveAddRows, m.intPresolve, m.intPresolveOnFail,
-                        m.continueOnFail, m.mode3OnFail};
+    const int ints[] = {m.maxAttempts,       m.intThreshold,   m.nodeThreshold,   m.solutionThreshold,  m.lpPresolve,
+                        m.lpPresolveOnFail,  m.scale,          m.scaleOnFail,     m.crashMode,          m.crash,
+                        m.crashOnFail,       m.intStrategy,    m.heuristicPasses, m.intPresolveAddRows, m.intPresolve,
+                        m.intPresolveOnFail, m.continueOnFail, m.mode3OnFail};
     const int expectedInts[] = {3, 10, 20, 30, 2, 1, 2, 1, 3, 2, 1, 5, 6, 7, 2, 1, 0, 1};
     for (int i = 0; i < 18; ++i) EXPECT_EQ(ints[i], expectedInts[i]) << i;
     EXPECT_DOUBLE_EQ(m.acceptDiff, 0.01);
@@ -284,8 +301,7 @@ TEST_F(BasicDataTest, Flag1WritesTheEchoAndLogsTheCorrection) {
     ::testing::internal::CaptureStdout();
     read("plain");
     const std::string printed = ::testing::internal::GetCapturedStdout();
-    EXPECT_NE(printed.find(" Test1  --> :  Reading basic data from file: " + kDataDir +
-                           "/input/dat/plainBData.dat\n"),
+    EXPECT_NE(printed.find(" Test1  --> :  Reading basic data from file: " + kDataDir + "/input/dat/plainBData.dat\n"),
               std::string::npos);
     EXPECT_NE(printed.find("Writing basic data to file: " + echoPath() + "\n"), std::string::npos);
 
@@ -351,7 +367,8 @@ TEST_F(BasicDataTest, Flag34ListsTheSwitches) {
     const char* const fragments[] = {
         " ---------------------------------------------\n     MODEL SWITCHES    \n\n     cons_mdl        : 0\n",
         "     yield_mdl       : 1\n",
-        "     demography_mdl      : 0\n     exo_yieldexp      \t: 0\n ---------------------------------------------\n\n",
+        "     demography_mdl      : 0\n     exo_yieldexp      \t: 0\n "
+        "---------------------------------------------\n\n",
         "     plotsize        : 0.25\n     distance costs  : 1.5\n     soil types      : 3\n"
         "     NR units        : 2\n     type NRU assign : 1\n\n",
         "     OSL-TUNING      : 1\n     MAXTIME         : 60.5\n     max_iter        : 1000\n"

@@ -19,9 +19,7 @@ using testsupport::writeFile;
 class SettingsFixture : public testsupport::TempDirTest {
 protected:
     SettingsFixture() : TempDirTest("tevra_ctl") {}
-    void SetUp() override {
-        s().setOutputDirectory(dir.string());
-    }
+    void SetUp() override { s().setOutputDirectory(dir.string()); }
 };
 
 // A whole run in-process: the top object made from a command line and its

@@ -14,8 +14,12 @@ struct Slot {
 };
 // Defaults: type 0 from id 4, 1 from 5, 2 from 11, 3 from 1, 5 and 6 from 12;
 // type 4 has no default and stays "unknown".
-const Slot kDefaults[] = {{0, 4, 8.64},  {1, 5, 1000},   {2, 11, 0.003858024691358025},
-                          {3, 1, 1},     {4, 0, -1},     {5, 12, 0.03333333333333333},
+const Slot kDefaults[] = {{0, 4, 8.64},
+                          {1, 5, 1000},
+                          {2, 11, 0.003858024691358025},
+                          {3, 1, 1},
+                          {4, 0, -1},
+                          {5, 12, 0.03333333333333333},
                           {6, 12, 0.03333333333333333}};
 
 void expectSlots(const SettingsHandler& s, const Slot* slots, int n) {
@@ -75,18 +79,18 @@ TEST_F(IrrigationFactorsTest, ConversionCatalogue) {
 TEST_F(IrrigationFactorsTest, TypeOutOfRangeStopsTheRun) {
     SettingsHandler s;
     EXPECT_STOPS(s.setIRRIGFACTOR(4, 7), 1,
-                "Error in <setIRRIGFACTOR\\(\\)>\nRequested irrigation factor out of range\n"
-                "Maximum allowed type 7\n");
+                 "Error in <setIRRIGFACTOR\\(\\)>\nRequested irrigation factor out of range\n"
+                 "Maximum allowed type 7\n");
     EXPECT_STOPS(s.setIRRIGFACTOR(4, -1), 1, "<setIRRIGFACTOR\\(\\)>");
     EXPECT_STOPS(s.IRRIGFACTOR(7), 1,
-                "Error in <IRRIGFACTOR\\(\\)>\nRequested irrigation factor out of range\n"
-                "Maximum allowed type 7\n");
+                 "Error in <IRRIGFACTOR\\(\\)>\nRequested irrigation factor out of range\n"
+                 "Maximum allowed type 7\n");
     EXPECT_STOPS(s.IRRIGFACTOR(-1), 1, "<IRRIGFACTOR\\(\\)>");
     EXPECT_STOPS(s.getIrrigationConversionID_fromConversionType(9), 1,
-                "Error in <getIrrigationConversionID_fromConversionType\\(\\)>\n");
+                 "Error in <getIrrigationConversionID_fromConversionType\\(\\)>\n");
     EXPECT_STOPS(s.getIrrigationFactorDescription(7), 1,
-                "Error in <getIrrigationFactorDescription\\(\\)>\nRequested irrigation factor out "
-                "of range\nMaximum allowed type 7\n");
+                 "Error in <getIrrigationFactorDescription\\(\\)>\nRequested irrigation factor out "
+                 "of range\nMaximum allowed type 7\n");
 }
 
 TEST_F(IrrigationFactorsTest, TypeAboveSixPrintsTheRequestAndTheHelpBeforeStopping) {
@@ -97,7 +101,8 @@ TEST_F(IrrigationFactorsTest, TypeAboveSixPrintsTheRequestAndTheHelpBeforeStoppi
     const std::string message = testsupport::fatalMessageOf([] { settings().setIRRIGFACTOR(4, 7); });
     const std::string out = testing::internal::GetCapturedStdout();
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(message, "Error in <setIRRIGFACTOR()>\nRequested irrigation factor out of range\nMaximum allowed type 7\n");
+    EXPECT_EQ(message,
+              "Error in <setIRRIGFACTOR()>\nRequested irrigation factor out of range\nMaximum allowed type 7\n");
     const std::string request =
         "Requested irrigation factor of type: 7\n       irrigfactor: 8.64\n       conversionID: 4\n";
     EXPECT_EQ(out.rfind(request, 0), 0u) << out;
@@ -131,9 +136,12 @@ TEST_F(IrrigationFactorsTest, UnknownConversionIdIsStoredAsMinusOne) {
 
 TEST_F(IrrigationFactorsTest, DescriptionsOfFactorTypes) {
     SettingsHandler s;
-    const char* const expected[] = {"cropWat -> WasimIrrigationTable", "externalInflow -> LiterPerSecond",
-                                    "cropWatGross -> LiterPerSecond",  "cropWatExpected -> LiterPerSecond",
-                                    "activityKey -> LiterPerSecond",   "activityKey -> mm Per Day",
+    const char* const expected[] = {"cropWat -> WasimIrrigationTable",
+                                    "externalInflow -> LiterPerSecond",
+                                    "cropWatGross -> LiterPerSecond",
+                                    "cropWatExpected -> LiterPerSecond",
+                                    "activityKey -> LiterPerSecond",
+                                    "activityKey -> mm Per Day",
                                     "CropKey -> mm Per Day"};
     for (int t = 0; t < 7; ++t) EXPECT_EQ(s.getIrrigationFactorDescription(t), expected[t]);
 }
@@ -210,7 +218,6 @@ TEST_F(IrrigationFactorsTest, MissingFileKeepsSlots) {
 
 TEST_F(IrrigationFactorsTest, ShortFileStopsAtMissingEntry) {
     settings().setOutputDirectory(::testing::TempDir());
-    EXPECT_STOPS(settings().readIrrigationFactors(kData + "IrrigShort.txt"),
-                1,
-                "Check input variable\\[5\\]\nError when reading: Entry Type\nBecause it reaches EOF.");
+    EXPECT_STOPS(settings().readIrrigationFactors(kData + "IrrigShort.txt"), 1,
+                 "Check input variable\\[5\\]\nError when reading: Entry Type\nBecause it reaches EOF.");
 }

@@ -14,9 +14,9 @@
 
 #include "ControlTestSupport.h"
 #include "base/ErrorChannel.h"
+#include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
 #include "control/ausgabe.h"
-#include "base/LandMarketParameters.h"
 #include "milp/SolverDriver.h"
 #include "population/s_liste.h"
 #include "region/GlobalPointers.h"
@@ -58,7 +58,8 @@ protected:
     }
 
     static void addNetworks(int n) {
-        for (int i = 0; i < n; ++i) globalPointers.networkLists.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, i));
+        for (int i = 0; i < n; ++i)
+            globalPointers.networkLists.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, i));
     }
 
     ausgabe writer{settings()};
@@ -146,9 +147,9 @@ TEST_F(OutputWriterTest, FileNumbersFollowModelPeriodAndSpinUpRounds) {
 
 TEST_F(OutputWriterTest, SharedFilesAreNullWhileClosed) {
     const std::vector<std::function<FILE*()>> getters = {
-        [&] { return writer.getFileXp(); }, [&] { return writer.getFileXu(); },
-        [&] { return writer.getFileXk(); }, [&] { return writer.getFileY(); },
-        [&] { return writer.getFileW(); },  [&] { return writer.getFileWAg(); },
+        [&] { return writer.getFileXp(); },         [&] { return writer.getFileXu(); },
+        [&] { return writer.getFileXk(); },         [&] { return writer.getFileY(); },
+        [&] { return writer.getFileW(); },          [&] { return writer.getFileWAg(); },
         [&] { return writer.getFileLandMarket(); },
     };
     for (const auto& get : getters) EXPECT_EQ(get(), nullptr);

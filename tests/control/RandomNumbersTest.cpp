@@ -6,8 +6,8 @@
 
 #include "TestSupport.h"
 #include "base/ErrorChannel.h"
-#include "control/RandomNumbers.h"
 #include "base/SettingsHandler.h"
+#include "control/RandomNumbers.h"
 
 using testsupport::readFile;
 
@@ -89,8 +89,7 @@ TEST_F(RandomNumbersTest, TestFlag8AppendsEveryDrawToLog) {
 
 TEST_F(RandomNumbersTest, TestFlag8WithoutTestFolderIsFatal) {
     settings().setTestFlag(8);
-    EXPECT_STOPS(drawFromSeed(-2502), 1,
-                "Error when writing .*/out/test/rs_RandomNumbers.tst");
+    EXPECT_STOPS(drawFromSeed(-2502), 1, "Error when writing .*/out/test/rs_RandomNumbers.tst");
 }
 
 TEST_F(RandomNumbersTest, LotteryPicksClassFromCumulativeBounds) {
@@ -102,10 +101,14 @@ TEST_F(RandomNumbersTest, LotteryPicksClassFromCumulativeBounds) {
     };
     const double values[] = {1, 2, 3};
     const Case cases[] = {
-        {-6, {30, 70, 100}, 1},  {-2, {30, 70, 100}, 2}, {-3, {30, 70, 100}, 3},
-        {-57, {30, 70, 100}, 3}, {-3, {30, 70, 90}, 3},
+        {-6, {30, 70, 100}, 1},
+        {-2, {30, 70, 100}, 2},
+        {-3, {30, 70, 100}, 3},
+        {-57, {30, 70, 100}, 3},
+        {-3, {30, 70, 90}, 3},
         // A class whose bound is not above the previous one is never chosen.
-        {-2, {30, 30, 100}, 3},  {-6, {30, 30, 100}, 1},
+        {-2, {30, 30, 100}, 3},
+        {-6, {30, 30, 100}, 1},
     };
     for (const Case& c : cases) {
         setRandomState(c.seed);

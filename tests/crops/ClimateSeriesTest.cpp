@@ -70,8 +70,9 @@ TEST_F(ClimateSeriesTest, CroppingYearInTheSouthernHemisphere) {
     EXPECT_DOUBLE_EQ(p.getValueOfCroppingYear(2001, 4, 0, 0), 15.0);
     // In the later months the cropping year began a year before; 2000 - 1
     // is not in the list.
-    EXPECT_NE(fatalMessageOf([&] { p.getValueOfCroppingYear(2000, 6, 0, 0); })
-                  .find("Error: No precipitation data defined for cropping year that starts in 1999"),
+    EXPECT_NE(fatalMessageOf([&] {
+                  p.getValueOfCroppingYear(2000, 6, 0, 0);
+              }).find("Error: No precipitation data defined for cropping year that starts in 1999"),
               std::string::npos);
 }
 
@@ -104,7 +105,8 @@ TEST_F(ClimateSeriesTest, ReaderChecks) {
         int catchment;
         const char* message;
     } cases[] = {
-        {"input type", "1 0 2\n", 0, "Error in <CropPotentialETr::readFromFile>\nSo far, only implemented for input type 0"},
+        {"input type", "1 0 2\n", 0,
+         "Error in <CropPotentialETr::readFromFile>\nSo far, only implemented for input type 0"},
         {"catchment -1", kCatchmentFile, -1, "CatchmentID passed out of bounds"},
         {"catchment NUM_SUBCATCH", kCatchmentFile, 1, "CatchmentID passed out of bounds"},
         {"short row", "0 0 2\n2000 1 2 3\n", 0,

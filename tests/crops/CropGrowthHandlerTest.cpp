@@ -63,8 +63,7 @@ protected:
 TEST_F(CropGrowthHandlerTest, SimilarityTreeAndYieldsOfCropsNotGrown) {
     s().setTestFlag(1);
     CropGrowthHandler* h = nullptr;
-    const std::string out =
-        testsupport::capturedStdout([&] { h = &start(BasicData{}, "2\n0 0\n0 0\n1 0\n2.7 1\n"); });
+    const std::string out = testsupport::capturedStdout([&] { h = &start(BasicData{}, "2\n0 0\n0 0\n1 0\n2.7 1\n"); });
     EXPECT_EQ(h->getLevelsOfSimilarity(), 2);
     EXPECT_EQ(h->getNumberOfSimilarityActivities(), 4);
     EXPECT_EQ(values(h->getClustersPerLevel()), (std::vector<double>{3, 2}));
@@ -136,7 +135,8 @@ TEST_F(CropGrowthHandlerTest, SimilarityFileChecks) {
         {"negative level count", "-1\n", "Matrix dimensions inconsistent"},
         {"missing value", "2\n0 0\n0 0\n1 0\n", "Error when reading: crop similarities"},
         {"level count not a number", "x\n", "Error when reading: levelsOfSimilarity"},
-        {"identifier beyond the integers", "1\n0 1e300 0 0\n", "Cluster identifier [1e+300] of activity[1] at level[0]"},
+        {"identifier beyond the integers", "1\n0 1e300 0 0\n",
+         "Cluster identifier [1e+300] of activity[1] at level[0]"},
     };
     for (const auto& c : cases) {
         // The matrix reports its dimensions on standard output.
@@ -166,11 +166,13 @@ TEST_F(CropGrowthHandlerTest, CropWaterFilesSurveyAndUnsupportedOperations) {
     EXPECT_NE(fatalMessageOf([&] { h.getLpColumn(10); }).find("Error in <CropGrowthHandler::getLpColumn>"),
               std::string::npos);
     MatrixDouble table;
-    EXPECT_NE(fatalMessageOf([&] { h.insertCropActivityLpColumnsAndActIDs(table); })
-                  .find("Function not yet implemented for CropWat module"),
+    EXPECT_NE(fatalMessageOf([&] {
+                  h.insertCropActivityLpColumnsAndActIDs(table);
+              }).find("Function not yet implemented for CropWat module"),
               std::string::npos);
-    EXPECT_NE(fatalMessageOf([&] { h.readCropYieldsFromFile(nullptr, 0, nullptr, nullptr, nullptr); })
-                  .find("not implemented for CropWat"),
+    EXPECT_NE(fatalMessageOf([&] {
+                  h.readCropYieldsFromFile(nullptr, 0, nullptr, nullptr, nullptr);
+              }).find("not implemented for CropWat"),
               std::string::npos);
 
     d.subvr = 2;
@@ -216,26 +218,30 @@ TEST_F(CropGrowthHandlerTest, ExternalModelColumnsAndYields) {
     // the yields are written back to the period's file.
     const int ids[] = {21, 20, 11, 10};
     const double crop[] = {1, 2, 3, 4}, stover[] = {5, 6, 7, 8};
-    EXPECT_NE(fatalMessageOf([&] { h.readCropYieldsFromFile(nullptr, 3, ids, crop, stover); })
-                  .find("Received data for 3 crop activities but expected 4"),
+    EXPECT_NE(fatalMessageOf([&] {
+                  h.readCropYieldsFromFile(nullptr, 3, ids, crop, stover);
+              }).find("Received data for 3 crop activities but expected 4"),
               std::string::npos);
     EXPECT_DOUBLE_EQ(m.getCropYieldOfActivity(3), 0.0);
     h.readCropYieldsFromFile(nullptr, 4, ids, crop, stover);
     EXPECT_DOUBLE_EQ(m.getCropYieldOfActivity(3), 1.0);
-    EXPECT_NE(readFile(dat("s1CropYields03.dat")).find("CropActivityID\tCrop yield\tStover yield\n10\t4.000000\t8.000000\n"),
-              std::string::npos);
+    EXPECT_NE(
+        readFile(dat("s1CropYields03.dat")).find("CropActivityID\tCrop yield\tStover yield\n10\t4.000000\t8.000000\n"),
+        std::string::npos);
     // A missing period file is logged; a token that is no ID stops the run.
     calendar.nextPeriod();
     h.readCropYieldsFromFile(nullptr, 0, nullptr, nullptr, nullptr);
     EXPECT_NE(errorLog().find("Info: Cannot open"), std::string::npos);
     EXPECT_DOUBLE_EQ(m.getCropYieldOfActivity(3), 1.0);
     writeDat("s1CropYields04.dat", "21 1 1\nx 2 2\n");
-    EXPECT_NE(fatalMessageOf([&] { h.readCropYieldsFromFile(nullptr, 0, nullptr, nullptr, nullptr); })
-                  .find("Error when reading crop yields from file: 21"),
+    EXPECT_NE(fatalMessageOf([&] {
+                  h.readCropYieldsFromFile(nullptr, 0, nullptr, nullptr, nullptr);
+              }).find("Error when reading crop yields from file: 21"),
               std::string::npos);
     writeDat("s1CropYields04.dat", "77 1 1\n");
-    EXPECT_NE(fatalMessageOf([&] { h.readCropYieldsFromFile(nullptr, 0, nullptr, nullptr, nullptr); })
-                  .find("Cannot find the following ID: 77"),
+    EXPECT_NE(fatalMessageOf([&] {
+                  h.readCropYieldsFromFile(nullptr, 0, nullptr, nullptr, nullptr);
+              }).find("Cannot find the following ID: 77"),
               std::string::npos);
 }
 
@@ -264,13 +270,15 @@ TEST_F(CropGrowthHandlerTest, ExternalModelRecordsAndExpectations) {
     EXPECT_DOUBLE_EQ(m.getCropYieldExpectationOfActivity(0), 3.0);
     EXPECT_DOUBLE_EQ(m.getStoverYieldExpectationOfActivity(0), 4.0);
     writeDat("s1CropYields01.dat", "10 1 2 3\n");
-    EXPECT_NE(fatalMessageOf([&] { h.readCropYieldsFromFile(nullptr, 0, nullptr, nullptr, nullptr); })
-                  .find("Current (exogenous) stover yield expectation"),
+    EXPECT_NE(fatalMessageOf([&] {
+                  h.readCropYieldsFromFile(nullptr, 0, nullptr, nullptr, nullptr);
+              }).find("Current (exogenous) stover yield expectation"),
               std::string::npos);
     // Two NRUs holding one column: the later NRU is reported and the
     // columns do not increase.
-    writeDat("s1CropExt.dat", "2 4 1\n10 0 1 0 100 1 1\n11 0 3 0 101 0 0\n20 1 1 1 102 1 1\n21 1 3 1 103 0 0\n"
-                              "1 5 6\n2 7 8\n2 9 10\n4 11 12\n");
+    writeDat("s1CropExt.dat",
+             "2 4 1\n10 0 1 0 100 1 1\n11 0 3 0 101 0 0\n20 1 1 1 102 1 1\n21 1 3 1 103 0 0\n"
+             "1 5 6\n2 7 8\n2 9 10\n4 11 12\n");
     CropMorva again(s(), calendar);
     again.readInputFromFile(dat("s1CropExt.dat"));
     EXPECT_TRUE(again.findNruOfLpColumn(2, k, n));

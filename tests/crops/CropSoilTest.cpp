@@ -18,12 +18,12 @@ using croptest::readFile;
 // One crop, two crop activities (labour 1 with 100 of the one mineral
 // fertilizer, and the zero-labour activity), two soil types, two seasons.
 std::string soilFile(const std::string& yieldFunction = "5000 0.5 1 0 0 0 0 0 0 1 0 0 0 0 1 100",
-                     const std::string& cropParameters = "2 50 20 4 5 10 1 10 0 1",
-                     const std::string& crpId = "0", bool manureBlock = true) {
+                     const std::string& cropParameters = "2 50 20 4 5 10 1 10 0 1", const std::string& crpId = "0",
+                     bool manureBlock = true) {
     std::string t = "1 2 1 1 2\n";
     t += "0 0.1\n1 1.2\n100 400\n1 1\n0.5 0.5\n";  // dc bd rf ef so
-    t += "50\n20\n10\n0\n0\n";                      // mineral fertilizer
-    t += "2\n1\n2\n40\n";                           // manure
+    t += "50\n20\n10\n0\n0\n";                     // mineral fertilizer
+    t += "2\n1\n2\n40\n";                          // manure
     t += yieldFunction + "\n" + cropParameters + "\n0\n0\n";
     t += "1000 10 5 0 100 0 0 20000 0 1 6 0\n1000 10 5 0 100 0 0 20000 0 1 6 0\n";
     t += "20 0 0 100 0 0 0 0 0\n20 0 0 100 0 0 0 0 0\n";
@@ -107,12 +107,15 @@ TEST_F(CropSoilTest, RefusesInconsistentFiles) {
         std::string text;
         const char* message;
     } cases[] = {
-        {"crop of an activity out of range", soilFile("5000 0.5 1 0 0 0 0 0 0 1 0 0 0 0 1 100", "2 50 20 4 5 10 1 10 0 1", "1"),
+        {"crop of an activity out of range",
+         soilFile("5000 0.5 1 0 0 0 0 0 0 1 0 0 0 0 1 100", "2 50 20 4 5 10 1 10 0 1", "1"),
          "'crpID' [1] 'NUM_CROPS' [1]"},
-        {"file ends in the yield functions", "1 2 1 1 2\n0 0.1\n1 1.2\n100 400\n1 1\n0.5 0.5\n50 20 10 0 0\n2 1 2 40\n"
-                                             "5000 0.5 1 0 0 0 0 0 0 1",
+        {"file ends in the yield functions",
+         "1 2 1 1 2\n0 0.1\n1 1.2\n100 400\n1 1\n0.5 0.5\n50 20 10 0 0\n2 1 2 40\n"
+         "5000 0.5 1 0 0 0 0 0 0 1",
          "Error when reading: yldFuncs.c2\nBecause it reaches EOF."},
-        {"manure block missing", soilFile("5000 0.5 1 0 0 0 0 0 0 1 0 0 0 0 1 100", "2 50 20 4 5 10 1 10 0 1", "0", false),
+        {"manure block missing",
+         soilFile("5000 0.5 1 0 0 0 0 0 0 1 0 0 0 0 1 100", "2 50 20 4 5 10 1 10 0 1", "0", false),
          "Error when reading: manureMgt.manureApplied"},
     };
     s().setTestFlag(1);
@@ -132,7 +135,8 @@ TEST_F(CropSoilTest, RefusesInconsistentFiles) {
               2);
     // Counts the rest of the file cannot hold are refused before allocating.
     for (const char* counts : {"1 2 1 1 2\n", "2000000000 2 1 1 2\n0 0\n", "1 2 1 2000000000 2\n0\n"})
-        EXPECT_NE(fatalMessageOf([&] { read(counts); }).find("inconsistent CropSoil input"), std::string::npos) << counts;
+        EXPECT_NE(fatalMessageOf([&] { read(counts); }).find("inconsistent CropSoil input"), std::string::npos)
+            << counts;
 }
 
 TEST_F(CropSoilTest, SeasonOfOneEntryWorkedByHand) {
@@ -150,9 +154,9 @@ TEST_F(CropSoilTest, SeasonOfOneEntryWorkedByHand) {
     // w = 1 x 2 / 4 / 2 = 0.25 of each entry value goes into the next state.
     const double w = 0.25;
     EXPECT_DOUBLE_EQ(next.state[soilstate::SON1], 1006.5);
-    EXPECT_DOUBLE_EQ(next.state[soilstate::RTN1], 25.5 * w);    // (2500 + 2600) / 2 / 1000 x 10
-    EXPECT_DOUBLE_EQ(next.state[soilstate::PCO1], 17.5 * w);    // 0.5 x (25 - 10 + 20)
-    EXPECT_DOUBLE_EQ(next.state[soilstate::CER1], 1.0 * w);     // 100 x 1 x 1 / 100
+    EXPECT_DOUBLE_EQ(next.state[soilstate::RTN1], 25.5 * w);  // (2500 + 2600) / 2 / 1000 x 10
+    EXPECT_DOUBLE_EQ(next.state[soilstate::PCO1], 17.5 * w);  // 0.5 x (25 - 10 + 20)
+    EXPECT_DOUBLE_EQ(next.state[soilstate::CER1], 1.0 * w);   // 100 x 1 x 1 / 100
     EXPECT_DOUBLE_EQ(next.state[soilstate::KIC1], 100.0 * w);
     EXPECT_NEAR(next.state[soilstate::NER1], 0.050325 * w, 1e-15);
     EXPECT_DOUBLE_EQ(next.state[soilstate::RTS1], 2550.0 * w);
@@ -234,12 +238,13 @@ TEST_F(CropSoilTest, FatalAndLoggedConditions) {
         {"negative labour", soilFile(), -1.0, "Error: log(-1.000000) not defined"},
         {"harvest index 100", soilFile("5000 0.5 1 0 0 0 0 0 0 1 0 0 0 0 1 100", "2 100 20 4 5 10 1 10 0 1"), 1.0,
          "Error: division by zero for h1(100.000000)"},
-        {"negative yield", soilFile("-5000 0.5 1 0 0 0 0 0 0 1 0 0 0 0 1 100"), 1.0, "Info: negative 'YLD'(-2500.000000)"},
+        {"negative yield", soilFile("-5000 0.5 1 0 0 0 0 0 0 1 0 0 0 0 1 100"), 1.0,
+         "Info: negative 'YLD'(-2500.000000)"},
         {"s1 zero", soilFile("5000 0.5 1 0 0 0 0 0 0 1 0 0 0 0 1 100", "0 50 20 4 5 10 1 10 0 1"), 1.0,
          "Error: division by zero for s1(0.000000))"},
         // Erosion overflows: the run stops instead of writing inf into the soil state.
-        {"slope erodibility 1e306", soilFile(), 1.0,
-         "agent[1] NRU[0] activity[0]: 'ERO' is not a finite number (inf)", 1e306},
+        {"slope erodibility 1e306", soilFile(), 1.0, "agent[1] NRU[0] activity[0]: 'ERO' is not a finite number (inf)",
+         1e306},
     };
     for (const auto& c : cases) {
         read(c.file);
@@ -273,7 +278,8 @@ TEST_F(CropSoilTest, TheSoilNutrientsExamplesFirstPeriodFollowsFromItsSoilFile) 
     d.cropg = 1;
     d.typeNruAssign = 0;  // as the example: no manure block in the file
     useBasicData(d);
-    model = std::make_unique<CropSoil>(s(), [this] { return farmTemplate(); }, [this] { return rows.get(); });
+    model = std::make_unique<CropSoil>(
+        s(), [this] { return farmTemplate(); }, [this] { return rows.get(); });
     model->readInputFromFile(testsupport::dataPath("../../examples/soil_nutrients/input/dat/valleySoils.dat"));
     double residueShare = -1.0;
     const auto season = [&](int soilType) {

@@ -159,8 +159,8 @@ TEST_F(CropWaterTest, EffectiveRainfall) {
 
     // Regression -10 + 0.5 D + 0.5 R, clamped to 0, to D, then to R.
     const CropWater& regression = read("0 1 6 0 -10 0.5 0 0.5 0 0\n");
-    EXPECT_DOUBLE_EQ(regression.computeEffectiveRainfall(4, 4), 0.0);     // -6
-    EXPECT_DOUBLE_EQ(regression.computeEffectiveRainfall(50, 30), 30.0);  // 30 ≤ D, ≤ R
+    EXPECT_DOUBLE_EQ(regression.computeEffectiveRainfall(4, 4), 0.0);      // -6
+    EXPECT_DOUBLE_EQ(regression.computeEffectiveRainfall(50, 30), 30.0);   // 30 ≤ D, ≤ R
     EXPECT_DOUBLE_EQ(regression.computeEffectiveRainfall(100, 40), 40.0);  // 60 → D
     EXPECT_DOUBLE_EQ(regression.computeEffectiveRainfall(20, 100), 20.0);  // 50 → R
     EXPECT_DOUBLE_EQ(read("0 1 6 2\n").computeEffectiveRainfall(100, 100), 0.0);
@@ -191,8 +191,9 @@ TEST_F(CropWaterTest, DemandEffectiveRainfallAndIrrigationDemandOfAMonth) {
     w.computeCropIrrigationDemand(1, 0, plantShare, rain, demand, irrigation);
     EXPECT_DOUBLE_EQ(irrigation.getValue(0), 0.0);
     const std::vector<double> noShare{0.0, 1.0, 1.0};
-    EXPECT_NE(fatalMessageOf([&] { w.computeCropIrrigationDemand(1, 0, noShare, rain, demand, irrigation); })
-                  .find("CropWat receives zero plant share for [0]\nCheck water activity[0]"),
+    EXPECT_NE(fatalMessageOf([&] {
+                  w.computeCropIrrigationDemand(1, 0, noShare, rain, demand, irrigation);
+              }).find("CropWat receives zero plant share for [0]\nCheck water activity[0]"),
               std::string::npos);
 }
 
@@ -213,9 +214,9 @@ TEST_F(CropWaterTest, AgentDemandAndPriorityGroups) {
     groupRatio.resizeAndFill(2, 2, 0.0);
     rowSupply.resizeAndFill(3, 2, -5.0);
     const std::vector<double> supply{0.0, 100.0};
-    EXPECT_DOUBLE_EQ(w.allocateWaterToPriorityGroups(1, supply, irrigationDemand, groups, groupDemand, groupRatio,
-                                                     rowSupply),
-                     100.0);
+    EXPECT_DOUBLE_EQ(
+        w.allocateWaterToPriorityGroups(1, supply, irrigationDemand, groups, groupDemand, groupRatio, rowSupply),
+        100.0);
     EXPECT_DOUBLE_EQ(groupDemand.getValue(0, 1), 60.0);
     EXPECT_DOUBLE_EQ(groupDemand.getValue(1, 1), 60.0);
     EXPECT_DOUBLE_EQ(groupRatio.getValue(0, 1), 1.0);
@@ -224,9 +225,8 @@ TEST_F(CropWaterTest, AgentDemandAndPriorityGroups) {
     EXPECT_DOUBLE_EQ(rowSupply.getValue(1, 1), 40.0);
     EXPECT_DOUBLE_EQ(rowSupply.getValue(2, 1), -5.0);  // no group: not written
     // Month 0 has no demand: ratio -1, nothing supplied.
-    EXPECT_DOUBLE_EQ(w.allocateWaterToPriorityGroups(0, supply, irrigationDemand, groups, groupDemand, groupRatio,
-                                                     rowSupply),
-                     0.0);
+    EXPECT_DOUBLE_EQ(
+        w.allocateWaterToPriorityGroups(0, supply, irrigationDemand, groups, groupDemand, groupRatio, rowSupply), 0.0);
     EXPECT_DOUBLE_EQ(groupRatio.getValue(0, 0), -1.0);
     EXPECT_DOUBLE_EQ(rowSupply.getValue(0, 0), 0.0);
 
@@ -270,9 +270,10 @@ TEST_F(CropWaterTest, WaterStressWithSupplyAndFloodFactor) {
 TEST_F(CropWaterTest, YieldFactorsOfThePlainForm) {
     const CropWater& w = read(kThreeActivities);
     MatrixDouble table = agentTable({{0, 1, 1}, {1, 1, 2}, {2, 1, 3}});
-    const MatrixDouble ratio = matrix(3, 6, {0.6, -1, 0.6, 0.6, 0.6, 0.6,    //
-                                             0.5, 0.7, 0.6, 0.6, 0.6, 0.6,  //
-                                             -1, -1, -1, -1, -1, -1});
+    const MatrixDouble ratio = matrix(3, 6,
+                                      {0.6, -1, 0.6, 0.6, 0.6, 0.6,   //
+                                       0.5, 0.7, 0.6, 0.6, 0.6, 0.6,  //
+                                       -1, -1, -1, -1, -1, -1});
     w.computeYieldFactors(table, ratio);
     const double expected[][3] = {{8000, 0.6, 0.6}, {6000, 0.6, 0.5}, {3000, 1.0, 1.0}};
     for (int r = 0; r < 3; ++r) {
@@ -285,8 +286,9 @@ TEST_F(CropWaterTest, YieldFactorsOfThePlainForm) {
     w.computeYieldFactors(dry, matrix(1, 6, {0.1, 0.1, 0.1, 0.1, 0.1, 0.1}));
     EXPECT_DOUBLE_EQ(dry.getValue(0, 16), 0.0);
     EXPECT_NE(errorLog().find("is negative; set to 0"), std::string::npos) << errorLog();
-    EXPECT_NE(fatalMessageOf([&] { w.computeYieldFactors(dry, matrix(1, 6, {1.5, 1.5, 1.5, 1.5, 1.5, 1.5})); })
-                  .find("CropWat computes invalid k_r [1.500000]"),
+    EXPECT_NE(fatalMessageOf([&] {
+                  w.computeYieldFactors(dry, matrix(1, 6, {1.5, 1.5, 1.5, 1.5, 1.5, 1.5}));
+              }).find("CropWat computes invalid k_r [1.500000]"),
               std::string::npos);
 }
 
@@ -313,8 +315,9 @@ TEST_F(CropWaterTest, YieldFactorsOfTheSeasonalForm) {
     // No k_v when months 6 and 7 have no demand.
     ratio.setValue(1, 6, -1);
     ratio.setValue(1, 7, -1);
-    EXPECT_NE(fatalMessageOf([&] { w.computeYieldFactors(table, ratio); })
-                  .find("CropWat with invalid k_v[-1.000000] for LP column[2]"),
+    EXPECT_NE(fatalMessageOf([&] {
+                  w.computeYieldFactors(table, ratio);
+              }).find("CropWat with invalid k_v[-1.000000] for LP column[2]"),
               std::string::npos);
 }
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "utilities/TimeHandler.h"
 #include "TestSupport.h"
 #include "crops/cultivo.h"
 #include "utilities/MatrixDouble.h"
+#include "utilities/TimeHandler.h"
 
 using testsupport::fatalMessageOf;
 using testsupport::readFile;
@@ -152,8 +152,8 @@ TEST_F(PerennialCropsTest, LargestInitialDeficitCoversTheLeadingLossYears) {
     crops.readInputFromFile(fixture());
     // 101: costs 310, 110, 60, 60 against revenue p y times 0, 0.5, 1, 1.
     EXPECT_DOUBLE_EQ(crops.getLargestInitialDeficit(100, 10, 0), 310);
-    EXPECT_DOUBLE_EQ(crops.getLargestInitialDeficit(0, 10, 0), 310);  // never covered: all ages
-    EXPECT_DOUBLE_EQ(crops.getLargestInitialDeficit(1, 10, 0), 310);  // 310, 105, 50, 50
+    EXPECT_DOUBLE_EQ(crops.getLargestInitialDeficit(0, 10, 0), 310);     // never covered: all ages
+    EXPECT_DOUBLE_EQ(crops.getLargestInitialDeficit(1, 10, 0), 310);     // 310, 105, 50, 50
     EXPECT_DOUBLE_EQ(crops.getLargestInitialDeficit(0.01, 10, 2), 9.9);  // 103: 10 - 0.1 twice
     // 102: first year already covers its costs.
     EXPECT_DOUBLE_EQ(crops.getLargestInitialDeficit(100, 10, 1), 0);
@@ -201,8 +201,7 @@ TEST_F(PerennialCropsTest, GroupIndexOutOfRangeStopsTheRun) {
         EXPECT_EQ(fatalMessageOf([&] { groups.addObjectToGroup(8, bad); }),
                   "Error in <PermCropCultivationPractices>: access over/underflow\nAttempted to put object[8] into "
                   "group[" +
-                      std::to_string(bad) +
-                      "] while number of groups is 2\nCheck perennial crops input file\n");
+                      std::to_string(bad) + "] while number of groups is 2\nCheck perennial crops input file\n");
 }
 
 TEST_F(PerennialCropsTest, CostUpdateRescalesFromTheTableAsRead) {
@@ -319,8 +318,7 @@ TEST_F(PerennialCropsTest, FaultyFilesStopTheRun) {
         {"missing column", "1 1 1 1\n5 100 1\n1 2 3 4 5\n1 5",
          scanError(-1, 14, "lp columns in management groups (PCrops)")},
         {"negative crop count", "-1 1 1 0\n", "Error: Not enough memory for array with -1 PCrops\n"},
-        {"more groups than the file holds", "1 1 1 29999999\n5 100 1\n1 2 3 4 5\n2 7\n",
-         scanError(-1, 14, "objID")},
+        {"more groups than the file holds", "1 1 1 29999999\n5 100 1\n1 2 3 4 5\n2 7\n", scanError(-1, 14, "objID")},
         {"negative group size", "1 1 1 1\n5 100 1\n1 2 3 4 5\n-2\n",
          "Error: not enough memory for 'objectIDsInGroup'\n"},
         {"life span larger than the file", "1 1 1 0\n5 100 1000000\n1 2 3\n", scanError(-1, 10, "permanent crops")},
@@ -342,9 +340,8 @@ TEST_F(PerennialCropsTest, FaultyFilesStopTheRun) {
 TEST_F(PerennialCropsTest, FailedCountWritesTheEchoSoFarUnderTestFlagOne) {
     s().setTestFlag(1);
     cultivo crops(settings(), globalTimeHandler, 1, 1.0);
-    testsupport::capturedStdout([&] {
-        EXPECT_EQ(readText("2 1 1 0\n7\n12.5 1\n1 2 3 4 5\n", crops), scanError(-1, 12, "object ID"));
-    });
+    testsupport::capturedStdout(
+        [&] { EXPECT_EQ(readText("2 1 1 0\n7\n12.5 1\n1 2 3 4 5\n", crops), scanError(-1, 12, "object ID")); });
     const std::string echo = readFile(echoFile("PCrops.tst"));
     EXPECT_EQ(echo.rfind("Number PCrops\t2\nNumber labor demands\t1\n", 0), 0u);
     EXPECT_NE(echo.find("PCropID\t7\nPP\t12.500000\nSp\t1\n"), std::string::npos);

@@ -25,7 +25,10 @@ using Chain = std::vector<std::pair<int, int>>;  // (type, age) in chain order
 
 class HerdTest : public testsupport::TempDirTest {
 protected:
-    HerdTest() : TempDirTest("tevra_herd"), types(settings(), [] { return 2; }, [] { return 1; }, 2) {}
+    HerdTest()
+        : TempDirTest("tevra_herd"),
+          types(
+              settings(), [] { return 2; }, [] { return 1; }, 2) {}
     void SetUp() override {
         std::filesystem::create_directories(dir / "out" / "test");
         std::filesystem::create_directories(dir / "out" / "image");
@@ -114,7 +117,10 @@ TEST_F(HerdTest, UnitsAreChainedByTypeAndFromOldToYoung) {
     EXPECT_EQ(empty.getNextUnitOfType(1), nullptr);
     EXPECT_EQ(empty.getPreviousUnitOfType(1), nullptr);
 
-    EXPECT_EQ(testsupport::capturedStdout([&] { empty.addUnit(1, 2); empty.printHerd(); }),
+    EXPECT_EQ(testsupport::capturedStdout([&] {
+                  empty.addUnit(1, 2);
+                  empty.printHerd();
+              }),
               "Herd with 1 units livestock:\n  1 Livestck[  0] of Household[7][1]: Type 1 Age 2\nEnd of list\n");
 }
 
@@ -190,9 +196,13 @@ TEST_F(HerdTest, SellingUnitsTheHerdDoesNotHoldStopsTheRun) {
         std::string message;
     };
     const Case cases[] = {
-        {"another type of the same age is met first", {{1, 2}, {2, 2}}, {1, 2, 2},
+        {"another type of the same age is met first",
+         {{1, 2}, {2, 2}},
+         {1, 2, 2},
          "Error#3: pointer->!type when taking out livestck in herd[7][1]\n"},
-        {"too few units of the age", {{1, 2}, {1, 1}, {2, 1}}, {1, 2, 3},
+        {"too few units of the age",
+         {{1, 2}, {1, 1}, {2, 1}},
+         {1, 2, 3},
          "Error: 2 units[1] not taken out in herd[7][1]\n"},
         {"no unit of the type", {{1, 2}}, {2, 0, 1}, "Error#1: pointer->NULL when updating livestck in herd[7][1]\n"},
     };
@@ -208,7 +218,8 @@ TEST_F(HerdTest, OffspringAreDrawnPerUnitAndAgedWithTheHerd) {
     resetRandomGenerator();
     setRandomState(-57);
     std::vector<int> drawnTypes;
-    for (int k = 0; k < 3; ++k) drawnTypes.push_back(static_cast<int>(uniformRandom(getRandomState()) * 100) > 50 ? 2 : 1);
+    for (int k = 0; k < 3; ++k)
+        drawnTypes.push_back(static_cast<int>(uniformRandom(getRandomState()) * 100) > 50 ? 2 : 1);
     resetRandomGenerator();
     setRandomState(-57);
 
@@ -348,7 +359,9 @@ TEST_F(HerdTest, InconsistentHerdsStopTheRightHandSides) {
     };
     const Case cases[] = {
         {"a newborn not yet aged", {{1, -1}}, "Error herd[7][1]: vintages[0] not equal to total[1] of type[1] \n"},
-        {"a unit at its lifespan", {{1, 1}, {1, 3}}, "Error herd[7][1]: vintages[1] not equal to total[2] of type[1] \n"},
+        {"a unit at its lifespan",
+         {{1, 1}, {1, 3}},
+         "Error herd[7][1]: vintages[1] not equal to total[2] of type[1] \n"},
         {"only types missing from the table", {{9, 1}}, "Error: Inconsistent number of age groups[0] in herd[7][1]\n"},
     };
     for (const Case& c : cases) {
@@ -430,8 +443,8 @@ TEST_F(HerdTest, ExpectedCoefficientsAndPurchasedUnits) {
     ls_list empty(settings(), 7, 1, types, currentRandomStream());
     MatrixDouble p4 = zeros(1), i4 = zeros(1), c4 = zeros(2), l4 = zeros(2), w4 = zeros(1), lw4 = zeros(1);
     EXPECT_EQ(empty.getCoefficientsOfPurchasedLivestock(1, 0.05, p4, i4, c4, l4, w4, lw4), 0);
-    const std::pair<const MatrixDouble*, const MatrixDouble*> same[] = {
-        {&p3, &p4}, {&i3, &i4}, {&c3, &c4}, {&l3, &l4}, {&w3, &w4}, {&lw3, &lw4}};
+    const std::pair<const MatrixDouble*, const MatrixDouble*> same[] = {{&p3, &p4}, {&i3, &i4}, {&c3, &c4},
+                                                                        {&l3, &l4}, {&w3, &w4}, {&lw3, &lw4}};
     for (const auto& [herdValue, purchased] : same)
         for (int r = 0; r < herdValue->rows(); ++r)
             EXPECT_NEAR(herdValue->getValue(r, 0), purchased->getValue(r, 0), 1e-12);
@@ -470,11 +483,12 @@ TEST_F(HerdTest, EachBlockOfAMissingTypeNamesItself) {
         const char* block;
     };
     const Case cases[] = {
-        {"0 1 0", 1, 1, 1, "ActInts"}, {nullptr, 1, 1, 1, "CashDmd"}, {nullptr, 0, 1, 1, "LandDmd"},
+        {"0 1 0", 1, 1, 1, "ActInts"},  {nullptr, 1, 1, 1, "CashDmd"},    {nullptr, 0, 1, 1, "LandDmd"},
         {nullptr, 0, 1, 0, "LaborDmd"}, {nullptr, 0, 0, 0, "LiveWeight"},
     };
     for (const Case& c : cases) {
-        lsfarm empty(settings(), [] { return 0; }, [] { return 0; }, c.T);
+        lsfarm empty(
+            settings(), [] { return 0; }, [] { return 0; }, c.T);
         if (c.file != nullptr) {
             testsupport::writeFile(temp.file("Livest.dat"), c.file);
             empty.readInputFromFile(temp.file("Livest.dat"));
@@ -482,8 +496,9 @@ TEST_F(HerdTest, EachBlockOfAMissingTypeNamesItself) {
         ls_list herd(settings(), 3, 0, empty, currentRandomStream());
         herd.addUnit(4, 1);
         MatrixDouble p, i = zeros(1), cash = zeros(1), land = zeros(1), labour = zeros(1), weight = zeros(1);
-        EXPECT_EQ(fatalMessageOf([&] { herd.makeActLivestockCoefficients(c.C, c.W, 4, p, i, cash, land, labour, weight); }),
-                  std::string("Error: Agent[3][0] cannot retrieve '") + c.block + "' for livestock[4]\n")
+        EXPECT_EQ(
+            fatalMessageOf([&] { herd.makeActLivestockCoefficients(c.C, c.W, 4, p, i, cash, land, labour, weight); }),
+            std::string("Error: Agent[3][0] cannot retrieve '") + c.block + "' for livestock[4]\n")
             << c.block;
     }
 }

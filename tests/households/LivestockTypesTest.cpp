@@ -43,7 +43,8 @@ protected:
     }
     // A table with C cash spans, W labour spans and T soil types.
     static lsfarm table(int C = 2, int W = 1, int T = 2) {
-        return lsfarm(settings(), [C] { return C; }, [W] { return W; }, T);
+        return lsfarm(
+            settings(), [C] { return C; }, [W] { return W; }, T);
     }
     void load(lsfarm& types, const std::string& text) {
         const std::string path = temp.file("Livest.dat");
@@ -277,7 +278,8 @@ TEST_F(LivestockTypesTest, EchoFileAndListing) {
 TEST_F(LivestockTypesTest, TraceReportsMissingBlocks) {
     s().setTestFlag(34);
     lsfarm types = table(0, 0, 1);
-    const std::string printed = testsupport::capturedStdout([&] { load(types, "0 0 1\n4 7 8 9\n4 50 0 1\n1 2 3\n4 5 1\n9 10 11\n"); });
+    const std::string printed =
+        testsupport::capturedStdout([&] { load(types, "0 0 1\n4 7 8 9\n4 50 0 1\n1 2 3\n4 5 1\n9 10 11\n"); });
     for (const char* info :
          {"\nInfo: no marketable products defined for livestock", "\nInfo: no internal products defined for livestock",
           "\nInfo: no cash spans defined for livestock", "\nInfo: no labor spans defined for livestock"})
@@ -335,12 +337,12 @@ TEST_F(LivestockTypesTest, FaultyFilesStopTheRun) {
 TEST_F(LivestockTypesTest, FailedScanWritesTheEchoUnderTestFlagOne) {
     s().setTestFlag(1);
     lsfarm types = table(1, 1, 1);
-    testsupport::capturedStdout([&] {
-        EXPECT_EQ(refused(types, "0 0 1\n4 7 8 9\n4 50 0 1\n1 2"), scanError(-1, 13, "lstckData.weight"));
-    });
+    testsupport::capturedStdout(
+        [&] { EXPECT_EQ(refused(types, "0 0 1\n4 7 8 9\n4 50 0 1\n1 2"), scanError(-1, 13, "lstckData.weight")); });
     const std::string echo = readFile((dir / "out" / "test" / "LsFarming.tst").string());
-    EXPECT_EQ(echo.rfind("0 livestock products\n\n0 internal products\n\n1 livestock types\n\n\nLsType\trow0\tcol0\tcolP\n"
-                         "4\t7\t8\t9\n",
-                         0),
-              0u);
+    EXPECT_EQ(
+        echo.rfind("0 livestock products\n\n0 internal products\n\n1 livestock types\n\n\nLsType\trow0\tcol0\tcolP\n"
+                   "4\t7\t8\t9\n",
+                   0),
+        0u);
 }

@@ -129,15 +129,15 @@ TEST_F(MemberListTest, CandidateForHeadDependsOnTheReason) {
         int candidate;  // member ID, -1 for none
     };
     const Case cases[] = {
-        {{{3, 3, 1}, {2, 4, 1}}, 1, -1},          // 6000 does not qualify for retirement
+        {{{3, 3, 1}, {2, 4, 1}}, 1, -1},  // 6000 does not qualify for retirement
         {{{3, 3, 1}, {2, 4, 1}}, 2, -1},
-        {{{3, 3, 1}, {2, 4, 1}}, 0, 0},           // but for a head who is gone
+        {{{3, 3, 1}, {2, 4, 1}}, 0, 0},  // but for a head who is gone
         {{{3, 3, 1}, {2, 4, 1}}, 3, 0},
-        {{{2, 4, 1}, {3, 0, 1}}, 3, 0},           // nobody qualifies: the first member
+        {{{2, 4, 1}, {3, 0, 1}}, 3, 0},  // nobody qualifies: the first member
         {{{2, 4, 1}, {3, 0, 1}}, 0, -1},
         {{{1, 1, 0}, {1, 3, 0}, {2, 2, 1}}, 1, 2},  // lowest priority wins
-        {{{1, 1, 0}, {1, 3, 0}}, 1, 1},           // equal priorities: the older
-        {{{1, 1, 0}}, 5, -1},                     // other reasons accept nobody
+        {{{1, 1, 0}, {1, 3, 0}}, 1, 1},             // equal priorities: the older
+        {{{1, 1, 0}}, 5, -1},                       // other reasons accept nobody
     };
     for (const Case& c : cases) {
         hh_list list(settings(), 7, setup(1));

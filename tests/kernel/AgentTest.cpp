@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "utilities/TimeHandler.h"
 #include "TestSupport.h"
 #include "agents/farm/agentF.h"
 #include "agents/other/agentL.h"
 #include "agents/other/agentO.h"
+#include "kernel/agent.h"
 #include "markets/AgentProducerOrganization.h"
 #include "markets/AgentUserAssociation.h"
 #include "region/GlobalPointers.h"
 #include "region/RegionTestSupport.h"
-#include "kernel/agent.h"
+#include "utilities/TimeHandler.h"
 
 using testsupport::fatalMessageOf;
 
@@ -70,8 +70,8 @@ TEST_F(AgentTest, OperationsWithoutImplementationStopTheRun) {
         "Error: You are requesting asset information for agent type 2, for which an asset registry has not been "
         "defined (yet)!";
     const std::vector<std::function<void()>> calls = {
-        [&] { others.getNumberOfAssets(); },         [&] { others.getAssetObjectID(0); },
-        [&] { others.setAssetAge(0, 1); },           [&] { others.inventarizeAsset("x", 1, 1, 1, 0, 0, 0, nullptr); },
+        [&] { others.getNumberOfAssets(); }, [&] { others.getAssetObjectID(0); }, [&] { others.setAssetAge(0, 1); },
+        [&] { others.inventarizeAsset("x", 1, 1, 1, 0, 0, 0, nullptr); },
         [&] { others.printAssetsWithFarmstead(nullptr); }};
     for (const auto& call : calls) EXPECT_EQ(fatalMessageOf(call), assets);
     agentF household(1, 1, 2, 0, 0, 0, 57, 0, -1, {-1, -1}, globalPointers.farmServices(), settings());

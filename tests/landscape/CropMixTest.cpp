@@ -150,10 +150,11 @@ TEST_F(CropMixTest, PrintOutsAndFiles) {
     EXPECT_EQ(written([&](std::FILE* f) { mix.writeParcelsToFile(f, 4); }),
               "Soil 4\tCrpA 12\tPixl 1\n"
               "Plot(  2,   3)\taID < -1,   0,   0>\tSoilType[-1]\tNRU[-1]\tDist[ 0.00]\tUseType[ 0]\n\n");
-    EXPECT_EQ(capturedStdout([&] { mix.printOnScreen(); }),
-              "\n-----------------------------------\nSoil Type    :\t1\nNumber of Act:\t1\nTotal Area Cr:\t1.5\nRest Area "
-              "NOT:\t1.5\nMonth:\t-1\n\n\ncrA             ---    12\t\naHa             --- 1.50\t\naHaRest         --- "
-              "1.50\t\nIPGvec          ---     2\t\nlenParcelList   ---     1\t\n");
+    EXPECT_EQ(
+        capturedStdout([&] { mix.printOnScreen(); }),
+        "\n-----------------------------------\nSoil Type    :\t1\nNumber of Act:\t1\nTotal Area Cr:\t1.5\nRest Area "
+        "NOT:\t1.5\nMonth:\t-1\n\n\ncrA             ---    12\t\naHa             --- 1.50\t\naHaRest         --- "
+        "1.50\t\nIPGvec          ---     2\t\nlenParcelList   ---     1\t\n");
     crpMixNRU record(2, 3);
     EXPECT_EQ(record.count, 2);
     EXPECT_EQ(record.fertiliser[1].size(), 3u);

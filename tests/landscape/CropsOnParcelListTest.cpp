@@ -75,7 +75,7 @@ TEST_F(CropsOnParcelListTest, PermanentCropsTakeThePlotsNearestTheFarmstead) {
 TEST_F(CropsOnParcelListTest, ARentedPlotKeepsItsStatusWhenFreedButIsBlockedWhenNearest) {
     soilTypeOneWithFarmstead();
     p_liste& list = farm.parcels;
-    soil1[2]->setStatusRented(3);  // distance 3
+    soil1[2]->setStatusRented(3);          // distance 3
     list.assignPermanentCropArea(1, 1.0);  // the farmstead plot only
     EXPECT_EQ(statuses(), (std::vector<int>{0, 0, 4, 2}));
     list.assignPermanentCropArea(1, 0.0);

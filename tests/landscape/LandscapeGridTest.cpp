@@ -36,7 +36,8 @@ TEST_F(LandscapeGridTest, MissingCellsReadAsMinusOneAndTheCheckedReadLeavesAWarn
     EXPECT_FALSE(grid.isCellInitialized(1, 1));
     EXPECT_EQ(grid.getValueInCell(1, 1, 2), -1.0);
     EXPECT_EQ(logText(), "");
-    const std::string out = testsupport::capturedStdout([&] { EXPECT_EQ(grid.getValueInCellChecked(1, 1, 2, 0), -1.0); });
+    const std::string out =
+        testsupport::capturedStdout([&] { EXPECT_EQ(grid.getValueInCellChecked(1, 1, 2, 0), -1.0); });
     EXPECT_EQ(out, "Error when accessing grid. Cell not initialized!\n");
     EXPECT_NE(logText().find("cell (1 - 1) not initialized"), std::string::npos);
     EXPECT_EQ(fatalMessageOf([&] { grid.setValueInCell(1, 1, 2, 0, 3.0); }),

@@ -26,7 +26,8 @@ void loadMap(ldscape& landscape, const std::string& fixture, int content) {
         while (fields >> v) row.push_back(v);
         if (!row.empty()) rows.push_back(row);
     }
-    if (!landscape.isAllocated()) landscape.allocateGrid(static_cast<int>(rows.size()), static_cast<int>(rows[0].size()));
+    if (!landscape.isAllocated())
+        landscape.allocateGrid(static_cast<int>(rows.size()), static_cast<int>(rows[0].size()));
     for (std::size_t r = 0; r < rows.size(); ++r)
         for (std::size_t c = 0; c < rows[r].size(); ++c)
             landscape.setValueInCell(static_cast<int>(r), static_cast<int>(c), content, 0, rows[r][c]);

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "kernel/agent.h"
 #include "kernel/assetInventoryEntry.h"
 #include "landscape/PlotHolder.h"
 #include "landscape/SectorLinks.h"
 #include "landscape/ldscape.h"
 #include "landscape/p_liste.h"
-#include "kernel/agent.h"
 #include "utilities/MatrixDouble.h"
 
 namespace landscapetest {
@@ -36,8 +36,8 @@ public:
     int rowOffset = 200;
     std::vector<int> countPerSoil = std::vector<int>(8, 0);
     std::vector<agent*> agents;
-    std::map<int, double> landPrice;      // by soil type
-    std::map<int, double> expectedRent;   // by soil type
+    std::map<int, double> landPrice;     // by soil type
+    std::map<int, double> expectedRent;  // by soil type
     std::vector<Payment> payments;
     std::map<int, double> inflowPerShare;  // delivered volume per unit share, by inflow id; absent: -1
     double efficiency = 1.0;
@@ -66,7 +66,9 @@ public:
     }
     double getWaterSystemEfficiency() const override { return efficiency; }
     double getReUseCoefficient() const override { return reUse; }
-    void addMonthlyDeliveredRights(int month, double v) override { deliveredRights.at(static_cast<std::size_t>(month)) += v; }
+    void addMonthlyDeliveredRights(int month, double v) override {
+        deliveredRights.at(static_cast<std::size_t>(month)) += v;
+    }
     agent* getAgentByID(int id) override {
         for (agent* a : agents)
             if (a->getAgentID() == id) return a;
@@ -101,7 +103,9 @@ public:
         return it == nrusOfGroup.end() ? 0 : static_cast<int>(it->second.size());
     }
     int getNRUOfGroup(int g, int k) const override { return nrusOfGroup.at(g).at(static_cast<std::size_t>(k)); }
-    int getNumSoilNRUGroupLevels() const override { return grouping.empty() ? 0 : static_cast<int>(grouping[0].size()); }
+    int getNumSoilNRUGroupLevels() const override {
+        return grouping.empty() ? 0 : static_cast<int>(grouping[0].size());
+    }
     int getSoilNRUGrouping(int t, int level) const override {
         return grouping.at(static_cast<std::size_t>(t)).at(static_cast<std::size_t>(level));
     }

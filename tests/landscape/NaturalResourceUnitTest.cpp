@@ -126,10 +126,13 @@ TEST_F(NaturalResourceUnitTest, UpdatesReassignEveryPlotAndTooFewPlotsStop) {
     list.setSoilTypesAsNRUs({6, 0}, -1, -1, nullptr);
     EXPECT_EQ(table(), (std::vector<std::vector<int>>{{3, 3}, {-1, -1}}));
     // A count that names a plot of type 1 the list does not hold.
-    EXPECT_EQ(fatalMessageOf([&] { list.setSoilTypesAsNRUs({5, 1}, -1, -1, nullptr); }),
+    EXPECT_EQ(fatalMessageOf([&] {
+                  list.setSoilTypesAsNRUs({5, 1}, -1, -1, nullptr);
+              }),
               "Error Agent[1][0]: only 0 plots of 1 assigned to NRU[1, 1]\n");
-    EXPECT_EQ(fatalMessageOf([&] { list.setSoilTypesAsNRUs({8, 0}, -1, -1, nullptr); }).rfind(
-                  "Error1: 'assignPlotsToNRUs() failed in case3/4\n   numPlots[6] assPlots[8]\n", 0),
+    EXPECT_EQ(fatalMessageOf([&] {
+                  list.setSoilTypesAsNRUs({8, 0}, -1, -1, nullptr);
+              }).rfind("Error1: 'assignPlotsToNRUs() failed in case3/4\n   numPlots[6] assPlots[8]\n", 0),
               0u);
 }
 
@@ -160,7 +163,8 @@ TEST_F(NaturalResourceUnitTest, AggregatesOverTheUnitsPlots) {
         int key;
         int code;
         double expected;
-    } cases[] = {{0, 0, 0.5}, {0, 1, 1.0}, {0, 2, 0.5}, {0, 3, 0.0}, {0, 4, 1.0}, {0, 5, 0.0}, {0, 6, 1.0}, {-2, 1, 3.0}};
+    } cases[] = {{0, 0, 0.5}, {0, 1, 1.0}, {0, 2, 0.5}, {0, 3, 0.0},
+                 {0, 4, 1.0}, {0, 5, 0.0}, {0, 6, 1.0}, {-2, 1, 3.0}};
     for (const auto& c : cases)
         EXPECT_EQ(list.calcAggregatedUserDefinedLandscapeParameterForNRU(c.key, c.code, 0), c.expected) << c.code;
     EXPECT_EQ(list.calcAggregatedUserDefinedLandscapeParameterForNRU(0, 2, 1), 3.0);
@@ -176,7 +180,8 @@ TEST_F(NaturalResourceUnitTest, SlopeDataAreTheMeansOfTheUnitsPlotsWhichStartFro
     s().setCropgMdl(1);
     s().setNumberNru(2);
     holdPlots({2, 1});
-    CropSoil soil(s(), [] { return static_cast<mpPrbl*>(nullptr); }, []() -> std::FILE* { return nullptr; });
+    CropSoil soil(
+        s(), [] { return static_cast<mpPrbl*>(nullptr); }, []() -> std::FILE* { return nullptr; });
     testsupport::writeFile((dir / "Soils.dat").string(), croptest::kTwoDistinctSoilTypesSoilFile);
     soil.readInputFromFile((dir / "Soils.dat").string());
     sector.slopeLength = {{{0, 0}, 2.0}, {{0, 1}, 4.0}, {{0, 2}, 5.0}};

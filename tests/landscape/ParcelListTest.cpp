@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <list>
 #include <memory>
 #include <sstream>
@@ -129,7 +129,8 @@ TEST_F(ParcelListTest, FarmsteadIsTheLastPlotOfItsSoilType) {
     p_liste none(settings(), &farm);
     none.insertPlot(plot(1, 0, 0, 1));
     std::string message;
-    const std::string out = testsupport::capturedStdout([&] { message = fatalMessageOf([&] { none.getFarmsteadCol(); }); });
+    const std::string out =
+        testsupport::capturedStdout([&] { message = fatalMessageOf([&] { none.getFarmsteadCol(); }); });
     EXPECT_EQ(message, "Error in plto list[5][0]: no farmstead found\n");
     EXPECT_NE(out.find("End of list"), std::string::npos);
     EXPECT_EQ(fatalMessageOf([&] { none.getFarmsteadRow(); }), "Error in plot list[5][0]: no farmstead found\n");
@@ -237,8 +238,8 @@ TEST_F(ParcelListTest, ParcelGroupsRegisterOncePerIdAndUnknownOnesOnlyWarn) {
     list.unregisterParcelGroup(&g1);
     list.unregisterParcelGroup(&g1);
     EXPECT_EQ(list.getNumberOfParcelGroups(), 1);
-    EXPECT_NE(logText().find("Warning <unregisterParcelGroup>: Could not remove parcelGroup [" + std::to_string(g1.getId()) +
-                             "] from parcelGroupList of agent (FstID 3)\n"),
+    EXPECT_NE(logText().find("Warning <unregisterParcelGroup>: Could not remove parcelGroup [" +
+                             std::to_string(g1.getId()) + "] from parcelGroupList of agent (FstID 3)\n"),
               std::string::npos);
 }
 
@@ -258,7 +259,8 @@ TEST_F(ParcelListTest, PrintOutsListThePlotsInChainOrder) {
     list.writePlotTable(f, ids);
     std::fclose(f);
     EXPECT_EQ(testsupport::readFile(name).substr(0, 33), "         1\t         2\t         3\t");
-    EXPECT_NE(testsupport::readFile(name).find("\t         1\t       104\t       203\t         1\t        -1\t         0\t0.000000\n"),
+    EXPECT_NE(testsupport::readFile(name).find(
+                  "\t         1\t       104\t       203\t         1\t        -1\t         0\t0.000000\n"),
               std::string::npos);
     list.printPlot(nullptr);
     EXPECT_NE(logText().find("Warning: plot not found\n"), std::string::npos);
@@ -281,8 +283,8 @@ TEST_F(ParcelListTest, PlotsHandedToTheLandownerOrOtherFarmsLeaveTheChain) {
     EXPECT_EQ(list.returnPermanentCropPlotOfSoilTypeToLandowner(1, rights, 0.05), -1.0);
     EXPECT_EQ(list.transferPlotOfSoilType(2, rights, 0.1), 203.0);
     EXPECT_EQ(list.transferFreePlotOfSoilType(1, rights, 0.1), -1.0);
-    EXPECT_EQ(sector.handedOver, (std::vector<std::tuple<int, int, int, double>>{
-                                     {0, 2, 0, 0.05}, {0, 1, 0, 0.05}, {0, 3, 2, 0.1}}));
+    EXPECT_EQ(sector.handedOver,
+              (std::vector<std::tuple<int, int, int, double>>{{0, 2, 0, 0.05}, {0, 1, 0, 0.05}, {0, 3, 2, 0.1}}));
     EXPECT_EQ(list.getNumberOfPlots(), 1);
     EXPECT_EQ(list.sellFarmstead(rights, 0.0), 100.0);
     EXPECT_EQ(list.getNumberOfPlots(), 0);

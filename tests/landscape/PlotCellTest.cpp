@@ -25,7 +25,8 @@ tevraPlotCell::Options withUserValues(int n, SectorLinks* links = nullptr) {
 TEST_F(PlotCellTest, FreshCellHasResetValuesOneFreeCapacityPerLayerAndUserValues) {
     setNumberOfPlotCapacityLayers(2);
     tevraPlotCell cell(3, 4, 1, 2, withUserValues(2));
-    for (int content : {0, 1, 2, 3, 4, 5, 6, 8, 22, 100, 101, 103, 104, 1141}) EXPECT_EQ(cell.getByContent(content), -1.0) << content;
+    for (int content : {0, 1, 2, 3, 4, 5, 6, 8, 22, 100, 101, 103, 104, 1141})
+        EXPECT_EQ(cell.getByContent(content), -1.0) << content;
     EXPECT_EQ(cell.getByContent(7), 0.0);
     EXPECT_EQ(cell.getByContent(9), 2.0);
     EXPECT_EQ(cell.getPlotStatus(), 0);
@@ -45,9 +46,9 @@ TEST_F(PlotCellTest, ContentsRoundTripAndIntegerFieldsTruncate) {
         int content;
         double written;
         double read;
-    } cases[] = {{0, 7, 7}, {1, 3, 3}, {2, 3.9, 3}, {3, 2, 2}, {4, 1, 1}, {5, 5, 5}, {6, 12, 12},
-                 {7, 2.5, 2.5}, {8, 9, 9}, {9, 4.7, 4}, {22, 17, 17}, {23, 31.5, 31.5}, {100, 6.25, 6.25},
-                 {101, 2, 2}, {2, -0.5, 0}};
+    } cases[] = {{0, 7, 7},    {1, 3, 3},        {2, 3.9, 3},       {3, 2, 2},   {4, 1, 1},
+                 {5, 5, 5},    {6, 12, 12},      {7, 2.5, 2.5},     {8, 9, 9},   {9, 4.7, 4},
+                 {22, 17, 17}, {23, 31.5, 31.5}, {100, 6.25, 6.25}, {101, 2, 2}, {2, -0.5, 0}};
     for (const auto& c : cases) {
         cell.setByContent(c.content, c.written);
         EXPECT_EQ(cell.getByContent(c.content), c.read) << "content " << c.content;
@@ -58,26 +59,32 @@ TEST_F(PlotCellTest, ContentsRoundTripAndIntegerFieldsTruncate) {
 
 TEST_F(PlotCellTest, RefusedContentsStopWithTheirMessages) {
     tevraPlotCell cell(0, 0, 0, 0, withUserValues(1));
-    EXPECT_EQ(fatalMessageOf([&] { cell.getByContent(1137); }).rfind(
-                  "Error in <tevraPlotCell::getByContent>\nGIS-type content not found\n", 0),
+    EXPECT_EQ(fatalMessageOf([&] {
+                  cell.getByContent(1137);
+              }).rfind("Error in <tevraPlotCell::getByContent>\nGIS-type content not found\n", 0),
               0u);
     EXPECT_EQ(fatalMessageOf([&] { cell.getByContent(47); }),
               "Error in tevraPlotCell::getByContent\nUse <getByContent_monthly(Content cont)> as generic function\nor "
               "<getMonthlyIrrigationQuantity(m);) for monthly irrigation value)");
-    EXPECT_NE(fatalMessageOf([&] { cell.getByContent(102); }).find("use <tevraPlotCell::tevraPlotCell::getUserDefinedContent()> instead!\n"),
+    EXPECT_NE(fatalMessageOf([&] {
+                  cell.getByContent(102);
+              }).find("use <tevraPlotCell::tevraPlotCell::getUserDefinedContent()> instead!\n"),
               std::string::npos);
     for (int content : {10, 18, 24, 46, 48})
-        EXPECT_EQ(fatalMessageOf([&] { cell.getByContent(content); })
-                      .rfind("Error in <tevraPlotCell::getByContent>\nContent of this type not implemented\n", 0),
+        EXPECT_EQ(fatalMessageOf([&] {
+                      cell.getByContent(content);
+                  }).rfind("Error in <tevraPlotCell::getByContent>\nContent of this type not implemented\n", 0),
                   0u)
             << content;
     for (int content : {103, 104, 1141, 47})
-        EXPECT_EQ(fatalMessageOf([&] { cell.setByContent(content, 1.0); })
-                      .rfind("Error in <tevraPlotCell::setByContent>\nContent of this type not implemented\n", 0),
+        EXPECT_EQ(fatalMessageOf([&] {
+                      cell.setByContent(content, 1.0);
+                  }).rfind("Error in <tevraPlotCell::setByContent>\nContent of this type not implemented\n", 0),
                   0u)
             << content;
-    EXPECT_EQ(fatalMessageOf([&] { cell.setByContent(1137, 1.0); })
-                  .rfind("Error in <tevraPlotCell::setByContent>\nGIS-type content not found\n", 0),
+    EXPECT_EQ(fatalMessageOf([&] {
+                  cell.setByContent(1137, 1.0);
+              }).rfind("Error in <tevraPlotCell::setByContent>\nGIS-type content not found\n", 0),
               0u);
     EXPECT_EQ(fatalMessageOf([&] { cell.getUserDefinedContent(1); }),
               "Error in <tevraPlotCell::getUserDefinedContent> :\n userContentId [1] out of bounds\n");

@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "utilities/TimeHandler.h"
 #include "TestSupport.h"
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
 #include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
 #include "markets/AgentUserAssociation.h"
+#include "utilities/TimeHandler.h"
 
 using testsupport::fatalMessageOf;
 using testsupport::readFile;
@@ -68,9 +68,10 @@ protected:
 };
 
 // Two contracts of sector 1, then the block of sector 3.
-const std::string kBlock = "12 4 5 300 3\n"
-                           "0 1 13 4 6 120.5 2\n"
-                           "0 3 14 7 7 50 1\n";
+const std::string kBlock =
+    "12 4 5 300 3\n"
+    "0 1 13 4 6 120.5 2\n"
+    "0 3 14 7 7 50 1\n";
 
 TEST_F(ExistingRentalContractsTest, ContractsOfTheBlockGoToTheAgentListInFileOrder) {
     s().setTestFlag(TestFlag::WriteInputsBack);
@@ -139,9 +140,10 @@ TEST_F(ExistingRentalContractsTest, AFailedReadEchoesTheContractsReadSoFar) {
 TEST_F(ExistingRentalContractsTest, IrrigationIsRefused) {
     s().setWithIrrigation(1);
     AgentUserAssociation a(-1, 0, 1, settings(), globalTimeHandler, worldLookup(), currentRandomStream());
-    EXPECT_EQ(fatalMessageOf([&] { apply(a, kBlock); }),
-              "Error in <readExistingRentalContractsFromStream>\nFunction not yet implemented for rental contracts with "
-              "irrigation water\n");
+    EXPECT_EQ(
+        fatalMessageOf([&] { apply(a, kBlock); }),
+        "Error in <readExistingRentalContractsFromStream>\nFunction not yet implemented for rental contracts with "
+        "irrigation water\n");
     EXPECT_TRUE(calls.empty());
 }
 

@@ -65,9 +65,10 @@ TEST_F(InfrastructureProjectRegistryTest, ProjectsOfAFarmHouseholdInTheirYear) {
     std::pair<int, int> next;
     testsupport::capturedStdout([&] { next = read(kBlock, 3); });
     EXPECT_EQ(next, std::make_pair(0, 3));  // the next block's catchment and sector
-    EXPECT_EQ(readFile(dir / "out" / "test" / "InfrastructureProjects0_1.tst"),
-              "\n0\t1\t2004\t90\t12.000000\t600.000000\t0.250000\t3\t         7.0000\t         8.0000\t         7.0000\t"
-              "\n0\t1\t2006\t91\t4.000000\t100.000000\t0.000000\t2\t         8.0000\t         9.0000\t");
+    EXPECT_EQ(
+        readFile(dir / "out" / "test" / "InfrastructureProjects0_1.tst"),
+        "\n0\t1\t2004\t90\t12.000000\t600.000000\t0.250000\t3\t         7.0000\t         8.0000\t         7.0000\t"
+        "\n0\t1\t2006\t91\t4.000000\t100.000000\t0.000000\t2\t         8.0000\t         9.0000\t");
 
     // Farmstead 7 is listed twice in the first project: two shares of a
     // third each, the cost net of the share.
@@ -119,9 +120,10 @@ TEST_F(InfrastructureProjectRegistryTest, PastProjectsAreBookedAsAssetsOfTheirPa
         };
         return p;
     };
-    const std::string block = "2004 90 12 600 0.25 3 7 8 7\n"
-                              "0 1 2006 91 4 100 0 2 8 9\n"
-                              "0 1 2008 92 6 60 0 1 7\n";
+    const std::string block =
+        "2004 90 12 600 0.25 3 7 8 7\n"
+        "0 1 2006 91 4 100 0 2 8 9\n"
+        "0 1 2008 92 6 60 0 1 7\n";
     participants = {member(2, 7, 10), member(1, 7, 10), member(1, 8, 2), member(1, 5, 10)};
     EXPECT_EQ(read(block, 3), std::make_pair(-1, -1));
     // Farmstead 7 is listed twice: it books two thirds of the project.

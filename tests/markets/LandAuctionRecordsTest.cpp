@@ -17,7 +17,8 @@ namespace {
 class LandAuctionRecordsTest : public testsupport::FreshRunTest {};
 
 std::unique_ptr<gebot> record(int agent, int soil, int row, int col, double distance = -1.0, int flag = 0) {
-    auto r = std::make_unique<gebot>(col, row, soil, agent, 0, distance, std::vector<double>{0.0, 0.0}, PlotWaterRights{});
+    auto r =
+        std::make_unique<gebot>(col, row, soil, agent, 0, distance, std::vector<double>{0.0, 0.0}, PlotWaterRights{});
     r->setFlag(flag);
     return r;
 }
@@ -33,9 +34,9 @@ TEST_F(LandAuctionRecordsTest, ListsKeepTheirOrderAndEqualRecordsGoFirst) {
     a_liste byPosition(3, 0, currentRandomStream());
     byPosition.insertByPosition(record(1, 1, 5, 5));
     EXPECT_EQ(byPosition.getHead()->getAgentId(), 1);  // into an empty list: the head
-    byPosition.insertByPosition(record(2, 0, 9, 9));    // smaller soil type: the new head
+    byPosition.insertByPosition(record(2, 0, 9, 9));   // smaller soil type: the new head
     byPosition.insertByPosition(record(3, 1, 5, 2));
-    byPosition.insertByPosition(record(4, 1, 5, 5));    // equal to agent 1: before it
+    byPosition.insertByPosition(record(4, 1, 5, 5));  // equal to agent 1: before it
     byPosition.insertByPosition(record(5, 1, 2, 8));
     EXPECT_EQ(agentsInOrder(byPosition), (std::vector<int>{2, 5, 3, 4, 1}));
 
@@ -83,8 +84,7 @@ TEST_F(LandAuctionRecordsTest, StatesWithdrawalsAndDistances) {
     list.withdrawAgent(7, 0);  // the landowner's records stay
     list.withdrawAgent(1, 0);
     int withdrawn = 0;
-    for (const gebot* r : list.records())
-        withdrawn += r->getPartnerCatchment() == kRecordWithdrawn ? 1 : 0;
+    for (const gebot* r : list.records()) withdrawn += r->getPartnerCatchment() == kRecordWithdrawn ? 1 : 0;
     EXPECT_EQ(withdrawn, 2);
     list.deleteByPartnerCatchment(kRecordWithdrawn);
     EXPECT_EQ(agentsInOrder(list), (std::vector<int>{2, 7}));

@@ -104,13 +104,14 @@ TEST_F(LandMarketFileTest, Refusals) {
               }),
               "Error when opening " + path() + "\nNo such file or directory\n");
     // One standard rent too few: the scan check of the last soil type.
-    EXPECT_NE(fatalMessageOf([&] { read(2, "1  0 1 0 5 3 8  0.5 1.2 0.8 4  100"); })
-                  .find("Standard land rent, soil type 1"),
-              std::string::npos);
+    EXPECT_NE(
+        fatalMessageOf([&] { read(2, "1  0 1 0 5 3 8  0.5 1.2 0.8 4  100"); }).find("Standard land rent, soil type 1"),
+        std::string::npos);
     EXPECT_NE(fatalMessageOf([&] { read(3, "1  0 1 0 x"); }).find("LMLOOPS_RENTOUT"), std::string::npos);
     // A running market whose contracts would last less than one period.
-    EXPECT_NE(fatalMessageOf([&] { read(2, "1  0 1 0 5 -1 8  0.5 1.2 0.8 4  100 200"); })
-                  .find("BID_DURATION (LMCONTRACT_DURATION) is -1"),
+    EXPECT_NE(fatalMessageOf([&] {
+                  read(2, "1  0 1 0 5 -1 8  0.5 1.2 0.8 4  100 200");
+              }).find("BID_DURATION (LMCONTRACT_DURATION) is -1"),
               std::string::npos);
     // Existing contracts cannot be applied with irrigation switched on.
     s().setWithIrrigation(1);

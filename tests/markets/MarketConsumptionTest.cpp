@@ -8,10 +8,10 @@
 
 #include "MarketTestSupport.h"
 
-using markettest::MarketTest;
 using markettest::advancedSwitches;
 using markettest::basicSwitches;
 using markettest::fatalMessageOf;
+using markettest::MarketTest;
 
 namespace {
 using Rows = std::vector<std::vector<double>>;
@@ -54,10 +54,9 @@ TEST_F(MarketTest, SavingsValueAndSegmentsWithoutLogit) {
     const auto m = readMarket("endogenous.dat", advancedSwitches());
     EXPECT_NEAR(m->computeSBlockValue(16, 0), 20, 1e-9);
     EXPECT_EQ(m->computeSBlockValue(0, 0), 0.0);
-    EXPECT_EQ(m->computeSBlockValue(-10, 0), 0.0);  // negative values become 0
+    EXPECT_EQ(m->computeSBlockValue(-10, 0), 0.0);     // negative values become 0
     EXPECT_EQ(m->computeSBlockValue(0.4975, 0), 0.0);  // 0.5 is below one currency unit
-    EXPECT_NEAR(readMarket("endogenous.dat", MarketSettings{1, 0, 0, 10.0})->computeSBlockValue(0.4975, 0), 0.5,
-                1e-9);
+    EXPECT_NEAR(readMarket("endogenous.dat", MarketSettings{1, 0, 0, 10.0})->computeSBlockValue(0.4975, 0), 0.5, 1e-9);
     // The segments start at the savings value: 20 to 30, 30 to 40, 40 to 60.
     MatrixDouble s;
     m->fillSBlockCoefficients(16, s);
@@ -124,9 +123,9 @@ TEST_F(MarketTest, PricePositionsIntoTheTemplateAndTheirLookUps) {
     EXPECT_EQ(m->getLpColOfFoodBuyingAndConsumptionActivity(1), 5);
     EXPECT_EQ(m->getCategoryRowOfFoodBuyingAndConsumptionActivity(2), 2);
     for (const int k : {-1, 3}) {
-        EXPECT_EQ(fatalMessageOf([&] { m->getLpColOfFoodBuyingAndConsumptionActivity(k); }),
-                  "Error in <getLpColOfFoodBuyingAndConsumptionActivity>: Index out of bounds " +
-                      std::to_string(k) + "\n");
+        EXPECT_EQ(
+            fatalMessageOf([&] { m->getLpColOfFoodBuyingAndConsumptionActivity(k); }),
+            "Error in <getLpColOfFoodBuyingAndConsumptionActivity>: Index out of bounds " + std::to_string(k) + "\n");
         EXPECT_EQ(fatalMessageOf([&] { m->getCategoryRowOfFoodBuyingAndConsumptionActivity(k); }),
                   "Error in <getCategoryRowOfFoodBuyingAndConsumptionActivity>: Index out of bounds " +
                       std::to_string(k) + "\n");

@@ -9,10 +9,10 @@
 
 #include "MarketTestSupport.h"
 
-using markettest::MarketTest;
 using markettest::advancedSwitches;
 using markettest::basicSwitches;
 using markettest::fatalMessageOf;
+using markettest::MarketTest;
 using markettest::readFile;
 
 namespace {
@@ -203,8 +203,7 @@ TEST_F(MarketTest, FailuresStopTheReadWithTheirMessages) {
         {"word instead of a count", "2 1\nx\n", basicSwitches(),
          "\nError[0] when scanning input file\nCheck input variable[2]\nError when reading: endogenousPrices\n"},
         {"payment type missing", "2 1\n0\n5 6\n0\n2\n1\n", basicSwitches(),
-         "\nError[-1] when scanning input file\nCheck input variable[8]\nError when reading: typePayment 1\n" +
-             eof},
+         "\nError[-1] when scanning input file\nCheck input variable[8]\nError when reading: typePayment 1\n" + eof},
         {"zero payments with livestock", "2 1\n0\n5 6\n0\n0\n", MarketSettings{0, 0, 1, 1.0},
          "Error: number of earnings set to zero in market input file\nWorks only with basic consumption and "
          "without permament crops and livestock\n"},
@@ -214,9 +213,10 @@ TEST_F(MarketTest, FailuresStopTheReadWithTheirMessages) {
         {"zero future prices with perennial crops", kSmallHead, MarketSettings{0, 1, 0, 1.0},
          "Error: number of future prices set to zero in market input file\nWorks only without permament crops "
          "and livestock\n"},
-        {"more price positions than commodities", kSmallHead + "0\n4\n10 11 12\n13 14 1\n1\n1 -1 0 0\n"
-                                                               "1 15 16 17 18\n2\n1\n0.5\n"
-                                                               "1 1 19 20 21 22 23 24\n1\n1 1\n1 1\n1\n2\n",
+        {"more price positions than commodities",
+         kSmallHead + "0\n4\n10 11 12\n13 14 1\n1\n1 -1 0 0\n"
+                      "1 15 16 17 18\n2\n1\n0.5\n"
+                      "1 1 19 20 21 22 23 24\n1\n1 1\n1 1\n1\n2\n",
          advancedSwitches(), "Error: inconsistent market inputfile\nNumber of consumption goods 2\n"},
     };
     for (const Case& c : cases) {
@@ -241,8 +241,7 @@ TEST_F(MarketTest, EchoUnderTestFlagOneCarriesTheMarketIndex) {
     readMarket("exogenous.dat", basicSwitches(), 0);
     readMarket("endogenous.dat", advancedSwitches(), 1);
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_NE(out.find(" Test1  --> :  Writing market to file: " + testFile("PriceData_M1.tst")),
-              std::string::npos);
+    EXPECT_NE(out.find(" Test1  --> :  Writing market to file: " + testFile("PriceData_M1.tst")), std::string::npos);
 
     const std::string exogenous = readFile(testFile("PriceData_M0.tst"));
     EXPECT_EQ(exogenous.rfind("NumRounds[4] NumCommodities[6] EndogeneousPrices[0]\n\n\nPrice paths\n", 0), 0u);

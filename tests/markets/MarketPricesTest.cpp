@@ -9,10 +9,10 @@
 
 #include "MarketTestSupport.h"
 
-using markettest::MarketTest;
 using markettest::advancedSwitches;
 using markettest::basicSwitches;
 using markettest::fatalMessageOf;
+using markettest::MarketTest;
 using markettest::readFile;
 
 namespace {
@@ -40,7 +40,7 @@ const std::string kBadGroup =
 TEST_F(MarketTest, PricesOfEveryRoundAndIntoTheAgentsArrays) {
     const auto exo = readMarket("exogenous.dat", basicSwitches());
     EXPECT_EQ(pricesOfRound(*exo, 1), (std::vector<double>{11, 21, 1, 2, 3, 41}));
-    EXPECT_THROW(exo->getPrice(4, 0), FatalError);  // beyond the last round
+    EXPECT_THROW(exo->getPrice(4, 0), FatalError);          // beyond the last round
     EXPECT_THROW(exo->getReservationPrice(0), FatalError);  // exogenous: no reservation prices
 
     // The basic consumption model passes food purchases on like any price.
@@ -200,12 +200,14 @@ TEST_F(MarketTest, FormationFailures) {
 
     m = readMarket("endogenous.dat", advancedSwitches());
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_NE(fatalMessageOf([&] { m->formEndogenousPrices(1, {nan, 0}); }).find("quantity of tradable[0]"),
+    EXPECT_NE(fatalMessageOf([&] {
+                  m->formEndogenousPrices(1, {nan, 0});
+              }).find("quantity of tradable[0]"),
               std::string::npos);
     EXPECT_NE(fatalMessageOf([&] { m->formEndogenousPrices(1, {1}); }).find("1 quantities for 2 tradables"),
               std::string::npos);
     EXPECT_EQ(m->getTradedQuantities().getValue(0, 0), 0.0);  // nothing stored
-    toPeriod(3);  // beyond the last round
+    toPeriod(3);                                              // beyond the last round
     EXPECT_THROW(m->formEndogenousPrices(1, {1, 1}), FatalError);
 }
 
@@ -216,13 +218,13 @@ TEST_F(MarketTest, PriceFormationFilesCarryPeriodAndMarketIndex) {
     toPeriod(1);
     first->formEndogenousPrices(2, {4, 4});
     second->formEndogenousPrices(2, {0, 0});
-    for (const char* name : {"questionnaire", "quantities_before", "pricePaths_before", "priceFlexibilities",
-                             "quantities_after", "pricesForTradables", "pricesForFoodCategories",
-                             "pricesOwnConsumption", "pricesPerFoodLuxuries", "pricePaths_after", "pMatP_before",
-                             "pMatP_after"})
+    for (const char* name :
+         {"questionnaire", "quantities_before", "pricePaths_before", "priceFlexibilities", "quantities_after",
+          "pricesForTradables", "pricesForFoodCategories", "pricesOwnConsumption", "pricesPerFoodLuxuries",
+          "pricePaths_after", "pMatP_before", "pMatP_after"})
         for (int market = 0; market < 2; ++market)
-            EXPECT_TRUE(std::filesystem::exists(testFile("1_P_" + std::string(name) + "_M" +
-                                                         std::to_string(market) + ".tst")))
+            EXPECT_TRUE(
+                std::filesystem::exists(testFile("1_P_" + std::string(name) + "_M" + std::to_string(market) + ".tst")))
                 << name << " " << market;
     EXPECT_EQ(readFile(testFile("1_P_pricesForTradables_M0.tst")), "         8.0000\t\n         8.0000\t\n\n");
     EXPECT_EQ(readFile(testFile("1_P_pricesForTradables_M1.tst")), "        10.0000\t\n        10.0000\t\n\n");

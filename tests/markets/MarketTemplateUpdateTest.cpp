@@ -4,13 +4,13 @@
 // module after price formation.
 #include <gtest/gtest.h>
 
-#include "utilities/TimeHandler.h"
 #include "MarketTestSupport.h"
+#include "utilities/TimeHandler.h"
 
-using markettest::MarketTest;
 using markettest::advancedSwitches;
 using markettest::basicSwitches;
 using markettest::marketFile;
+using markettest::MarketTest;
 
 namespace {
 // Market and template share the run's calendar, as in a run.
@@ -36,11 +36,10 @@ TEST_F(MarketTemplateUpdateTest, OriginalFollowsTheMarketsCostsAndFuturePrices) 
     globalTimeHandler.nextPeriod();
     p->updateOrigMatrix(*market);
     const std::pair<double, double> round2[] = {
-        {p->getOrigObjCoefficient(5), -1.5}, {p->getValueInOrigMatrix(1, 5), 3},
-        {p->getValueInOrigMatrix(2, 5), 0},  {p->getOrigObjCoefficient(7), -6},
-        {p->getOrigObjCoefficient(3), 40},   {p->getValueInOrigMatrix(2, 3), 1},
-        {p->getOrigObjCoefficient(4), 55.5}, {p->getOrigObjCoefficient(6), -7.5},
-        {p->getValueInOrigMatrix(2, 6), 1.25}, {p->getOrigRhsValue(3), 100},
+        {p->getOrigObjCoefficient(5), -1.5}, {p->getValueInOrigMatrix(1, 5), 3},  {p->getValueInOrigMatrix(2, 5), 0},
+        {p->getOrigObjCoefficient(7), -6},   {p->getOrigObjCoefficient(3), 40},   {p->getValueInOrigMatrix(2, 3), 1},
+        {p->getOrigObjCoefficient(4), 55.5}, {p->getOrigObjCoefficient(6), -7.5}, {p->getValueInOrigMatrix(2, 6), 1.25},
+        {p->getOrigRhsValue(3), 100},
     };
     for (std::size_t i = 0; i < std::size(round2); ++i) EXPECT_EQ(round2[i].first, round2[i].second) << i;
 

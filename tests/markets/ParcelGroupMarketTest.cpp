@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "utilities/TimeHandler.h"
 #include "TestSupport.h"
 #include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
@@ -18,6 +17,7 @@
 #include "landscape/tevraPlotCell.h"
 #include "markets/AgentUserAssociation.h"
 #include "markets/ParcelGroupMarket.h"
+#include "utilities/TimeHandler.h"
 
 namespace {
 
@@ -120,7 +120,9 @@ protected:
                 searches.push_back({row, col, radius, content});
                 return mapIds;
             },
-            [](int col, int row) { return std::pair<int, int>{col + 100, row + 200}; });
+            [](int col, int row) {
+                return std::pair<int, int>{col + 100, row + 200};
+            });
     }
     void TearDown() override { landMarketParameters = LandMarketParameters{}; }
     // A group of the landowner (AgentID 0) on the plots (col, row, soil).

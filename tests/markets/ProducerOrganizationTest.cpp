@@ -195,8 +195,8 @@ TEST_F(ProducerOrganizationTest, PricesFromQuantityAndPayment) {
     struct Case {
         double quantity, payment, price;
     };
-    for (const Case& c : {Case{4, 10, 2.5}, Case{4, 0, 0.0}, Case{0, 10, -1.0}, Case{0, 0, -1.0},
-                          Case{4, -3, -2.0}, Case{0, -3, -2.0}})
+    for (const Case& c :
+         {Case{4, 10, 2.5}, Case{4, 0, 0.0}, Case{0, 10, -1.0}, Case{0, 0, -1.0}, Case{4, -3, -2.0}, Case{0, -3, -2.0}})
         EXPECT_EQ(AgentProducerOrganization::memberPriceOf(c.quantity, c.payment), c.price)
             << c.quantity << " " << c.payment;
 }

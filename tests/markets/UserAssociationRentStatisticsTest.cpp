@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "utilities/TimeHandler.h"
 #include "TestSupport.h"
 #include "base/LandMarketParameters.h"
 #include "base/SettingsHandler.h"
 #include "markets/AgentUserAssociation.h"
+#include "utilities/TimeHandler.h"
 
 namespace {
 
@@ -68,14 +68,15 @@ TEST_F(UserAssociationRentStatisticsTest, AveragesTheRentPerHectareOverAllContra
 TEST_F(UserAssociationRentStatisticsTest, LookUpsOutsideTheTablesStopTheRun) {
     const std::string rule = "-----------------------------------------------------\n";
     auto read = [&](const std::string& dims, const std::string& passed) {
-        return rule + "Error <MatrixDouble::wert_holen (int z, int s) const>: \nMatrix dimension not correct\n"
-                      "Passing non-valid number of lines or columns\nMatrix has dimensions[" + dims +
-               "], Passed: [" + passed + "] (NOTE: C++-convention starts counting with ZERO here!)\n";
+        return rule +
+               "Error <MatrixDouble::wert_holen (int z, int s) const>: \nMatrix dimension not correct\n"
+               "Passing non-valid number of lines or columns\nMatrix has dimensions[" +
+               dims + "], Passed: [" + passed + "] (NOTE: C++-convention starts counting with ZERO here!)\n";
     };
     auto add = [](const std::string& dims, const std::string& passed) {
         return "Error in <MatrixDouble::addValue(int z, int s, double wert)>: \nMatrix dimension not correct\n"
-               "Passing non-valid number of lines or columns\nMatrix has dimensions[" + dims + "], Passed: [" +
-               passed + "]\n";
+               "Passing non-valid number of lines or columns\nMatrix has dimensions[" +
+               dims + "], Passed: [" + passed + "]\n";
     };
     const std::string empty = rule +
                               "Error <MatrixDouble::wert_holen (int z, int s) const>: \nMatrix not yet "
@@ -97,8 +98,8 @@ TEST_F(UserAssociationRentStatisticsTest, LookUpsOutsideTheTablesStopTheRun) {
          add("0, 0", "0, 0")},
         {"land class beyond the NRUs", 2, 1, [](AgentUserAssociation& a) { a.getAverageShadowPriceLand(5); },
          read("1, 5", "0, 5")},
-        {"expected rent in mode 1 with rental activity", 1, 1,
-         [](AgentUserAssociation& a) { a.getExpectedRent(0); }, empty},
+        {"expected rent in mode 1 with rental activity", 1, 1, [](AgentUserAssociation& a) { a.getExpectedRent(0); },
+         empty},
     };
     s().setNumberNru(5);
     for (const Case& c : cases) {

@@ -398,8 +398,9 @@ TEST_F(UserAssociationTransfersTest, LandMarketStatisticsRowsPerSoilType) {
     std::rewind(second);
     char line[256];
     ASSERT_NE(std::fgets(line, sizeof line, second), nullptr);
-    EXPECT_STREQ(line, "landMarket\tsectorID\tcatchmentID\tperiod\tsoilType\ttransactions\tshareRented\tminPrice\t"
-                       "maxPrice\tavgShadowPrice\tnumParcelsOffered\n");
+    EXPECT_STREQ(line,
+                 "landMarket\tsectorID\tcatchmentID\tperiod\tsoilType\ttransactions\tshareRented\tminPrice\t"
+                 "maxPrice\tavgShadowPrice\tnumParcelsOffered\n");
     std::fclose(second);
     std::fclose(file);
 
@@ -410,10 +411,12 @@ TEST_F(UserAssociationTransfersTest, LandMarketStatisticsRowsPerSoilType) {
     association->writeWaterMarketStatistics(water, {0.0, 100.0});
     std::rewind(water);
     ASSERT_NE(std::fgets(line, sizeof line, water), nullptr);
-    EXPECT_STREQ(line, "        19\t         0\t         0\t         0\t         0\t         0\t        -1.0000\t"
-                       "         0.0000\t         0.0000\t         0.0000\n");
+    EXPECT_STREQ(line,
+                 "        19\t         0\t         0\t         0\t         0\t         0\t        -1.0000\t"
+                 "         0.0000\t         0.0000\t         0.0000\n");
     ASSERT_NE(std::fgets(line, sizeof line, water), nullptr);
-    EXPECT_STREQ(line, "        19\t         0\t         0\t         0\t         1\t         0\t         0.0000\t"
-                       "         0.0000\t         0.0000\t         0.0000\n");
+    EXPECT_STREQ(line,
+                 "        19\t         0\t         0\t         0\t         1\t         0\t         0.0000\t"
+                 "         0.0000\t         0.0000\t         0.0000\n");
     std::fclose(water);
 }

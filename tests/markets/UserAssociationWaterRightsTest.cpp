@@ -65,7 +65,8 @@ protected:
         ws.irrigationMonths = 2;
         ws.typen = 1;
         ws.plotSize = 1.0;
-        auto sec = std::make_unique<sector>("S", 2, nullptr, 5, nullptr, nullptr, nullptr, nullptr, settings(), globalTimeHandler, ws);
+        auto sec = std::make_unique<sector>("S", 2, nullptr, 5, nullptr, nullptr, nullptr, nullptr, settings(),
+                                            globalTimeHandler, ws);
         MatrixDouble sh(3, 1);
         MatrixDouble caps(3, 1);
         for (int i = 0; i < 3; ++i) sh.setValue(i, 0, shares[static_cast<std::size_t>(i)]);
@@ -92,8 +93,7 @@ TEST_F(UserAssociationWaterRightsTest, RegistryFromActualDataAndItsLookUps) {
     association.createWaterRightsRegistry();
     // Farmstead 11 twice for inflow 1 (adding up), then inflow 2; farmstead
     // 12; then the block of the next sector.
-    FILE* f = open("rights.dat",
-                   "11 1 0.25\n2 5 11 1 0.25\n2 5 11 2 0.1\n2 5 12 2 0.3\n2 6 30 0 1.0\n");
+    FILE* f = open("rights.dat", "11 1 0.25\n2 5 11 1 0.25\n2 5 11 2 0.1\n2 5 12 2 0.3\n2 6 30 0 1.0\n");
     int c = 0;
     int sct = 0;
     association.readWaterRightsRegistry(f, c, sct);
@@ -127,9 +127,10 @@ TEST_F(UserAssociationWaterRightsTest, RegistryEndsAtEndOfFileAndRefusesTooManyF
     AgentUserAssociation other(-1, 2, 5, settings(), globalTimeHandler, worldLookup(), currentRandomStream());
     other.setNumRegistryEntries(1);
     other.createWaterRightsRegistry();
-    EXPECT_EQ(fatalMessageOf([&] { other.readWaterRightsRegistry(open("many.dat", "11 1 0.2\n2 5 12 1 0.3\n"), c, sct); }),
-              "Error: Inconsistent data when reading 'waterRightsRegistry'\nCatchment 2, sector 5\nFound 2 entries for "
-              "agents, expected 1 members\nCheck input file for user associations\n");
+    EXPECT_EQ(
+        fatalMessageOf([&] { other.readWaterRightsRegistry(open("many.dat", "11 1 0.2\n2 5 12 1 0.3\n"), c, sct); }),
+        "Error: Inconsistent data when reading 'waterRightsRegistry'\nCatchment 2, sector 5\nFound 2 entries for "
+        "agents, expected 1 members\nCheck input file for user associations\n");
     AgentUserAssociation third(-1, 2, 5, settings(), globalTimeHandler, worldLookup(), currentRandomStream());
     third.setNumRegistryEntries(1);
     third.createWaterRightsRegistry();
@@ -154,8 +155,8 @@ TEST_F(UserAssociationWaterRightsTest, ActualDataGoesToTheAgentsWithATestLine) {
     int sct = 5;
     s().setNumInflows(3);
     // farmstead 99 belongs to no agent; with only two records it is refused.
-    EXPECT_FALSE(fatalMessageOf([&] { association.assignWaterRightsPerActualData(f, test, c, sct, *sec, holders); })
-                     .empty());
+    EXPECT_FALSE(
+        fatalMessageOf([&] { association.assignWaterRightsPerActualData(f, test, c, sct, *sec, holders); }).empty());
     std::fclose(test);
 
     AgentUserAssociation fresh(-1, 2, 5, settings(), globalTimeHandler, worldLookup(), currentRandomStream());
@@ -175,7 +176,8 @@ TEST_F(UserAssociationWaterRightsTest, LotteryBlockIsReadAndChecked) {
     association.setNumLotteryValues(4);
     association.setNumRegistryEntries(2);
     association.createWaterRightsRegistry();
-    association.readLotteryDataFromStream(open("lottery.dat", "2 5 7 50 0.5 100 2\n2 5 8 100 1 0 0\n2 5 9 100 1 0 0\n"));
+    association.readLotteryDataFromStream(
+        open("lottery.dat", "2 5 7 50 0.5 100 2\n2 5 8 100 1 0 0\n2 5 9 100 1 0 0\n"));
     EXPECT_EQ(association.getLotteryTable().getValue(0, 3), 2.0);
     EXPECT_EQ(association.getWaterRightsRegistry()[1].inflowIds.getValue(2, 0), 9.0);
 
@@ -199,8 +201,8 @@ TEST_F(UserAssociationWaterRightsTest, RandomAssignmentSharesTheSectorsInflowsBy
     FakeAgent c;
     std::vector<WaterRightsHolder> holders{a.holder(1, 11, 3), b.holder(1, 12, 1), c.holder(1, 13, 2)};
     FILE* test = std::fopen((dir / "random.tst").string().c_str(), "w");
-    association.assignWaterRightsPerRandomData(open("lot.dat", "2 5 0 100 1\n2 5 1 100 1\n2 5 2 100 1\n"), test,
-                                               *sec, holders);
+    association.assignWaterRightsPerRandomData(open("lot.dat", "2 5 0 100 1\n2 5 1 100 1\n2 5 2 100 1\n"), test, *sec,
+                                               holders);
     std::fclose(test);
     // Rights are fractions of the sector's share; a share of 0 gives 0.
     EXPECT_DOUBLE_EQ(a.rights[0], 0.5);

@@ -113,8 +113,8 @@ TEST_F(CbcEngineTest, CommandLinesBecomeArgumentVectors) {
 TEST_F(CbcEngineTest, CommandLineWithoutSolvingCommandIsFatal) {
     for (const char* line : {"-log 0", "-log 0 -solution x", "solve"}) {
         EXPECT_STOPS(addCbcSolvingAttempt(line), 1,
-                    "Error in <addCbcSolvingAttempt>: command line does not contain any solving "
-                    "command \\(needs either -solve or -branch\\)\nDon't forget the minuses!")
+                     "Error in <addCbcSolvingAttempt>: command line does not contain any solving "
+                     "command \\(needs either -solve or -branch\\)\nDon't forget the minuses!")
             << line;
     }
 }
@@ -127,8 +127,7 @@ void limitAddressSpace() {
     std::size_t pages = 0;
     statm >> pages;
     rlimit limit;
-    limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) +
-                     (rlim_t{64} << 20);
+    limit.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (rlim_t{64} << 20);
     limit.rlim_max = limit.rlim_cur;
     ::setrlimit(RLIMIT_AS, &limit);
 }
@@ -160,11 +159,12 @@ TEST_F(CbcEngineTest, OptionsFileGroupsLinesIntoAttempts) {
         std::vector<std::vector<std::string>> expected;
     };
     const Case cases[] = {
-        {"two lines, no #", "-log 0   \n  -solve\t\n",
-         {args({"cbc", "-log", "0", "-solve", "-quit"})}},
-        {"# first, then ## twice", "#\n-solve\n#\n#\n-branch\n",
+        {"two lines, no #", "-log 0   \n  -solve\t\n", {args({"cbc", "-log", "0", "-solve", "-quit"})}},
+        {"# first, then ## twice",
+         "#\n-solve\n#\n#\n-branch\n",
          {args({"cbc", "-solve", "-quit"}), args({"cbc", "-branch", "-quit"})}},
-        {"comments and blanks", "  // -log 0\n\n \t \n-solve // kept\n# rest ignored -x\n",
+        {"comments and blanks",
+         "  // -log 0\n\n \t \n-solve // kept\n# rest ignored -x\n",
          {args({"cbc", "-solve", "//", "kept", "-quit"})}},
         {"only comments", "// nothing\n\n", {}},
         {"carriage returns", "-log 0\r\n\r\n-solve\r\n#\r\n", {args({"cbc", "-log", "0", "-solve", "-quit"})}},
@@ -193,10 +193,10 @@ TEST_F(CbcEngineTest, OptionsFileReplacesEarlierAttemptsAndDefaultWithoutName) {
 
 TEST_F(CbcEngineTest, OptionsFileErrorsAreFatal) {
     EXPECT_STOPS(readCbcOptionsFile((dir / "missing.opt").string()), 1,
-                "Error: Could not open specified cbc options file: '.*missing.opt'");
+                 "Error: Could not open specified cbc options file: '.*missing.opt'");
     // A directory opens like a file and reads as empty: no attempt at all.
     EXPECT_STOPS(readCbcOptionsFile(dir.string()), 1,
-                literalPattern("Error: Could not open specified cbc options file: '" + dir.string() + "'\n"));
+                 literalPattern("Error: Could not open specified cbc options file: '" + dir.string() + "'\n"));
     const std::string logOnly = writeOptions("-log 0\n#\n-solve\n").string();
     EXPECT_STOPS(readCbcOptionsFile(logOnly), 1, "needs either -solve or -branch");
 }
@@ -335,17 +335,17 @@ TEST_F(CbcEngineTest, ReadBackZeroesSmallColumnValuesAndDualsOnly) {
     };
     for (const Missing& m : missing) {
         std::vector<double> c(1), r(1), d(1);
-        EXPECT_STOPS(copySolution(m.library, kReadBackMessages, 1e-6, true, true, std::span(c), std::span(r),
-                                 std::span(d)),
-                    1, m.message);
+        EXPECT_STOPS(
+            copySolution(m.library, kReadBackMessages, 1e-6, true, true, std::span(c), std::span(r), std::span(d)), 1,
+            m.message);
     }
 }
 
 TEST_F(CbcEngineTest, OutcomesAreClassified) {
     struct Case {
         const char* name;
-        double landLower;   // 11 makes the land row infeasible
-        double vegUpper;    // vegetables unbounded once all rows are open
+        double landLower;  // 11 makes the land row infeasible
+        double vegUpper;   // vegetables unbounded once all rows are open
         bool openRows;
         MilpStatus expected;
     };
@@ -388,8 +388,7 @@ TEST_F(CbcEngineTest, FailedAttemptIsRetriedWithTheLoadedSense) {
         const std::string out = ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(status, MilpStatus::Solved);
         EXPECT_NEAR(engine.getObjValue(), kFarmOptimum, 1e-6);
-        EXPECT_EQ(out.find("          \tCbc failed \n          \tCbc will try again\n") != std::string::npos,
-                  flag == 1)
+        EXPECT_EQ(out.find("          \tCbc failed \n          \tCbc will try again\n") != std::string::npos, flag == 1)
             << out;
         EXPECT_EQ(out.find("Cbc failed") != std::string::npos, flag == 1) << out;
     }
@@ -536,7 +535,7 @@ TEST_F(CbcEngineTest, NoPrioritiesAttemptLeavesDefaults) {
 TEST_F(CbcEngineTest, SolveWithoutModelIsFatal) {
     CbcEngine engine;
     EXPECT_STOPS(engine.solve(0, 0, false), 1,
-                "Error in <AgentMipProblem::solveModelCbc>: Cbc context not initialized");
+                 "Error in <AgentMipProblem::solveModelCbc>: Cbc context not initialized");
 }
 
 TEST_F(CbcEngineTest, ReleaseDropsTheModel) {
@@ -558,9 +557,9 @@ TEST_F(CbcEngineTest, ReleaseDropsTheModel) {
 TEST_F(CbcEngineTest, ResultWritersInBothLayouts) {
     FarmProblem farm;
     farm.integers.clear();
-    farm.colUpper[2] = 1;   // tractor fixed at its bound
+    farm.colUpper[2] = 1;  // tractor fixed at its bound
     farm.colLower[2] = 1;
-    farm.colUpper[3] = 0;   // no hired labour
+    farm.colUpper[3] = 0;  // no hired labour
     CbcEngine engine;
     engine.load(farm.view(), true);
     ASSERT_EQ(engine.solve(0, 0, false), MilpStatus::Solved);

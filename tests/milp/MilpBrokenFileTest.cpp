@@ -8,12 +8,12 @@
 #include "milp/mpPrbl.h"
 #include "utilities/TimeHandler.h"
 
-using testsupport::literalPattern;
-using milptest::MilpTest;
 using milptest::dataFile;
+using milptest::MilpTest;
 using milptest::readFile;
 using milptest::setMilpSwitches;
 using milptest::writeFile;
+using testsupport::literalPattern;
 
 namespace {
 
@@ -29,8 +29,7 @@ bool isOpen(const std::string& path) {
 
 // The text with the first line equal to oldLine replaced by newLine; with an
 // empty newLine the text ends before that line.
-std::string replaceLine(const std::string& text, const std::string& oldLine,
-                        const std::string& newLine) {
+std::string replaceLine(const std::string& text, const std::string& oldLine, const std::string& newLine) {
     const std::string needle = "\n" + oldLine + "\n";
     const std::size_t pos = ("\n" + text).find(needle);
     if (pos == std::string::npos) {
@@ -64,8 +63,7 @@ const BrokenCase kCases[] = {
     {"farm_off.dat", false, "0 0 5 0 2", "",
      "Error[-1] when scanning input file\nCheck input variable[51]\nError when reading: "
      "tmp_txt\nBecause it reaches EOF.\n"},
-    {"farm_off.dat", false, "3 100", "3 x",
-     "Error when reading: fixed, agent independent constraints(MILP)\n"},
+    {"farm_off.dat", false, "3 100", "3 x", "Error when reading: fixed, agent independent constraints(MILP)\n"},
     // sizes
     {"farm_off.dat", false, "4 8 2 5 12.5", "-1 8 2 5 12.5", "Error: Inconsistent matrix size\n"},
     // from the variable types on, values are counted anew
@@ -99,10 +97,8 @@ const BrokenCase kCases[] = {
     {"farm_off.dat", false, "1 2 9.5", "1 8 9.5",
      "Error: Fine-tune parameter[0] in activ[8]\nActivity number 8 either smaller than zero or "
      "larger than number of nonzero columns\nCheck MILP input file\n"},
-    {"farm_on.dat", true, "3 6 2 3 3", "5 6 2 3 3",
-     "Error: inconsistent MILP input\n'colLP' [5] 'NNCOL' [5]\n"},
-    {"farm_on.dat", true, "4 4", "4 5",
-     "Error: inconsistent stover MILP input\n'colLP' [5] 'NNCOL' [5]\n"},
+    {"farm_on.dat", true, "3 6 2 3 3", "5 6 2 3 3", "Error: inconsistent MILP input\n'colLP' [5] 'NNCOL' [5]\n"},
+    {"farm_on.dat", true, "4 4", "4 5", "Error: inconsistent stover MILP input\n'colLP' [5] 'NNCOL' [5]\n"},
     {"farm_off.dat", false, "4 7", "4 9", "integer set[0] holds column[9] outside the MILP"},
     {"farm_off.dat", false, "2 6 2 1.25", "1 6 2 1.25",
      "Error in <LP_readInputFromFile>: Found inconsistent value in input file\nCoefficient[2] for "
@@ -120,8 +116,7 @@ const BrokenCase kCases[] = {
      "objValue[1] with column index [4] cannot be inserted into MILP in MILP\n"},
     {"farm_on.dat", true, "5 -1 6 -1", "5 -1 8 -1",
      "Attribute[0] with column index [8] cannot be inserted into MILP\n"},
-    {"farm_on.dat", true, "6 2 -1 1", "6 2 -1 2",
-     "Attribute[1] with row index [2] cannot be inserted into MILP\n"},
+    {"farm_on.dat", true, "6 2 -1 1", "6 2 -1 2", "Attribute[1] with row index [2] cannot be inserted into MILP\n"},
     {"farm_on.dat", true, "6 2 -1 1", "6 -1 -1 1",
      "Attribute [index: 1, attribute: 6] with inconsistent subattribute  [-1] cannot be inserted "
      "into MILP\n"},
@@ -131,8 +126,7 @@ const BrokenCase kCases[] = {
      "landscapeAttribute[0] with row index [4] cannot be inserted into MILP\n"},
     {"farm_on.dat", true, "2 1 0\n1\n1 3 2", "4 1 0\n1\n1 3 2",
      "plotCapacityConstraints[0] with row index [4] out of MILP bounds\n"},
-    {"farm_on.dat", true, "1 3 2", "1 3 5",
-     "remDurationConstraints[0] with row index [5] out of MILP bounds\n"},
+    {"farm_on.dat", true, "1 3 2", "1 3 5", "remDurationConstraints[0] with row index [5] out of MILP bounds\n"},
     // integers beyond the int range are unreadable values, not wrapped ones
     {"farm_off.dat", false, "4 8 2 5 12.5", "4 99999999999 2 5 12.5",
      "Error[0] when reading @\nCheck input variable[1]\nError when reading: Number of columns\n"},

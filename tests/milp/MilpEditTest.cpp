@@ -5,8 +5,8 @@
 #include "milp/mpPrbl.h"
 #include "utilities/TimeHandler.h"
 
-using milptest::MilpTest;
 using milptest::dataFile;
+using milptest::MilpTest;
 using milptest::readFile;
 
 namespace {
@@ -71,9 +71,8 @@ TEST_F(MilpEditTest, WritesOutsideTheMatrixDoNothingAndAreLoggedUnderTestFlag37)
     EXPECT_EQ(errorLog().find("outside the MILP"), std::string::npos);
     // The value is rounded before the position is looked at.
     EXPECT_STOPS(p->putValueInMatrix(4, 0, 2e9), 1,
-                "Error: floating point too large for 'round1'\nprec\\[5\\] y\\[2000000000.000000\\]");
-    EXPECT_STOPS(p->putValueInOrigMatrix(0, 8, 2e9), 1,
-                "floating point too large for 'round1'");
+                 "Error: floating point too large for 'round1'\nprec\\[5\\] y\\[2000000000.000000\\]");
+    EXPECT_STOPS(p->putValueInOrigMatrix(0, 8, 2e9), 1, "floating point too large for 'round1'");
     settings().setTestFlag(37);
     p->putValueInMatrix(-1, 2, 1.0);
     EXPECT_NE(errorLog().find("Warning in <mpPrbl::putValueInMatrix>: element[-1][2] outside the "
@@ -83,18 +82,13 @@ TEST_F(MilpEditTest, WritesOutsideTheMatrixDoNothingAndAreLoggedUnderTestFlag37)
 
 TEST_F(MilpEditTest, IndexOutsideTheVectorsStopsTheRun) {
     EXPECT_STOPS(p->setRhsValue(4, 1.0), 1,
-                "Error in <mpPrbl::setRhsValue>: row index\\[4\\] outside the MILP with 4 rows");
-    EXPECT_STOPS(p->setUpperBound(8, 1.0), 1,
-                "column index\\[8\\] outside the MILP with 8 columns");
+                 "Error in <mpPrbl::setRhsValue>: row index\\[4\\] outside the MILP with 4 rows");
+    EXPECT_STOPS(p->setUpperBound(8, 1.0), 1, "column index\\[8\\] outside the MILP with 8 columns");
     EXPECT_STOPS(p->getObjCoefficient(-1), 1, "getObjCoefficient");
-    EXPECT_STOPS(p->getAgentAttributeColIdx(0), 1,
-                "entry\\[0\\] outside the table 'agentAttributesToLP' of 0 entries");
-    EXPECT_STOPS(p->getIntegerSet(0).getColumn(2), 1,
-                "Error in <sos::getColumn>: Index out of bounds");
-    EXPECT_STOPS(p->getIntegerSet(0).getPCost(2), 1,
-                "Error in <sos::getPCost>: Index out of bounds");
-    EXPECT_STOPS(p->getIntegerSet(0).getRRow(2), 1,
-                "Error in <sos::getRRow>: Index out of bounds");
+    EXPECT_STOPS(p->getAgentAttributeColIdx(0), 1, "entry\\[0\\] outside the table 'agentAttributesToLP' of 0 entries");
+    EXPECT_STOPS(p->getIntegerSet(0).getColumn(2), 1, "Error in <sos::getColumn>: Index out of bounds");
+    EXPECT_STOPS(p->getIntegerSet(0).getPCost(2), 1, "Error in <sos::getPCost>: Index out of bounds");
+    EXPECT_STOPS(p->getIntegerSet(0).getRRow(2), 1, "Error in <sos::getRRow>: Index out of bounds");
 }
 
 TEST_F(MilpEditTest, CombinedSettersAddressEveryKindOfEntry) {
@@ -102,8 +96,8 @@ TEST_F(MilpEditTest, CombinedSettersAddressEveryKindOfEntry) {
         int r, c;
         double x;
     };
-    for (const Case& k : {Case{2, 5, 1.234567}, Case{3, -1, 6.666666}, Case{-1, 5, -4.444444},
-                          Case{-2, 5, 0.1234567}, Case{-3, 5, 99.9999999}}) {
+    for (const Case& k : {Case{2, 5, 1.234567}, Case{3, -1, 6.666666}, Case{-1, 5, -4.444444}, Case{-2, 5, 0.1234567},
+                          Case{-3, 5, 99.9999999}}) {
         p->setValueInMatrix(k.r, k.c, k.x);
         p->setValueInOrigMatrix(k.r, k.c, k.x);
     }
@@ -115,9 +109,9 @@ TEST_F(MilpEditTest, CombinedSettersAddressEveryKindOfEntry) {
         EXPECT_EQ(orig ? p->getOrigUpperBound(5) : p->getUpperBound(5), 99.9999999);
     }
     EXPECT_STOPS(p->setValueInMatrix(-4, 5, 1.0), 1,
-                "Error: invalid column '5' or row '-4' given to <setValueInMatrix>");
+                 "Error: invalid column '5' or row '-4' given to <setValueInMatrix>");
     EXPECT_STOPS(p->setValueInOrigMatrix(-4, 5, 1.0), 1,
-                "Error: invalid column 5 or row -4 given to <setValueInOrigMatrix>");
+                 "Error: invalid column 5 or row -4 given to <setValueInOrigMatrix>");
 }
 
 TEST_F(MilpEditTest, BulkSettersAndEqualityRows) {
@@ -140,7 +134,7 @@ TEST_F(MilpEditTest, BulkSettersAndEqualityRows) {
     EXPECT_EQ(p->getRhsValue(2), 12.34568);
     for (int r : {0, 1, 3}) {
         EXPECT_STOPS(p->setRhsOfEqualityConstraint(r, 1.0), 1,
-                    "Error:  constraint\\[" + std::to_string(r) + "\\] cannot be set EE\nCheck type");
+                     "Error:  constraint\\[" + std::to_string(r) + "\\] cannot be set EE\nCheck type");
     }
 }
 
@@ -161,7 +155,7 @@ TEST_F(MilpEditTest, LabourBinariesAreFixedByAdultLabour) {
     }
     for (auto fm : {std::pair{0.0, 0.0}, std::pair{-1.0, 1.0}}) {
         EXPECT_STOPS(p->fixLaborBinaries(fm.first, fm.second), 1,
-                    "Error: Fixing of labor binaries failed\nAgent with zero adult labor\n");
+                     "Error: Fixing of labor binaries failed\nAgent with zero adult labor\n");
     }
 }
 
@@ -295,8 +289,7 @@ TEST_F(MilpEditTest, DumpsThatCannotBeOpenedStopTheRun) {
     EXPECT_STOPS(p->writeTspcTable(path), 1, message);
     settings().setSaveAllMilps(true);
     settings().setOUTDIR((dir / "missing").string());
-    EXPECT_STOPS(p->writeUpdateLog(7, 2), 1,
-                "Error when writing .*missing/out/test/0_2_7UpLP");
+    EXPECT_STOPS(p->writeUpdateLog(7, 2), 1, "Error when writing .*missing/out/test/0_2_7UpLP");
 }
 
 TEST_F(MilpEditTest, DumpsOfTheCopiesAndReleaseOfTheTemplate) {
@@ -310,10 +303,8 @@ TEST_F(MilpEditTest, DumpsOfTheCopiesAndReleaseOfTheTemplate) {
     EXPECT_NE(w.find("\t       2.50000000000000000E+00\t"), std::string::npos);
     EXPECT_EQ(o.find("2.50000000000000000E+00"), std::string::npos);
     // objective, then per row its right-hand side and coefficients
-    EXPECT_NE(o.find("      -3.00000000000000000E+00\t       0.00000000000000000E+00\t       1.0"),
-              std::string::npos);
-    EXPECT_STOPS(p->writeOrigMatrixToFile(testDir() + "/no/such/dir.tst"),
-                1, "Error when writing .*no/such/dir.tst");
+    EXPECT_NE(o.find("      -3.00000000000000000E+00\t       0.00000000000000000E+00\t       1.0"), std::string::npos);
+    EXPECT_STOPS(p->writeOrigMatrixToFile(testDir() + "/no/such/dir.tst"), 1, "Error when writing .*no/such/dir.tst");
 
     const int count = mpPrbl::getTemplateCount();
     p->releaseTemplateData();

@@ -4,11 +4,11 @@
 
 #include <bit>
 #include <cfloat>
-#include <cstdint>
-#include <functional>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -138,8 +138,7 @@ protected:
 };
 
 const std::vector<Row> kRows = {
-    {1, 1e31, 10}, {1, 5, 10},  {1, 0, 10},  {3, -3, 10},
-    {3, 3, 10},    {2, 9.5e19, 10}, {2, -2, 10}, {7, 0, 10},
+    {1, 1e31, 10}, {1, 5, 10}, {1, 0, 10}, {3, -3, 10}, {3, 3, 10}, {2, 9.5e19, 10}, {2, -2, 10}, {7, 0, 10},
 };
 const std::vector<std::vector<double>> kMatrix8x2 = {{1, 5e-7}, {2e-6, 1}, {1.234567, 0}, {0, 1},
                                                      {1, 0},    {0, 1},    {1, 1},        {1, 0}};
@@ -326,8 +325,7 @@ TEST_F(MilpLoadTest, PreparingOnlyTheEditsGivesTheWholePreparationBitForBit) {
              p.setOrigObjCoefficient(0, 12.5);
              p.setOrigRhsValue(4, -6.6666666);
          },
-         [](mpPrbl& p) { p.putValueInMatrix(2, 1, 8.0); },
-         5},
+         [](mpPrbl& p) { p.putValueInMatrix(2, 1, 8.0); }, 5},
         {"other rounding digits", nullptr,
          [](mpPrbl& p) {
              p.putValueInMatrix(9, 6, 1.23456);
@@ -384,8 +382,8 @@ TEST_F(MilpLoadTest, ValuesTooLargeForRoundingStopTheRunNamingTheirBound) {
     auto q = read(kind3File({{1, 0, 1}}, {{1, 1}}, {3e9, 1}));
     q->setLowerBound(1, -1.0);
     EXPECT_STOPS(q->copyModel(1, 3, 4, 12, "x"), 1,
-                "bounds on activity\\[1\\] might be inconsistent(.|\n)*Objective function "
-                "constraint\\[0\\]");
+                 "bounds on activity\\[1\\] might be inconsistent(.|\n)*Objective function "
+                 "constraint\\[0\\]");
     auto p = read(kind3File({{1, 0, -2e9}}, {{1, 1}}, {-2e9, 1}));
     p->copyModel(1, 3, 4, 12, "x");  // large negative values pass
     EXPECT_EQ(p->getRowUpper()[0], -2e9);
@@ -445,20 +443,17 @@ TEST_F(MilpLoadTest, EngineChoiceAndRefusals) {
                    {7, "The chosen solver is not supported by this tevra build"}};
     for (const auto& r : refused) {
         EXPECT_STOPS(p->copyModel(r.solver, 0, 0, 1, "x"), 1,
-                    std::string("Error in <AgentMipProblem::copyModel>: ") + r.what);
+                     std::string("Error in <AgentMipProblem::copyModel>: ") + r.what);
         EXPECT_STOPS(p->loadModel(r.solver, 0, 0, 1, 1, 0, 0), 1,
-                    std::string("Error in <AgentMipProblem::loadModel>: ") + r.what);
+                     std::string("Error in <AgentMipProblem::loadModel>: ") + r.what);
     }
-    EXPECT_STOPS(p->loadModel(1, 0, 0, 1, 1, 1, 0), 1,
-                "The SYMPHONY library does not support quadratic problems");
-    EXPECT_STOPS(p->loadModel(2, 0, 0, 1, 1, 1, 0), 1,
-                "Quadratic problems have not been implemented for CBC yet");
+    EXPECT_STOPS(p->loadModel(1, 0, 0, 1, 1, 1, 0), 1, "The SYMPHONY library does not support quadratic problems");
+    EXPECT_STOPS(p->loadModel(2, 0, 0, 1, 1, 1, 0), 1, "Quadratic problems have not been implemented for CBC yet");
     EXPECT_STOPS(mpPrbl::setDefaultSolver(3), 1,
-                "Error in mpPrbl::setDefaultSolver\nSolver\\[3\\] not defined for this executable");
+                 "Error in mpPrbl::setDefaultSolver\nSolver\\[3\\] not defined for this executable");
     driver.setEngineFactory(2, nullptr);
     mpPrbl fresh(settings(), globalTimeHandler, 3, 0, driver);
-    EXPECT_STOPS(fresh.loadModel(2, 0, 0, 1, 1, 0, 0), 1,
-                "No engine registered for solver\\[2\\]");
+    EXPECT_STOPS(fresh.loadModel(2, 0, 0, 1, 1, 0, 0), 1, "No engine registered for solver\\[2\\]");
 }
 
 TEST_F(MilpLoadTest, PreLoadedProblemIsDumpedWhenMilpsAreSaved) {
@@ -539,7 +534,9 @@ TEST_F(MilpLoadTest, ClearingAColumnGivesWhatWritingZeroIntoEveryRowGives) {
          },
          false},
         {"a working matrix read in full before the clear",
-         [](mpPrbl& p) { p.putValueInMatrix(4, 6, 2.0); }, {6, 2}, [](mpPrbl& p) { p.putValueInMatrix(1, 2, 8.0); },
+         [](mpPrbl& p) { p.putValueInMatrix(4, 6, 2.0); },
+         {6, 2},
+         [](mpPrbl& p) { p.putValueInMatrix(1, 2, 8.0); },
          true},
         {"the next agent sees the original again", nullptr, {}, nullptr, false},
     };

@@ -20,7 +20,7 @@ class StubMarket final : public MilpMarketLink {
 public:
     int count = 0;
     std::vector<std::vector<double>> costs;
-    int futureColumn = 4;  // the future price set: 100 + round on this column
+    int futureColumn = 4;       // the future price set: 100 + round on this column
     double futureBase = 100.0;  // column, objective, first row, type, second row
     mutable std::vector<std::string> calls;
 
@@ -50,9 +50,7 @@ using Calls = std::vector<std::string>;
 
 class MilpPriceUpdateTest : public MilpTest {
 protected:
-    void SetUp() override {
-        MilpTest::SetUp();
-    }
+    void SetUp() override { MilpTest::SetUp(); }
     // tests/data/markets/farmCosts.dat: liquidity row 1; changing coefficients
     // period 1: RHS of row 3 = 50; period 2: objective of column 6 = -7.5 and
     // coefficient (2, 6) = 1.25.
@@ -160,8 +158,8 @@ TEST_F(MilpPriceUpdateTest, ProducerOrganisationTemplateOnlyTakesItsChangingCoef
     EXPECT_EQ(p->getOrigObjCoefficient(6), -7.5);
     EXPECT_EQ(p->getOrigObjCoefficient(5), -1);
     EXPECT_EQ(p->getOrigObjCoefficient(4), 50);
-    EXPECT_TRUE(std::filesystem::exists(
-        testDir() + "/1_updatedMILP30_" + std::to_string(mpPrbl::getMilpLoadCount()) + ".tst"));
+    EXPECT_TRUE(
+        std::filesystem::exists(testDir() + "/1_updatedMILP30_" + std::to_string(mpPrbl::getMilpLoadCount()) + ".tst"));
 }
 
 TEST_F(MilpPriceUpdateTest, CostFollowersGetTheRelativeCostsInOrder) {

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <regex>
 
-#include "milp/mpPrbl.h"
 #include "MilpTestSupport.h"
+#include "milp/mpPrbl.h"
 #include "utilities/TimeHandler.h"
 
-using milptest::MilpTest;
 using milptest::dataFile;
+using milptest::MilpTest;
 using milptest::readFile;
 using milptest::setMilpSwitches;
 using milptest::writeFile;
@@ -16,10 +16,8 @@ using milptest::writeFile;
 namespace {
 // The constraint matrix and objective every 4 x 8 fixture encodes, once as
 // column bands and once as transposed row bands.
-const double kMatrix[4][8] = {{1, 2, 0, 0, 1, 0, 0, 3},
-                              {0, 1, 1, 0, 0, 2, 0, 0},
-                              {4, 0, 0, 1, 0, 0, 1, 0},
-                              {0, 0, 5, 0, 2, 0, 0, 1}};
+const double kMatrix[4][8] = {
+    {1, 2, 0, 0, 1, 0, 0, 3}, {0, 1, 1, 0, 0, 2, 0, 0}, {4, 0, 0, 1, 0, 0, 1, 0}, {0, 0, 5, 0, 2, 0, 0, 1}};
 const double kObjective[8] = {10, 20, 30, 40, 50, -1, -2, -3};
 
 void expectFixtureMatrix(const mpPrbl& p) {
@@ -43,8 +41,7 @@ std::string replaceOnce(std::string text, const std::string& from, const std::st
 
 // The set section of farm_off.dat (two integer sets, one special ordered
 // set) and the conversion table behind it.
-const std::string kFarmOffSets =
-    "2 1\n2 1 5\n4 7\n0.5 0.5\n1 2\n1 0 3\n6\n0\n0\n2 1 1\n0 1\n0 0\n1 1\n1\n3 0.001\n";
+const std::string kFarmOffSets = "2 1\n2 1 5\n4 7\n0.5 0.5\n1 2\n1 0 3\n6\n0\n0\n2 1 1\n0 1\n0 0\n1 1\n1\n3 0.001\n";
 }  // namespace
 
 TEST_F(MilpTest, FreshTemplateReportsConstructionValues) {
@@ -119,7 +116,7 @@ TEST_F(MilpTest, FreshTemplateHasNoReferencesRangesOrTables) {
     };
     for (const auto& [name, value] : counts) EXPECT_EQ(value, 0) << name;
     EXPECT_EQ(p.getPercentageFilled(), 0.0);
-    const ActivityRange ranges[] = {p.getCashOnf(),  p.getCashOff(),  p.getTLabOnf(),
+    const ActivityRange ranges[] = {p.getCashOnf(), p.getCashOff(), p.getTLabOnf(),
                                     p.getTLabOff(), p.getPLabOnf(), p.getPLabOff()};
     for (const ActivityRange& r : ranges) {
         EXPECT_EQ(r.numA, 0);
@@ -153,8 +150,8 @@ TEST_F(MilpTest, MinimalFarmFileWithSwitchesOff) {
     EXPECT_EQ(p.getRowFirstSoilConstraint(), 0);
     EXPECT_EQ(p.getRowCash(), 1);
     EXPECT_EQ(p.getColRemainingCash(), -1);
-    for (const ActivityRange& r : {p.getCashOnf(), p.getCashOff(), p.getTLabOnf(), p.getTLabOff(),
-                                   p.getPLabOnf(), p.getPLabOff()}) {
+    for (const ActivityRange& r :
+         {p.getCashOnf(), p.getCashOff(), p.getTLabOnf(), p.getTLabOff(), p.getPLabOnf(), p.getPLabOff()}) {
         EXPECT_EQ(r.numA, 0);
         EXPECT_EQ(r.col0, -1);
     }
@@ -234,8 +231,8 @@ TEST_F(MilpTest, QuadraticMatrixIsFlattenedRowByRow) {
     // matrix follow the sets.
     std::string text = readFile(dataFile("farm_off.dat"));
     text = replaceOnce(text, "0 0 0 0 0 0 0 0\n", "0 0 0 0 2 0 0 3\n");
-    text = replaceOnce(text, kFarmOffSets,
-                       kFarmOffSets.substr(0, kFarmOffSets.size() - 10) + "7\n1 2\n3 4\n1\n3 0.001\n");
+    text =
+        replaceOnce(text, kFarmOffSets, kFarmOffSets.substr(0, kFarmOffSets.size() - 10) + "7\n1 2\n3 4\n1\n3 0.001\n");
     const std::string path = (dir / "quadratic.dat").string();
     writeFile(path, text);
     mpPrbl p(settings(), globalTimeHandler, 1, 0);
@@ -266,7 +263,7 @@ TEST_F(MilpTest, FarmFileWithSwitchesOff) {
     EXPECT_EQ(p.getNumInvestmentSoilRows(), 0);
     EXPECT_EQ(p.getColRemainingCash(), -1);
     const ActivityRange expected[6] = {{1, 5}, {0, -1}, {2, 6}, {0, -1}, {0, -1}, {1, 7}};
-    const ActivityRange got[6] = {p.getCashOnf(),  p.getCashOff(),  p.getTLabOnf(),
+    const ActivityRange got[6] = {p.getCashOnf(), p.getCashOff(), p.getTLabOnf(),
                                   p.getTLabOff(), p.getPLabOnf(), p.getPLabOff()};
     for (int k = 0; k < 6; ++k) {
         EXPECT_EQ(got[k].numA, expected[k].numA) << k;

@@ -97,10 +97,9 @@ TEST_F(MilpSolveTest, UnsupportedEnginesAndMpsReadingAreFatal) {
         {2, "Error in <AgentMipProblem::solveModelCbc>: Cbc context not initialized"},
     };
     for (const auto& c : solves) {
-        EXPECT_STOPS(t->solveModel(c.solver, kAgent, kCatchment, kFarmstead, 1, 0, &status, &a.record,
-                                  a.varsLHS.data(), a.shadowPrices.data(), a.varsRHS.data(), &a.forcedSolution,
-                                  1),
-                    1, c.message);
+        EXPECT_STOPS(t->solveModel(c.solver, kAgent, kCatchment, kFarmstead, 1, 0, &status, &a.record, a.varsLHS.data(),
+                                   a.shadowPrices.data(), a.varsRHS.data(), &a.forcedSolution, 1),
+                     1, c.message);
     }
     const char* reads[] = {
         "The OSL library is not supported by this tevra build",
@@ -111,7 +110,7 @@ TEST_F(MilpSolveTest, UnsupportedEnginesAndMpsReadingAreFatal) {
     };
     for (int solver = 0; solver < 5; ++solver) {
         EXPECT_STOPS(t->LP_readMilpMPS(solver, "x.mps"), 1,
-                    std::string("Error in <AgentMipProblem::LP_readMilpMPS>: ") + reads[solver]);
+                     std::string("Error in <AgentMipProblem::LP_readMilpMPS>: ") + reads[solver]);
     }
     t->LP_readMilpMPS(5, "x.mps");  // other codes: no effect
 }
@@ -146,7 +145,8 @@ TEST(MilpProgramExitTest, StaticTemplateIsReleasedBeforeTheSolverDriverAtExit) {
                 kept->resetToOrigMatrix();
                 kept->copyModel(solver, kAgent, kCatchment, kFarmstead, "Production7");
                 kept->loadModel(solver, kAgent, kCatchment, kFarmstead, true, false, true);
-                const MilpStatus status = kept->getEngine(solver)->solveModel(kept->preparedView(), kAgent, kCatchment, kFarmstead);
+                const MilpStatus status =
+                    kept->getEngine(solver)->solveModel(kept->preparedView(), kAgent, kCatchment, kFarmstead);
                 std::exit(status == MilpStatus::Solved ? 0 : 3);
             },
             ::testing::ExitedWithCode(0), "")

@@ -20,8 +20,8 @@
 #include "base/SettingsHandler.h"
 #include "milp/MilpSolve.h"
 #include "milp/MilpSwitches.h"
-#include "milp/TspcCropActivities.h"
 #include "milp/SolverDriver.h"
+#include "milp/TspcCropActivities.h"
 #include "milp/mpPrbl.h"
 #include "utilities/MatrixDouble.h"
 #include "utilities/TimeHandler.h"
@@ -50,7 +50,6 @@ protected:
     void TearDown() override { setTspcCropActivityCount(-1); }
     std::string errorLog() const { return readFile(dir / "s1.err"); }
     std::string testDir() const { return (dir / "out" / "test").string(); }
-
 };
 
 // ---------------------------------------------------------------------------
@@ -121,9 +120,9 @@ protected:
     }
     static double solveFarm(mpPrbl& t, FarmArrays& a, int* status, bool readSolution, bool readDuals,
                             bool allowForced) {
-        return t.solveWithDefaultSolver(kAgent, kCatchment, kFarmstead, readSolution, readDuals, status,
-                                        &a.record, a.varsLHS.data(), a.shadowPrices.data(), a.varsRHS.data(),
-                                        &a.forcedSolution, allowForced);
+        return t.solveWithDefaultSolver(kAgent, kCatchment, kFarmstead, readSolution, readDuals, status, &a.record,
+                                        a.varsLHS.data(), a.shadowPrices.data(), a.varsRHS.data(), &a.forcedSolution,
+                                        allowForced);
     }
     std::filesystem::path testFolderFile(const std::string& name) const { return dir / "out" / "test" / name; }
     std::string errorLog() const { return readFile(dir / "farm.err"); }

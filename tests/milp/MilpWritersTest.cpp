@@ -4,8 +4,8 @@
 #include "milp/mpPrbl.h"
 #include "utilities/TimeHandler.h"
 
-using milptest::MilpTest;
 using milptest::dataFile;
+using milptest::MilpTest;
 using milptest::readFile;
 using milptest::setMilpSwitches;
 
@@ -69,8 +69,7 @@ TEST_F(MilpTest, EchoWithoutSetsHasNoShadowPriceSection) {
     // farm_off.dat names shadow-price rows, but without any set the echo
     // leaves the section out.
     std::string text = readFile(dataFile("farm_off.dat"));
-    const std::string sets =
-        "2 1\n2 1 5\n4 7\n0.5 0.5\n1 2\n1 0 3\n6\n0\n0\n2 1 1\n0 1\n0 0\n1 1\n";
+    const std::string sets = "2 1\n2 1 5\n4 7\n0.5 0.5\n1 2\n1 0 3\n6\n0\n0\n2 1 1\n0 1\n0 0\n1 1\n";
     const std::size_t at = text.find(sets);
     ASSERT_NE(at, std::string::npos);
     text.replace(at, sets.size(), "0 0\n");

@@ -45,8 +45,8 @@ public:
         ++engineScript().solves;
         return MilpStatus::Solved;
     }
-    double optSolution(const MilpPreparedView& problem, double, int, int, int, bool readPrimal, bool readDuals, double* columnValues,
-                       double* rowActivities, double* duals) override {
+    double optSolution(const MilpPreparedView& problem, double, int, int, int, bool readPrimal, bool readDuals,
+                       double* columnValues, double* rowActivities, double* duals) override {
         const int columns = problem.numCols;
         const int rows = problem.numNonZeroRows;
         if (readPrimal)

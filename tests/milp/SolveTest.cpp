@@ -35,8 +35,8 @@ struct Engine {
     const char* name;
     const char* solutionLine;
     const char* infeasibleLine;
-    bool writesFailedProblem;  // SYMPHONY's own MPS file of a failed solve
-    std::vector<double> duals;  // of the farm plan, when asked for
+    bool writesFailedProblem;              // SYMPHONY's own MPS file of a failed solve
+    std::vector<double> duals;             // of the farm plan, when asked for
     int tractorPriority;                   // farm plan, after the load
     std::vector<int> prioritiesOfFarmOff;  // after loading farm_off.dat
     const char* readBackRefusal;
@@ -63,8 +63,8 @@ const Engine kCbc{
     "Problem status: primal infeasible\n",
     false,
     {-1580.0 / 11, -182.0 / 11, -5.0 / 11},  // negated row prices of the LP with the tractor fixed
-    5,                                        // the integer set's priority at its column
-    {0, 0, 0, 0, 5, 0, 3, 0},  // the sets' priorities at their first columns
+    5,                                       // the integer set's priority at its column
+    {0, 0, 0, 0, 5, 0, 3, 0},                // the sets' priorities at their first columns
     "Error in optSolutionCbc: 'no Cbc context initialized or no model loaded or solved",
     "Error in <AgentMipProblem::loadModel>: Quadratic problems have not been implemented for CBC yet",
 };
@@ -110,7 +110,6 @@ protected:
         return s;
     }
 };
-
 
 }  // namespace
 
@@ -177,8 +176,7 @@ TEST_P(SolveTest, InfeasibleFarmIsDumpedAndEndsInTheForcedSolution) {
         EXPECT_EQ(readFile(engineFile()).rfind("NAME", 0), 0u);
     }
     const std::string log = errorLog();
-    EXPECT_NE(log.find("Error when solving MILP\nSaved pre-loaded model to " + dump.string() + "\n"),
-              std::string::npos)
+    EXPECT_NE(log.find("Error when solving MILP\nSaved pre-loaded model to " + dump.string() + "\n"), std::string::npos)
         << log;
     EXPECT_NE(log.find("Period[0]: setting Milp[Production7] of agentF[12] to forced solution (Process 0)\n"),
               std::string::npos)
@@ -263,10 +261,15 @@ TEST_P(SolveTest, SolveRequestGivesObjectiveAndStatus) {
         auto t = readFarm(c.file);
         AgentArrays a;
         prepareAndLoad(*t);
-        MilpSolveRequest request{.agentId = kAgent, .catchmentId = kCatchment, .farmstead = kFarmstead,
-                                 .solution = &a.record, .rowActivities = a.varsLHS.data(),
-                                 .shadowPrices = a.shadowPrices.data(), .rhs = a.varsRHS.data(),
-                                 .forcedSolution = &a.forcedSolution, .allowForced = c.allowForced};
+        MilpSolveRequest request{.agentId = kAgent,
+                                 .catchmentId = kCatchment,
+                                 .farmstead = kFarmstead,
+                                 .solution = &a.record,
+                                 .rowActivities = a.varsLHS.data(),
+                                 .shadowPrices = a.shadowPrices.data(),
+                                 .rhs = a.varsRHS.data(),
+                                 .forcedSolution = &a.forcedSolution,
+                                 .allowForced = c.allowForced};
         ::testing::internal::CaptureStdout();
         const MilpSolveResult result = t->solveWithDefaultSolver(request);
         t->releaseSolverModel();
@@ -349,15 +352,15 @@ TEST_P(SolveTest, ReadBackNeedsASolveWithTheEngine) {
     AgentArrays a;
     // Loaded but never solved: the template names no engine of a last solve.
     EXPECT_STOPS(engine->optSolution(t->preparedView(), 1e-6, kAgent, kCatchment, kFarmstead, true, false, a.umf.data(),
-                                    a.varsLHS.data(), a.shadowPrices.data()),
-                1, GetParam().readBackRefusal);
+                                     a.varsLHS.data(), a.shadowPrices.data()),
+                 1, GetParam().readBackRefusal);
 }
 
 TEST_P(SolveTest, QuadraticProblemsCannotBeLoaded) {
     auto t = readFarm("farmPlan.milp");
     t->copyModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, "Production7");
-    EXPECT_STOPS(t->loadModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, true, true, false),
-                1, GetParam().quadraticRefusal);
+    EXPECT_STOPS(t->loadModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, true, true, false), 1,
+                 GetParam().quadraticRefusal);
 }
 
 // The engines return integer columns with round-off (0.99999999999999989
@@ -371,8 +374,8 @@ TEST_P(SolveTest, IntegerColumnsNearAWholeNumberAreReadBackAsThatNumber) {
         double expected;
     };
     const double below1 = std::nextafter(1.0, 0.0);
-    const Case cases[] = {{below1, 1.0},           {2.9999999, 3.0},      {3.0000004, 3.0},
-                          {-0.0000005, 0.0},       {2.999998, 2.999998},  {1.5, 1.5}};
+    const Case cases[] = {{below1, 1.0},     {2.9999999, 3.0},     {3.0000004, 3.0},
+                          {-0.0000005, 0.0}, {2.999998, 2.999998}, {1.5, 1.5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tractor);
         testengines::ScriptedEngineScope scripted(GetParam().solver);

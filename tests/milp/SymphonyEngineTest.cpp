@@ -31,8 +31,8 @@ struct Problem {
     std::vector<int> integers;
 
     void load(SymphonyEngine& engine, bool maximise) const {
-        engine.loadModel(matrix, colLower.data(), colUpper.data(), objective.data(), rowLower.data(),
-                         rowUpper.data(), maximise, integers);
+        engine.loadModel(matrix, colLower.data(), colUpper.data(), objective.data(), rowLower.data(), rowUpper.data(),
+                         maximise, integers);
     }
 };
 
@@ -113,9 +113,7 @@ Problem knapsack() {
     return p;
 }
 
-SymphonySetting intSetting(const char* name, int value) {
-    return {name, SymphonySetting::Kind::Integer, value, 0.0};
-}
+SymphonySetting intSetting(const char* name, int value) { return {name, SymphonySetting::Kind::Integer, value, 0.0}; }
 SymphonySetting doubleSetting(const char* name, double value) {
     return {name, SymphonySetting::Kind::Double, 0, value};
 }
@@ -129,8 +127,7 @@ SymphonySolvingSequence openSequence() {
 
 std::size_t countOf(const std::string& text, std::string_view what) {
     std::size_t n = 0;
-    for (std::size_t pos = text.find(what); pos != std::string::npos;
-         pos = text.find(what, pos + what.size())) {
+    for (std::size_t pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + what.size())) {
         ++n;
     }
     return n;
@@ -181,12 +178,10 @@ TEST(SymphonyStageMachine, NextStageFollowsStopFlags) {
         int next;
     };
     const Case cases[] = {
-        {false, false, false, 0, false, 1},  {true, false, false, 0, false, -1},
-        {false, false, false, 1, false, 2},  {false, false, false, 3, false, 2},
-        {false, true, false, 1, false, -1},  {false, true, false, 3, false, -1},
-        {false, false, false, 2, false, -1}, {false, false, false, -1, false, -1},
-        {false, false, false, -1, true, -1}, {false, false, false, 0, true, 3},
-        {false, false, false, 2, true, 3},   {false, false, false, 3, true, 3},
+        {false, false, false, 0, false, 1},  {true, false, false, 0, false, -1},   {false, false, false, 1, false, 2},
+        {false, false, false, 3, false, 2},  {false, true, false, 1, false, -1},   {false, true, false, 3, false, -1},
+        {false, false, false, 2, false, -1}, {false, false, false, -1, false, -1}, {false, false, false, -1, true, -1},
+        {false, false, false, 0, true, 3},   {false, false, false, 2, true, 3},    {false, false, false, 3, true, 3},
         {false, false, true, 0, true, -1},   {true, true, false, 3, true, 3},
     };
     for (const Case& c : cases) {
@@ -194,14 +189,13 @@ TEST(SymphonyStageMachine, NextStageFollowsStopFlags) {
         seq.stopFailed = c.stopFailed;
         seq.stopSecondFailed = c.stopSecond;
         seq.stopReachedLimit = c.stopLimit;
-        EXPECT_EQ(whatIfSymphonyFailed(seq, c.stage, c.limit), c.next)
-            << "stage " << c.stage << " limit " << c.limit;
+        EXPECT_EQ(whatIfSymphonyFailed(seq, c.stage, c.limit), c.next) << "stage " << c.stage << " limit " << c.limit;
     }
     // At program start every retry stage is forbidden.
     EXPECT_EQ(whatIfSymphonyFailed(symphonySolvingSequence(), 0, false), -1);
     EXPECT_EQ(whatIfSymphonyFailed(symphonySolvingSequence(), 0, true), -1);
     EXPECT_STOPS(whatIfSymphonyFailed(openSequence(), 4, false), 1,
-                "Error in <mpPrbl::whatIfSymphonyFailed>Invalid SYMPHONY solving stage! ");
+                 "Error in <mpPrbl::whatIfSymphonyFailed>Invalid SYMPHONY solving stage! ");
 }
 
 TEST(SymphonyStageMachine, PrintsStageSettings) {
@@ -244,8 +238,7 @@ TEST_F(SymphonyEngineTest, ReadBackZeroesSmallValuesButNotActivities) {
     ASSERT_EQ(solve(p, SymphonySolvingSequence{}), MilpStatus::Solved);
     // Only the first row is copied back; activities are never zeroed.
     std::vector<double> cols(2, -7), rows(2, -7), duals(1, -7);
-    EXPECT_DOUBLE_EQ(engine.readBack(5.0, true, false, cols, std::span(rows).first(1), duals),
-                     20.0);
+    EXPECT_DOUBLE_EQ(engine.readBack(5.0, true, false, cols, std::span(rows).first(1), duals), 20.0);
     EXPECT_EQ(cols, (std::vector<double>{0.0, 0.0}));
     EXPECT_EQ(rows, (std::vector<double>{24.0, -7.0}));
     EXPECT_EQ(duals, (std::vector<double>{-7.0}));
@@ -272,8 +265,9 @@ TEST_F(SymphonyEngineTest, ResultWritersGiveTheProblemsOwnSense) {
         std::snprintf(exact, sizeof exact, "%30.17E\n", v);
         expected += exact;
     }
-    expected += "20.000000\t    4.0000\t    0.0000\t    5.0000\t    4.0000\t"
-                "    0.0000\t    0.0000\t\n";
+    expected +=
+        "20.000000\t    4.0000\t    0.0000\t    5.0000\t    4.0000\t"
+        "    0.0000\t    0.0000\t\n";
     EXPECT_EQ(readFile(path), expected);
 }
 
@@ -308,11 +302,11 @@ TEST_F(SymphonyEngineTest, NoColumnSolutionAfterAFailedSolveStopsTheReadBack) {
     ASSERT_EQ(solve(infeasibleMilp(), SymphonySolvingSequence{}), MilpStatus::PrimalInfeasible);
     std::vector<double> cols(2), rows(3), duals(3);
     EXPECT_STOPS(engine.readBack(1e-6, true, false, cols, rows, duals), 1,
-                "Error in optSolutionSymphony: 'getColSolution' failed");
+                 "Error in optSolutionSymphony: 'getColSolution' failed");
 }
 
 TEST_F(SymphonyEngineTest, RetryLinesAndProblemFilesUnderTestFlag84) {
-    info.traceFailures = true;  // test flag 84 of a run
+    info.traceFailures = true;                 // test flag 84 of a run
     info.problemName = std::string(600, 'p');  // far beyond what SYMPHONY takes as a name
     SymphonySolvingSequence seq = openSequence();
     seq.stages[1] = {intSetting("verbosity", -2)};
@@ -320,8 +314,9 @@ TEST_F(SymphonyEngineTest, RetryLinesAndProblemFilesUnderTestFlag84) {
     EXPECT_EQ(solve(infeasibleMilp(), seq, &out), MilpStatus::PrimalInfeasible);
     const std::string defaults =
         "\n\t\t\t Info on current settings for Symphony:\n\t\t\t Default Symphony settings used\n\n";
-    const std::string stage1 = "\n\t\t\t Info on current settings for Symphony:\n"
-                               "\t\t\t verbosity\t                  -2\n\n";
+    const std::string stage1 =
+        "\n\t\t\t Info on current settings for Symphony:\n"
+        "\t\t\t verbosity\t                  -2\n\n";
     EXPECT_NE(out.find(stage1 +
                        "          \tSymphony failed in stage 1\n"
                        "          \tdue to primal infeasibility\n"
@@ -369,10 +364,8 @@ TEST_F(SymphonyEngineTest, LimitsRetryInTheReachedLimitStage) {
         seq.stages[0] = {noTime};
         std::string out;
         EXPECT_EQ(solve(smallMilp(), infeasibleMilp(), seq, &out), MilpStatus::PrimalInfeasible);
-        EXPECT_NE(out.find("Symphony failed in stage 3\n          \tdue to time limit reached\n"),
-                  std::string::npos);
-        EXPECT_NE(out.find("Symphony failed in stage 2\n          \tdue to primal infeasibility\n"),
-                  std::string::npos);
+        EXPECT_NE(out.find("Symphony failed in stage 3\n          \tdue to time limit reached\n"), std::string::npos);
+        EXPECT_NE(out.find("Symphony failed in stage 2\n          \tdue to primal infeasibility\n"), std::string::npos);
         EXPECT_EQ(countOf(out, "Solving  started"), 3u);
     }
 }
@@ -415,9 +408,8 @@ TEST_F(SymphonyEngineTest, TargetGapCountsAsSolvedWithAWarning) {
     const Problem p = knapsack();
     ASSERT_EQ(solve(p, seq), MilpStatus::Solved);
     EXPECT_FALSE(engine.interface()->isProvenOptimal());
-    EXPECT_NE(errorLog().find(
-                  "Warning: solveModelSymphony reached target gap of 5.000000, solution not proven "
-                  "optimal\n"),
+    EXPECT_NE(errorLog().find("Warning: solveModelSymphony reached target gap of 5.000000, solution not proven "
+                              "optimal\n"),
               std::string::npos);
     std::vector<double> cols(20), rows(5), duals(5);
     EXPECT_GT(engine.readBack(1e-6, true, false, cols, rows, duals), 0.0);
@@ -442,8 +434,7 @@ TEST_F(SymphonyEngineTest, UnboundedProblems) {
 }
 
 TEST_F(SymphonyEngineTest, RefusedParametersArePassedOver) {
-    const std::vector<SymphonySetting> settings = {intSetting("no_such_parameter", 1),
-                                                   doubleSetting("gap_limit", 0.0),
+    const std::vector<SymphonySetting> settings = {intSetting("no_such_parameter", 1), doubleSetting("gap_limit", 0.0),
                                                    doubleSetting("also_unknown", 2.0)};
     smallMilp().load(engine, true);
     EXPECT_EQ(engine.applySettings(settings), 2);
@@ -463,20 +454,18 @@ TEST_F(SymphonyEngineTest, ProblemWithoutMaximiseKeepsItsObjective) {
 
 TEST_F(SymphonyEngineTest, MissingInterfaceOrModelStopsTheRun) {
     const Problem p = smallMilp();
-    EXPECT_STOPS(engine.solve(info, SymphonySolvingSequence{}, [](bool) {}),
-                1,
-                "Error in <AgentMipProblem::solveModelSymphony>: No model loaded");
+    EXPECT_STOPS(engine.solve(info, SymphonySolvingSequence{}, [](bool) {}), 1,
+                 "Error in <AgentMipProblem::solveModelSymphony>: No model loaded");
     std::vector<double> v(2);
     EXPECT_STOPS(engine.readBack(1e-6, true, false, v, v, v), 1,
-                "Error in optSolutionSymphony: 'no SYMPHONY context initialized or no model loaded "
-                "or solved");
+                 "Error in optSolutionSymphony: 'no SYMPHONY context initialized or no model loaded "
+                 "or solved");
     engine.deleteInterface();
     EXPECT_FALSE(engine.isInitialized());
     EXPECT_STOPS(p.load(engine, true), 1,
-                "Error in <AgentMipProblem::loadModelSymphony>: Symphony context not initialized");
-    EXPECT_STOPS(engine.solve(info, SymphonySolvingSequence{}, [](bool) {}),
-                1,
-                "Error in <AgentMipProblem::solveModelSymphony>: Symphony context not initialized");
+                 "Error in <AgentMipProblem::loadModelSymphony>: Symphony context not initialized");
+    EXPECT_STOPS(engine.solve(info, SymphonySolvingSequence{}, [](bool) {}), 1,
+                 "Error in <AgentMipProblem::solveModelSymphony>: Symphony context not initialized");
 }
 
 namespace {
@@ -538,26 +527,25 @@ TEST(SymphonyPresolveFixes, LibraryDiesOnlyWhenEveryBinaryColumnIsEmpty) {
         bool binary;
     };
     const Case cases[] = {
-        {0, 1, true},    {-1, 0, true},     {0.5, 1.5, true}, {0, 0.5, true},      {1e-5, 1, true},
-        {1, 2, false},   {-1, 1, false},    {0, 5, false},    {0, 0, false},       {0, 1e30, false},
-        {0, 1e-9, false}, {-2, -1, false},  {0, 1.99999999, false},
+        {0, 1, true},     {-1, 0, true},   {0.5, 1.5, true},       {0, 0.5, true}, {1e-5, 1, true},
+        {1, 2, false},    {-1, 1, false},  {0, 5, false},          {0, 0, false},  {0, 1e30, false},
+        {0, 1e-9, false}, {-2, -1, false}, {0, 1.99999999, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "[" << c.lower << ", " << c.upper << "]");
         std::vector<SymphonyColumnFix> fixes;
         const Problem p = withEmptyIntegerColumns(smallLp(), {{c.lower, c.upper, 1}});
-        findSymphonyPresolveFixes(p.matrix, p.colLower.data(), p.colUpper.data(), p.objective.data(),
-                                  p.integers, fixes);
+        findSymphonyPresolveFixes(p.matrix, p.colLower.data(), p.colUpper.data(), p.objective.data(), p.integers,
+                                  fixes);
         EXPECT_EQ(fixes.size(), c.binary ? 1u : 0u);
         if (c.binary) {
             EXPECT_EXIT(std::exit(libraryAloneSurvives(c.lower, c.upper, false) ? 0 : 1), endedAbnormally, "");
         } else {
-            EXPECT_EXIT(std::exit(libraryAloneSurvives(c.lower, c.upper, false) ? 0 : 1),
-                        ::testing::ExitedWithCode(0), "");
+            EXPECT_EXIT(std::exit(libraryAloneSurvives(c.lower, c.upper, false) ? 0 : 1), ::testing::ExitedWithCode(0),
+                        "");
         }
         // With an element the column never stops the library.
-        EXPECT_EXIT(std::exit(libraryAloneSurvives(c.lower, c.upper, true) ? 0 : 1), ::testing::ExitedWithCode(0),
-                    "");
+        EXPECT_EXIT(std::exit(libraryAloneSurvives(c.lower, c.upper, true) ? 0 : 1), ::testing::ExitedWithCode(0), "");
     }
 }
 
@@ -566,10 +554,9 @@ TEST(SymphonyPresolveFixes, OnlyProblemsWithoutAnyFilledBinaryColumnAreTouched) 
     // Costs in minimisation form: positive takes the lower bound, negative
     // the upper, none the bound nearest to 0; no integer between the bounds
     // leaves them crossed.
-    Problem p = withEmptyIntegerColumns(smallLp(), {{0, 1, 3}, {0, 1, -2}, {0, 1, 0}, {-1, 0, 0}, {0.2, 0.8, 1},
-                                                    {0, 7, -1}});
-    findSymphonyPresolveFixes(p.matrix, p.colLower.data(), p.colUpper.data(), p.objective.data(), p.integers,
-                              fixes);
+    Problem p =
+        withEmptyIntegerColumns(smallLp(), {{0, 1, 3}, {0, 1, -2}, {0, 1, 0}, {-1, 0, 0}, {0.2, 0.8, 1}, {0, 7, -1}});
+    findSymphonyPresolveFixes(p.matrix, p.colLower.data(), p.colUpper.data(), p.objective.data(), p.integers, fixes);
     ASSERT_EQ(fixes.size(), 5u);
     const double expected[5][3] = {{2, 0, 0}, {3, 1, 1}, {4, 0, 0}, {5, 0, 0}, {6, 1, 0}};
     for (std::size_t k = 0; k < 5; ++k) {
@@ -587,8 +574,8 @@ TEST(SymphonyPresolveFixes, OnlyProblemsWithoutAnyFilledBinaryColumnAreTouched) 
     filled.colUpper.push_back(1);
     filled.objective.push_back(1);
     filled.integers.push_back(filled.matrix.getNumCols() - 1);
-    findSymphonyPresolveFixes(filled.matrix, filled.colLower.data(), filled.colUpper.data(),
-                              filled.objective.data(), filled.integers, fixes);
+    findSymphonyPresolveFixes(filled.matrix, filled.colLower.data(), filled.colUpper.data(), filled.objective.data(),
+                              filled.integers, fixes);
     EXPECT_TRUE(fixes.empty());
     // Only general integers and fixed columns: nothing to do.
     const Problem general = withEmptyIntegerColumns(smallMilp(), {{0, 5, 1}, {1, 1, 1}});

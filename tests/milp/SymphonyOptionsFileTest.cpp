@@ -31,7 +31,6 @@ protected:
     }
 };
 
-
 struct Expected {
     std::string name;
     Kind kind;
@@ -105,8 +104,8 @@ TEST_F(SymphonyOptionsFileTest, StopKeywordForbidsOnlyTheCurrentStage) {
 
 TEST_F(SymphonyOptionsFileTest, VeryLongLineIsReadWhole) {
     SymphonySolvingSequence seq;
-    readSymphonyOptionsFile(write("int verbosity 1 " + std::string(20000, 'x') + "\n" +
-                                  "double gap_limit 0." + std::string(5000, '5') + "\n"),
+    readSymphonyOptionsFile(write("int verbosity 1 " + std::string(20000, 'x') + "\n" + "double gap_limit 0." +
+                                  std::string(5000, '5') + "\n"),
                             seq);
     ASSERT_EQ(seq.stages[0].size(), 2u);
     EXPECT_EQ(seq.stages[0][0].intValue, 1);
@@ -140,8 +139,7 @@ TEST_F(SymphonyOptionsFileTest, MalformedLinesStopTheRunWithTheirMessage) {
         const std::string path = write("// header\ntevra_failed\n" + c.text);
         SymphonySolvingSequence seq;
         EXPECT_STOPS(readSymphonyOptionsFile(path, seq), 1,
-                    literalPattern(std::string("Error in symphony options file: ") +
-                                         c.message))
+                     literalPattern(std::string("Error in symphony options file: ") + c.message))
             << c.text;
     }
 }
@@ -150,7 +148,7 @@ TEST_F(SymphonyOptionsFileTest, VeryLongInvalidLineIsQuotedWithinTheMessage) {
     const std::string path = write("tevra_start\n" + std::string(60000, 'q') + "\n");
     SymphonySolvingSequence seq;
     EXPECT_STOPS(readSymphonyOptionsFile(path, seq), 1,
-                literalPattern("Error in symphony options file: Invalid line:\nqqqqqqqqqq"));
+                 literalPattern("Error in symphony options file: Invalid line:\nqqqqqqqqqq"));
 }
 
 TEST_F(SymphonyOptionsFileTest, FloodsAreRefusedNamingTheFileAndTheBound) {
@@ -177,10 +175,9 @@ TEST_F(SymphonyOptionsFileTest, MissingFileStopsTheRun) {
     const std::string path = (dir / "nowhere.opt").string();
     SymphonySolvingSequence seq;
     EXPECT_STOPS(readSymphonyOptionsFile(path, seq), 1,
-                literalPattern("Error: Could not open specified symphony options file: " +
-                                     path + "\n"));
+                 literalPattern("Error: Could not open specified symphony options file: " + path + "\n"));
     EXPECT_STOPS(readSymphonyOptionsFile(dir.string(), seq), 1,
-                literalPattern("Error: Could not open specified symphony options file: " + dir.string() + "\n"));
+                 literalPattern("Error: Could not open specified symphony options file: " + dir.string() + "\n"));
 }
 
 TEST_F(SymphonyOptionsFileTest, RunWideReaderUsesTheNameGivenWithOptionS) {

@@ -48,8 +48,7 @@ protected:
 }  // namespace
 
 TEST_F(SymphonySolveTest, InfeasibleFarmIsSavedAndEndsInTheForcedSolution) {
-    readSymphonyOptionsFile(dataFile("symphonyAllStages.opt"),
-                            symphonySolvingSequence());
+    readSymphonyOptionsFile(dataFile("symphonyAllStages.opt"), symphonySolvingSequence());
     auto t = loadFarm("farmPlanInfeasible.milp");
     AgentArrays a;
     int status = 0;
@@ -82,8 +81,7 @@ TEST_F(SymphonySolveTest, InfeasibleFarmIsSavedAndEndsInTheForcedSolution) {
 }
 
 TEST_F(SymphonySolveTest, TestFlag84PrintsEveryStageThenAborts) {
-    readSymphonyOptionsFile(dataFile("symphonyAllStages.opt"),
-                            symphonySolvingSequence());
+    readSymphonyOptionsFile(dataFile("symphonyAllStages.opt"), symphonySolvingSequence());
     settings().setTestFlag(84);
     auto t = loadFarm("farmPlanInfeasible.milp");
     AgentArrays a;

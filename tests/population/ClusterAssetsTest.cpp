@@ -21,13 +21,13 @@
 #include "households/lsfarm.h"
 #include "landscape/tevraPlotCell.h"
 #include "markets/AgentProducerOrganization.h"
-#include "utilities/FinancialHelpers.h"
 #include "population/c_liste.h"
 #include "population/cluster.h"
 #include "population/s_liste.h"
 #include "population/segment.h"
 #include "region/GlobalPointers.h"
 #include "region/RegionTestSupport.h"
+#include "utilities/FinancialHelpers.h"
 #include "utilities/TimeHandler.h"
 
 namespace {
@@ -119,7 +119,8 @@ protected:
         setup.numNutrients = [] { return 1; };
         pop = std::make_unique<c_liste>(settings(), globalTimeHandler, currentRandomStream(), 0, setup);
         pop->readInputFromFile(testsupport::dataPath("population/basic_pop.dat"));
-        writeData("Clu0_0.dat", "5\n0 0\n" + std::to_string(rows) + " " + std::to_string(stages) + "\n" + objectRows + "0\n");
+        writeData("Clu0_0.dat",
+                  "5\n0 0\n" + std::to_string(rows) + " " + std::to_string(stages) + "\n" + objectRows + "0\n");
         pop->addCCluster((datDir() / "s1Clu0_0.dat").string());
         return static_cast<ccluster&>(*pop->getCluster(0));
     }
@@ -127,8 +128,7 @@ protected:
     // `soils` and 50 of liquid means.
     agentF& household(int seg, const std::vector<int>& soils, int fst = 7) {
         households.push_back(std::make_unique<agentF>(static_cast<int>(households.size()) + 1, 0, 1, 0, 0, 0, fst, seg,
-                                                      -1, std::pair<int, int>{0, 0}, table.farmServices(),
-                                                      settings()));
+                                                      -1, std::pair<int, int>{0, 0}, table.farmServices(), settings()));
         agentF& h = *households.back();
         for (int s : soils) {
             plots.emplace_back(static_cast<int>(plots.size()), 3, 0, 1);
@@ -170,9 +170,8 @@ TEST_F(ClusterAssetsTest, DrawsAreCheckedAgainstTheLandAndBooked) {
                 {102, 0, 200, 20, 1, 2.0, 32, 1.0, 2},
                 {103, 0, 300, 25, 1, 0.1, 33, 1.0, 2}});
     facts.isPerennial = [](int o) { return o == 103; };
-    ccluster& c = useCluster(6,
-                             "100 0 1   100 2\n102 0 1   100 1\n103 1 1   100 1\n101 0 1   100 9\n" +
-                                 std::string(kReserved));
+    ccluster& c =
+        useCluster(6, "100 0 1   100 2\n102 0 1   100 1\n103 1 1   100 1\n101 0 1   100 9\n" + std::string(kReserved));
     agentF& h = household(2, {0, 0, 0, 1});
     settings().setTestFlag(68);
     settings().setTestFlag(1);
@@ -210,16 +209,18 @@ TEST_F(ClusterAssetsTest, DrawsAreCheckedAgainstTheLandAndBooked) {
     }
 
     const std::string log = logFile();
-    EXPECT_EQ(log.rfind("\n---------- next agent ----------\nAgent[1]\tFstID[7]\tPopID[0]\tCluID[0]\nha_type0\t3.000000\n"
-                        "ha_type1\t1.000000\n",
-                        0),
-              0u)
+    EXPECT_EQ(
+        log.rfind("\n---------- next agent ----------\nAgent[1]\tFstID[7]\tPopID[0]\tCluID[0]\nha_type0\t3.000000\n"
+                  "ha_type1\t1.000000\n",
+                  0),
+        0u)
         << log;
     EXPECT_NE(log.find("For object[102] not enough land of type[1] available\n"), std::string::npos);
     // After object 100: 1 ha of type 0 left.
     EXPECT_NE(log.find("initial\tremaining hectares\n3.000000\t1.000000\n1.000000\t1.000000\n"), std::string::npos);
-    EXPECT_NE(log.find("Completed assignment of agent assets (incl. liquidity)\nAssets of agent[1][0] with farmstead[7]:"),
-              std::string::npos);
+    EXPECT_NE(
+        log.find("Completed assignment of agent assets (incl. liquidity)\nAssets of agent[1][0] with farmstead[7]:"),
+        std::string::npos);
     EXPECT_NE(out.find("Object[9] is not investment good\n"), std::string::npos);
     EXPECT_NE(out.find("For object[102] not enough land of type[1] available\n"), std::string::npos);
     EXPECT_NE(out.find("Info for Agent[1][0]: object[101] cannot be assigned and is set to zero\n"), std::string::npos);
@@ -247,9 +248,11 @@ TEST_F(ClusterAssetsTest, PerennialsThatDoNotFitTheirSoilStopTheGeneration) {
         std::string logged;  // the explanation before the stop; "" when it fits
     };
     const std::vector<Case> cases = {
-        {"no plot of the soil type", {1, 1},
+        {"no plot of the soil type",
+         {1, 1},
          "Error: Agent[7] cannot place 2.000000 ha of permanent crops on its 0 plots (0.000000 ha) of soil type[0]\n"},
-        {"one plot too few", {0, 1},
+        {"one plot too few",
+         {0, 1},
          "Error: Agent[7] cannot place 2.000000 ha of permanent crops on its 1 plots (1.000000 ha) of soil type[0]\n"},
         {"enough plots", {0, 0, 1}, ""},
     };
@@ -264,7 +267,8 @@ TEST_F(ClusterAssetsTest, PerennialsThatDoNotFitTheirSoilStopTheGeneration) {
         }
         std::string message;
         testsupport::capturedStdout([&] { message = fatalMessageOf([&] { generate(c, h); }); });
-        EXPECT_EQ(message, "Error for Agent[7] in <blockPlotsWithPermanentCrops>\nSaved error report to " + report + "\n");
+        EXPECT_EQ(message,
+                  "Error for Agent[7] in <blockPlotsWithPermanentCrops>\nSaved error report to " + report + "\n");
         EXPECT_NE(errorLog().find(k.logged), std::string::npos) << errorLog();
         const std::string saved = testsupport::readFile(report);
         EXPECT_NE(saved.find("soilType\t0\nexistingHa\t0.000000\ndeltaHa\t2.000000\noutputStr\tAssigningAssets\n"),
@@ -407,16 +411,17 @@ TEST_F(ClusterAssetsTest, ActualDataAreCopiedWithoutChecks) {
 TEST_F(ClusterAssetsTest, WaterChecksUseTheExpectedSupplyLeft) {
     settings().setWithIrrigation(1);
     globalTimeHandler.setNumIrrigationMonths(2);
-    useNetwork({{110, 0, 100, 10, 0, 1.0, 8, 1.0}, {111, 0, 100, 10, 0, 1.0, 8, 1.0}, {112, 0, 100, 10, 0, 1.0, 8, 1.0},
+    useNetwork({{110, 0, 100, 10, 0, 1.0, 8, 1.0},
+                {111, 0, 100, 10, 0, 1.0, 8, 1.0},
+                {112, 0, 100, 10, 0, 1.0, 8, 1.0},
                 {113, 0, 100, 10, 0, 1.0, 9, 1.0}});
     // Activity 0 (LP column 8) needs 1 and 2 per ha in the two months.
     facts.waterSystemEfficiency = 0.5;
     facts.reUseCoefficient = 0.8;
     facts.cropWaterActivity = [](int column) { return column == 8 ? 0 : -1; };
     facts.irrigationDemand = [](int, int month) { return month == 0 ? 1.0 : 2.0; };
-    ccluster& c = useCluster(6,
-                             "110 0 0   100 3\n111 0 0   100 1\n112 0 0   100 1\n113 0 0   100 4\n" +
-                                 std::string(kReserved));
+    ccluster& c =
+        useCluster(6, "110 0 0   100 3\n111 0 0   100 1\n112 0 0   100 1\n113 0 0   100 4\n" + std::string(kReserved));
     agentF& h = household(2, {0, 0, 0});
     h.setNetInflow(0, 10.0);
     h.setNetInflow(1, 3.0);  // supply 4 and 1.2
@@ -536,20 +541,20 @@ TEST_F(ClusterAssetsTest, SpecialModelOneBooksChunksHeadsAndMachinery) {
     settings().setTestFlag(68);
     settings().setTestFlag(1);
     const std::string out = testsupport::capturedStdout([&] { generate(c, h); });
-    for (const char* line : {"\n5.000000 ha advanced irrigation technology (head[321] plot[322]) assigned\nAssets of farm",
-                             "... head unit updated in statistics... plot unit updated in statistics",
-                             "\n7 additional units of machineryT2 assigned\nAssets of farm",
-                             "... and updated in statistics",
-                             "\nupper bound for hiring machineryT2 increasedAssets of farm",
-                             "\nupper bound for hiring of peak labor increasedAssets of farm"})
+    for (const char* line :
+         {"\n5.000000 ha advanced irrigation technology (head[321] plot[322]) assigned\nAssets of farm",
+          "... head unit updated in statistics... plot unit updated in statistics",
+          "\n7 additional units of machineryT2 assigned\nAssets of farm", "... and updated in statistics",
+          "\nupper bound for hiring machineryT2 increasedAssets of farm",
+          "\nupper bound for hiring of peak labor increasedAssets of farm"})
         EXPECT_NE(out.find(line), std::string::npos) << line;
 
     struct Booked {
         int objectID;
         double n;
     };
-    const std::vector<Booked> expected = {{300, 2},  {321, 1}, {322, 2},  {300, 3},     {322, 3},  {303, 35},
-                                          {308, 1},  {308, 7}, {326, 8},  {310, 50000}, {305, 27}};
+    const std::vector<Booked> expected = {{300, 2}, {321, 1}, {322, 2}, {300, 3},     {322, 3}, {303, 35},
+                                          {308, 1}, {308, 7}, {326, 8}, {310, 50000}, {305, 27}};
     ASSERT_EQ(h.getNumberOfInventarizedAssets(), static_cast<int>(expected.size()));
     for (std::size_t k = 0; k < expected.size(); ++k) {
         const assetInventoryEntry e = h.copyAsset(static_cast<int>(k));
@@ -616,14 +621,15 @@ TEST_F(ClusterAssetsTest, SpecialModelOneOtherTypes) {
 // chunk of 0 units, which the inventory refuses.
 TEST_F(ClusterAssetsTest, SpecialModelOneChunkLimits) {
     settings().setSpeclMdl(1);
-    useNetwork({{303, 3, 800, 10, 0, 2.0}, {305, 5, 1, 1, -1, 0.0}, {310, 10, 1, 1, -1, 0.0},
-                {311, 3, 800, 10, 0, 0.0}});
+    useNetwork(
+        {{303, 3, 800, 10, 0, 2.0}, {305, 5, 1, 1, -1, 0.0}, {310, 10, 1, 1, -1, 0.0}, {311, 3, 800, 10, 0, 0.0}});
     ccluster& c = useCluster(5, "303 3 1   100 5\n305 99 0   100 0\n310 99 0   100 0\n" + std::string(kReserved));
     agentF& h = household(2, std::vector<int>(10, 0));
     settings().setMaxloop(-1);
-    EXPECT_EQ(fatalMessageOf([&] { generate(c, h); }),
-              "Error agent[7]: vintage of object[303] could not be assigned\nCheck minimum investment size[2.000000] in "
-              "network file\n");
+    EXPECT_EQ(
+        fatalMessageOf([&] { generate(c, h); }),
+        "Error agent[7]: vintage of object[303] could not be assigned\nCheck minimum investment size[2.000000] in "
+        "network file\n");
     EXPECT_EQ(h.getNumberOfInventarizedAssets(), 1);
     EXPECT_EQ(h.copyAsset(0).n, 2.0);
 
@@ -671,13 +677,25 @@ TEST_F(ClusterAssetsTest, FaultyInputStopsTheGeneration) {
     };
     const std::vector<Case> cases = {
         {{{100, 0, 1000, 10, 0, 1.0}}, kReserved, 2, 7, "Error for agent[7]: Cannot retrieve pointer to segment[7]\n"},
-        {{}, "100 0 1   100 1\n" + std::string(kReserved), 3, 2,
+        {{},
+         "100 0 1   100 1\n" + std::string(kReserved),
+         3,
+         2,
          "Error for 'cluster': Cannot retrieve pointer to network data\n"},
-        {{{100, 0, 1000, 10, 0, 1.0}}, "8 -5 0   100 1\n", 1, 2,
+        {{{100, 0, 1000, 10, 0, 1.0}},
+         "8 -5 0   100 1\n",
+         1,
+         2,
          "Error for agent[7]: 'liq' not found in input file of cluster[0][0]\n"},
-        {{{100, 0, 1000, 10, 0, 1.0}}, "101 0 1   100 1\n" + std::string(kReserved), 3, 2,
+        {{{100, 0, 1000, 10, 0, 1.0}},
+         "101 0 1   100 1\n" + std::string(kReserved),
+         3,
+         2,
          "Error: no valid row for object[101]  in 'investmentObjectsInNetwork'[0]\n"},
-        {{{100, 0, 1000, 10, 3, 1.0}}, "100 0 1   100 1\n" + std::string(kReserved), 3, 2,
+        {{{100, 0, 1000, 10, 3, 1.0}},
+         "100 0 1   100 1\n" + std::string(kReserved),
+         3,
+         2,
          "Error for agent[7]: object[100] needs land of a soil type but has soil type[3]\nCheck network file\n"},
     };
     for (const Case& k : cases) {

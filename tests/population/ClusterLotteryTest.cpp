@@ -56,7 +56,9 @@ protected:
         pop.addCCluster(write("clu.dat", text));
         return static_cast<ccluster&>(*pop.getCluster(pop.getLastClusterId()));
     }
-    agentF household(int agentID, int fst) { return agentF(agentID, 0, 1, 0, 0, 0, fst, 0, -1, {0, 0}, globalPointers.farmServices(), settings()); }
+    agentF household(int agentID, int fst) {
+        return agentF(agentID, 0, 1, 0, 0, 0, fst, 0, -1, {0, 0}, globalPointers.farmServices(), settings());
+    }
 
     c_liste pop{settings(), globalTimeHandler, currentRandomStream(), 0, poptest::basicSetup()};
 };
@@ -136,28 +138,30 @@ TEST_F(ClusterLotteryTest, InvalidClusterFilesStopTheRun) {
     };
     const std::vector<Case> cases = {
         {twentyOne, "Error: Lottery only implemented for 20 stages\nCheck input file: 21 stages in '" + name + "'\n"},
-        {"1\n0 0\n1 21\n", "Error: Lottery only implemented for 20 stages\nCheck input file: 21 stages in '" + name + "'\n"},
+        {"1\n0 0\n1 21\n",
+         "Error: Lottery only implemented for 20 stages\nCheck input file: 21 stages in '" + name + "'\n"},
         {"1\n1 1\n10 0 5 3 100 1\n0 0\n0\n",
          "Error when reading cluster file 0_0, SexAgeGroup[0]:\nInvalid age bounds 5, 3\n"},
         {"1\n1 1\n10 0 0 4 100 1\n0 0\n0\n",
          "Error when reading cluster file 0_0, SexAgeGroup[0]:\nUpper age bound 4 greater than  lifespan (3) of career "
          "[10]\n"},
         {"1\n1 1\n77 0 0 0 100 1\n0 0\n0\n",
-         "Error when reading cluster file 0_0, SexAgeGroup[0]:\nUpper age bound 0 greater than  lifespan (-1) of career "
+         "Error when reading cluster file 0_0, SexAgeGroup[0]:\nUpper age bound 0 greater than  lifespan (-1) of "
+         "career "
          "[77]\n"},
         {"1\n0 0\n0 0\n",
          "\nError[-1] when scanning input file\nCheck input variable[5]\nError when reading: "
          "numberRowsInFixCostMatrix\nEnd of file was reached\n"},
         // Counts the rest of the file cannot hold stop before anything is sized.
-        {"1\n2000000000 1\n10 0 0 3\n",
-         "Error when reading cluster file " + name + ":\n2000000000 sex-age groups announced, more than the rest of "
-         "the file can hold\n"},
-        {"1\n0 0\n2000000000 1\n5 0\n",
-         "Error when reading cluster file " + name + ":\n2000000000 lottery objects announced, more than the rest of "
-         "the file can hold\n"},
-        {"1\n0 0\n0 0\n900000000\n1 2 3\n",
-         "Error when reading cluster file " + name + ":\n900000000 fix-cost rows announced, more than the rest of "
-         "the file can hold\n"},
+        {"1\n2000000000 1\n10 0 0 3\n", "Error when reading cluster file " + name +
+                                            ":\n2000000000 sex-age groups announced, more than the rest of "
+                                            "the file can hold\n"},
+        {"1\n0 0\n2000000000 1\n5 0\n", "Error when reading cluster file " + name +
+                                            ":\n2000000000 lottery objects announced, more than the rest of "
+                                            "the file can hold\n"},
+        {"1\n0 0\n0 0\n900000000\n1 2 3\n", "Error when reading cluster file " + name +
+                                                ":\n900000000 fix-cost rows announced, more than the rest of "
+                                                "the file can hold\n"},
         {"1\n0 0\n1 1\n5 0 x\n",
          "\nError[0] when scanning input file\nCheck input variable[7]\nError when reading: asset lottery\nFound bad "
          "data format\n"},

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <filesystem>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "PopulationTestSupport.h"
 #include "base/LandMarketParameters.h"

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "PopulationTestSupport.h"
-#include "utilities/FinancialHelpers.h"
 #include "population/s_liste.h"
+#include "utilities/FinancialHelpers.h"
 #include "utilities/TimeHandler.h"
 
 using poptest::fixture;
@@ -26,9 +26,7 @@ public:
     double getValueOverRemainingLife14(int, int, double) const override { return 10.0; }
     double getValueOverRemainingLife15(int, int, int level, double) const override { return 1.0 + level; }
     double getMachineryValueOverRemainingLife(int, int, int, double) const override { return 2.5; }
-    double findBreakEvenAge(int, double yieldPotential, double price) const override {
-        return yieldPotential * price;
-    }
+    double findBreakEvenAge(int, double yieldPotential, double price) const override { return yieldPotential * price; }
     void getYieldPotentialAndPrice(int, double& yieldPotential, double& price) const override {
         yieldPotential = 3.0;
         price = 4.0;
@@ -155,10 +153,9 @@ TEST_F(PermanentCropRegistryTest, MissingFiguresAndInnovationsStopTheBuild) {
     crops.firstCosts = 30.0;
     // The drip kit (innovation 7) is perennial, but the segment lists only 3.
     crops.extra = 104;
-    EXPECT_EQ(fatalMessageOf([&] {
-                  network(setup(1), "0.3\n12.5\n0.08 0.1 0.03 0.4\n100 50 0.2\n1\n3 5 0\n5 10 6 20\n");
-              }),
-              "Error: innovation[7] not found\nin 'innovationsInSegment'[0][0]\n");
+    EXPECT_EQ(
+        fatalMessageOf([&] { network(setup(1), "0.3\n12.5\n0.08 0.1 0.03 0.4\n100 50 0.2\n1\n3 5 0\n5 10 6 20\n"); }),
+        "Error: innovation[7] not found\nin 'innovationsInSegment'[0][0]\n");
 }
 
 TEST_F(PermanentCropRegistryTest, UpdateRecomputesCostsWithCurrentFigures) {

@@ -87,10 +87,10 @@ TEST_F(PopulationDrawsTest, CareerSwitchTakesOneDrawAndTheFirstSumAboveIt) {
     // The first draw is 0.53904: (0.54, 0, 0.46) gives the first career; with
     // (0.539, 0, 0.461) the sum 0.539 stays below it and the zero entry is
     // passed over, so the third career follows.
-    const Case cases[] = {{SWITCH_DESCENDANT, 1, 1},  {SWITCH_AFTER_MARRIAGE, 1, 3},
-                          {SWITCH_PARTNER, 1, 2},     {SWITCH_AFTER_RETIREMENT, 1, 3},
-                          {SWITCH_DESCENDANT, 2, 2},  {SWITCH_IF_PARTNER_BECOMES_HEAD, 2, 1},
-                          {SWITCH_AFTER_BECOMING_HEAD, 3, 3}};
+    const Case cases[] = {
+        {SWITCH_DESCENDANT, 1, 1},         {SWITCH_AFTER_MARRIAGE, 1, 3}, {SWITCH_PARTNER, 1, 2},
+        {SWITCH_AFTER_RETIREMENT, 1, 3},   {SWITCH_DESCENDANT, 2, 2},     {SWITCH_IF_PARTNER_BECOMES_HEAD, 2, 1},
+        {SWITCH_AFTER_BECOMING_HEAD, 3, 3}};
     for (const Case& c : cases) {
         int result = -1;
         EXPECT_EQ(drawsTakenBy([&] { result = pop.drawCareerSwitch(c.career, c.reason); }), 1)

@@ -180,12 +180,15 @@ TEST_F(PopulationFileTest, ReadFailuresNameTheValue) {
         const char* message;
     };
     const Case cases[] = {
-        {"2\n1\n6\n", "\nError[-1] when scanning input file\nCheck input variable[3]\nError when reading: adult "
-                      "age\nBecause it reaches EOF.\n"},
-        {"2\n1\n6\n15\n10 3\n0 0 x\n", "\nError[0] when scanning input file\nCheck input variable[8]\nError when "
-                                       "reading: labor group (Demography)\n"},
-        {"1\n1\n6\n15\n", "\nError[-1] when scanning input file\nCheck input variable[4]\nError when reading: "
-                             "careerID, lifeSpan of 1 st/nd/th career\nBecause it reaches EOF.\n"},
+        {"2\n1\n6\n",
+         "\nError[-1] when scanning input file\nCheck input variable[3]\nError when reading: adult "
+         "age\nBecause it reaches EOF.\n"},
+        {"2\n1\n6\n15\n10 3\n0 0 x\n",
+         "\nError[0] when scanning input file\nCheck input variable[8]\nError when "
+         "reading: labor group (Demography)\n"},
+        {"1\n1\n6\n15\n",
+         "\nError[-1] when scanning input file\nCheck input variable[4]\nError when reading: "
+         "careerID, lifeSpan of 1 st/nd/th career\nBecause it reaches EOF.\n"},
     };
     for (const Case& c : cases) {
         c_liste pop(settings(), globalTimeHandler, currentRandomStream(), 0, poptest::basicSetup());

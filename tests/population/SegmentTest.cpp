@@ -208,9 +208,10 @@ TEST_F(SegmentTest, EchoFileNameSeparatesNetworkAndSegment) {
         for (int k = 0; k < 12; ++k) net->addSegment(fixture("segment0.dat"));
     });
     const std::string echo = testsupport::readFile(dir / "out" / "test" / "Segm1_11.tst");
-    EXPECT_EQ(echo, "Threshold\t0.300000\nOppWage\t12.500000\nrLC[0.080000] rSC[0.100000] rSD[0.030000] "
-                    "sEC[0.400000]\n\n\nNumber of innovations\t2\n\n3\t5\t0\n7\t2\t1\n\nProxy shadow prices in "
-                    "different soil types\n10.000000\n20.000000\n");
+    EXPECT_EQ(echo,
+              "Threshold\t0.300000\nOppWage\t12.500000\nrLC[0.080000] rSC[0.100000] rSD[0.030000] "
+              "sEC[0.400000]\n\n\nNumber of innovations\t2\n\n3\t5\t0\n7\t2\t1\n\nProxy shadow prices in "
+              "different soil types\n10.000000\n20.000000\n");
 }
 
 TEST_F(SegmentTest, PerennialBonusReplacesIncomeTransfers) {

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "utilities/TimeHandler.h"
 #include "agents/farm/agentF.h"
 #include "agents/other/agentL.h"
 #include "agents/other/agentO.h"
@@ -18,6 +17,7 @@
 #include "region/GlobalPointers.h"
 #include "region/RegionTestSupport.h"
 #include "region/b_liste.h"
+#include "utilities/TimeHandler.h"
 
 using regiontest::BasicData;
 using regiontest::fatalMessageOf;
@@ -29,7 +29,8 @@ namespace {
 class HouseholdWithAssets : public agentF {
 public:
     HouseholdWithAssets(int id, int sector, int network, int fst, std::vector<std::pair<int, int>> assets)
-        : agentF(id, 0, sector, 0, 0, network, fst, 0, -1, {-1, -1}, globalPointers.farmServices(), settings()), assets(std::move(assets)) {}
+        : agentF(id, 0, sector, 0, 0, network, fst, 0, -1, {-1, -1}, globalPointers.farmServices(), settings()),
+          assets(std::move(assets)) {}
     int getNumberOfAssets() const override { return static_cast<int>(assets.size()); }
     int getAssetObjectID(int i) const override { return assets.at(static_cast<std::size_t>(i)).first; }
     int getAssetAge(int i) const override { return assets.at(static_cast<std::size_t>(i)).second; }
@@ -49,7 +50,8 @@ protected:
         makeTable();
     }
     void makeTable() {
-        for (int n = 0; n < 3; ++n) table.networkLists.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, n));
+        for (int n = 0; n < 3; ++n)
+            table.networkLists.push_back(std::make_unique<s_liste>(settings(), globalTimeHandler, n));
         table.populationLists.push_back(
             std::make_unique<c_liste>(settings(), globalTimeHandler, currentRandomStream(), 0));
         writeData("Clu0_0.dat", "0\n0 0\n0 0\n0\n");
@@ -77,9 +79,9 @@ protected:
 TEST_F(AgentListTest, ChainGroupsBySectorAndNeverReusesAgentIDs) {
     list->createAgentL(0, 0);  // 0
     list->createAgentL(0, 1);  // 1
-    household(0, 10);         // 2
-    household(1, 11);         // 3
-    household(0, 12);         // 4
+    household(0, 10);          // 2
+    household(1, 11);          // 3
+    household(0, 12);          // 4
     EXPECT_EQ(chain(), (std::vector<int>{0, 2, 4, 1, 3}));
     list->deleteAgentFromList(3);
     household(1, 13);  // 5: the number of the removed agent is not handed out again
@@ -251,18 +253,20 @@ TEST_F(AgentListTest, SectorWalkAndCollectiveAgentsOfASector) {
     EXPECT_EQ(walked, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(list->getAgentLOfSector(1)->getAgentID(), 3);
     EXPECT_EQ(list->getAgentOOfSector(0)->getAgentID(), 1);
-    EXPECT_EQ(fatalMessageOf([&] { list->getAgentLOfSector(4); }), "Error: AgentL in sector[4][X] could not be found\n");
-    EXPECT_EQ(fatalMessageOf([&] { list->getAgentOOfSector(1); }), "Error: AgentO in sector[1][X] could not be found\n");
+    EXPECT_EQ(fatalMessageOf([&] { list->getAgentLOfSector(4); }),
+              "Error: AgentL in sector[4][X] could not be found\n");
+    EXPECT_EQ(fatalMessageOf([&] { list->getAgentOOfSector(1); }),
+              "Error: AgentO in sector[1][X] could not be found\n");
     EXPECT_EQ(list->getSecondAgent()->getAgentID(), 1);
 }
 
 TEST_F(AgentListTest, FindersByAgentIDFarmsteadAndMapId) {
-    list->createAgentL(0, 0);       // 0
-    list->createAgentO(0, 0, 1);    // 1, map id 1
-    household(0, 7);               // 2
-    household(0, 8);               // 3
-    list->createAgentL(0, 1);       // 4
-    household(1, 9);               // 5
+    list->createAgentL(0, 0);     // 0
+    list->createAgentO(0, 0, 1);  // 1, map id 1
+    household(0, 7);              // 2
+    household(0, 8);              // 3
+    list->createAgentL(0, 1);     // 4
+    household(1, 9);              // 5
     EXPECT_EQ(list->getAgentByID(5)->getSectorID(), 1);
     EXPECT_EQ(list->getAgentByID(42), nullptr);
 
@@ -411,8 +415,7 @@ TEST_P(BlackAndWhiteListTest, SetsListedHouseholdsInactive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, BlackAndWhiteListTest,
-                         ::testing::Values(ListCase{"none", {}, {}, {1, 1, 1}},
-                                           ListCase{"black", {7}, {}, {1, 0, 1}},
+                         ::testing::Values(ListCase{"none", {}, {}, {1, 1, 1}}, ListCase{"black", {7}, {}, {1, 0, 1}},
                                            ListCase{"white", {}, {5, 9}, {1, 0, 1}},
                                            ListCase{"whiteUnknown", {}, {11}, {0, 0, 0}}),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -506,7 +509,7 @@ TEST_F(AgentListTest, HerdImageOfAHouseholdIsSavedClearedAndRestored) {
     EXPECT_EQ(list->restoreLivestockOfAgent(10), 0);
     EXPECT_EQ(herdOf(*farm), before);
 
-    for (int answer : {list->saveLivestockImageOfAgent(99), list->clearLivestockOfAgent(99),
-                       list->restoreLivestockOfAgent(99)})
+    for (int answer :
+         {list->saveLivestockImageOfAgent(99), list->clearLivestockOfAgent(99), list->restoreLivestockOfAgent(99)})
         EXPECT_EQ(answer, 1);
 }

@@ -45,7 +45,9 @@ FarmServices householdServices() {
 class RecordingHousehold : public agentF {
 public:
     RecordingHousehold(int id, int fst, Log& log, int exitCode = 0, int segment = 0)
-        : agentF(id, 0, 0, 0, 0, 0, fst, segment, -1, {-1, -1}, householdServices(), settings()), log(&log), exitCode(exitCode) {}
+        : agentF(id, 0, 0, 0, 0, 0, fst, segment, -1, {-1, -1}, householdServices(), settings()),
+          log(&log),
+          exitCode(exitCode) {}
 
     void makeYieldExpectationsTSPC() override { note("yieldsTSPC"); }
     void makeYieldExpectationsCropWat() override { note("yieldsCropWat"); }
@@ -98,7 +100,8 @@ private:
 class Holder : public agentF {
 public:
     Holder(int id, int network, int fst, std::vector<std::pair<int, int>> assets)
-        : agentF(id, 0, 0, 0, 0, network, fst, 0, -1, {-1, -1}, householdServices(), settings()), assets(std::move(assets)) {}
+        : agentF(id, 0, 0, 0, 0, network, fst, 0, -1, {-1, -1}, householdServices(), settings()),
+          assets(std::move(assets)) {}
     int getNumberOfAssets() const override { return static_cast<int>(assets.size()); }
     int getAssetObjectID(int i) const override { return assets.at(static_cast<std::size_t>(i)).first; }
     int getAssetAge(int i) const override { return assets.at(static_cast<std::size_t>(i)).second; }
@@ -214,11 +217,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ExpectationCase{"noCropModel", 0, 0, {"prices 5", "startRHS 5", "zrow 5", "deferred 5"}},
         ExpectationCase{"soilModel", 1, 0, {"yieldsTSPC 5", "prices 5", "startRHS 5", "zrow 5", "deferred 5"}},
-        ExpectationCase{"cropWaterIrrigated",
-                        2,
-                        1,
-                        {"yieldsCropWat 5", "waterSupply 5", "waterDemand 5", "prices 5", "startRHS 5", "zrow 5",
-                         "deferred 5"}},
+        ExpectationCase{
+            "cropWaterIrrigated",
+            2,
+            1,
+            {"yieldsCropWat 5", "waterSupply 5", "waterDemand 5", "prices 5", "startRHS 5", "zrow 5", "deferred 5"}},
         ExpectationCase{"externalModel", 3, 0, {"yieldsExternal 5", "prices 5", "startRHS 5", "zrow 5", "deferred 5"}}),
     [](const ::testing::TestParamInfo<ExpectationCase>& info) { return std::string(info.param.name); });
 
@@ -227,8 +230,8 @@ TEST_F(AgentPeriodStepsTest, PlanningWalksEndForEveryHouseholdBeforeTheNextBegin
     add(2, 6, 0, false);
     add(3, 8, -2);  // chooses to leave: still books and plans its production
     const std::string out = capturedStdout([&] { list->agentsMakeNewPlanningDecisions(); });
-    EXPECT_EQ(log, (Log{"invest 5", "invest 8", "exitCheck 5", "book 5", "exitCheck 8", "book 8", "produce 5",
-                        "produce 8"}));
+    EXPECT_EQ(
+        log, (Log{"invest 5", "invest 8", "exitCheck 5", "book 5", "exitCheck 8", "book 8", "produce 5", "produce 8"}));
     EXPECT_EQ(out, "");
     EXPECT_EQ(chain(), (std::vector<int>{0, 1, 2, 3}));
 }

@@ -48,7 +48,8 @@ protected:
         WaterSettings ws;
         ws.typen = 2;
         ws.plotSize = 1.0;
-        auto sec = std::make_unique<sector>("S", 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, settings(), globalTimeHandler, ws);
+        auto sec = std::make_unique<sector>("S", 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, settings(),
+                                            globalTimeHandler, ws);
         sec->setRowOffset(5);
         sec->setColumnOffset(10);
         sec->getLandscape().allocateGrid(2, 3);
@@ -170,7 +171,8 @@ TEST_F(ExistingRentalContractTest, AnAppliedContractSplitsTheOwnersParcelGroupBy
     ldscape& landscape = globalPointers.getSector(0, 0)->getLandscape();
     // The owner's row as one parcel group, as set-up grows it from the
     // owner's cells (the parcel list already holds the plots).
-    auto group = std::make_unique<parcelGroup>(settings(), owner->getAgentID(), -1, 0, 0, 0, 0.0, &landscape.getSectorLinks());
+    auto group =
+        std::make_unique<parcelGroup>(settings(), owner->getAgentID(), -1, 0, 0, 0, 0.0, &landscape.getSectorLinks());
     parcelGroup* ownersGroup = group.get();
     landscape.addParcelGroup(std::move(group));
     for (int c = 0; c < 3; ++c) ownersGroup->addPlot(landscape.getCell(0, c));

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "utilities/TimeHandler.h"
 #include "TestSupport.h"
 #include "agents/farm/agentF.h"
 #include "base/SettingsHandler.h"
@@ -23,6 +22,7 @@
 #include "region/RegionTestSupport.h"
 #include "region/b_liste.h"
 #include "region/region.h"
+#include "utilities/TimeHandler.h"
 
 using regiontest::BasicData;
 using regiontest::fatalMessageOf;
@@ -130,7 +130,8 @@ TEST_F(HouseholdGenerationTest, RecordHoldsEveryHouseholdWithItsSectorsSeed) {
     int r = 1;
     for (agent* a = list->getFirstAgent(); a; a = a->getNext()) {
         if (a->getAgentType() != 1) continue;
-        for (int k = 0; k < 8; ++k) EXPECT_EQ(d.getValue(r, k), leading[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(k)]);
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(d.getValue(r, k), leading[static_cast<std::size_t>(r - 1)][static_cast<std::size_t>(k)]);
         EXPECT_EQ(static_cast<agentF*>(a)->getHousehold().getNumMembers(),
                   static_cast<int>(d.getValue(r, 8) + d.getValue(r, 9)));
         ++r;
@@ -175,9 +176,11 @@ TEST_F(HouseholdGenerationTest, EndowmentsAndLookupRowsListTheAgents) {
         list->writeAgentLookupRows(out.get());
     }
     // Landowners: their AgentID and colour; households: farmstead and colour.
-    const auto colour = [&](int id) { return std::to_string(static_cast<agentF*>(list->getAgentByID(id))->getColorInMaps()); };
-    EXPECT_EQ(testsupport::readFile(rows), "0\t0\t0\t0\t0\t0\n0\t0\t1\t1\t1\t" + colour(1) + "\n0\t1\t0\t2\t2\t0\n0\t1\t1\t3\t2\t" +
-                                               colour(3) + "\n");
+    const auto colour = [&](int id) {
+        return std::to_string(static_cast<agentF*>(list->getAgentByID(id))->getColorInMaps());
+    };
+    EXPECT_EQ(testsupport::readFile(rows), "0\t0\t0\t0\t0\t0\n0\t0\t1\t1\t1\t" + colour(1) +
+                                               "\n0\t1\t0\t2\t2\t0\n0\t1\t1\t3\t2\t" + colour(3) + "\n");
 }
 
 // The region's check logs every cluster whose generated households differ
@@ -198,10 +201,13 @@ TEST_F(HouseholdGenerationTest, ClusterCheckWarnsAndTheLookupTableListsAllLists)
               std::string::npos);
     EXPECT_EQ(errorLog().find("cluster[0][1]"), std::string::npos);
     const b_liste& list = *table.betriebe[0];
-    const auto colour = [&](int id) { return std::to_string(static_cast<agentF*>(list.getAgentByID(id))->getColorInMaps()); };
+    const auto colour = [&](int id) {
+        return std::to_string(static_cast<agentF*>(list.getAgentByID(id))->getColorInMaps());
+    };
     EXPECT_EQ(testsupport::readFile(dir / "run" / "out" / "s1AgentLookupTable.out"),
               "CatchmentID\tSectorID\tAgentType\tAgentID\tAgentMapID\tMapColor\n"
-              "0\t0\t0\t0\t0\t0\n0\t0\t1\t1\t1\t" + colour(1) + "\n0\t0\t1\t2\t2\t" + colour(2) + "\n");
+              "0\t0\t0\t0\t0\t0\n0\t0\t1\t1\t1\t" +
+                  colour(1) + "\n0\t0\t1\t2\t2\t" + colour(2) + "\n");
 }
 
 // The reserved rows give the head's sex and the type of expectations, each
@@ -238,7 +244,8 @@ TEST_F(HouseholdGenerationTest, CharacteristicsComeFromTheReservedRows) {
     const std::vector<Case> cases = {
         {"4 1\n1 -1 0 100 0\n3 -3 0 100 1\n9 -4 0 100 5\n8 -5 0 100 0\n",
          "Error for agent[1]: no 'innovativeness' found in input file of cluster[0][0]\n"},
-        {"4 1\n2 -2 0 100 0\n3 -3 0 100 1\n9 -4 0 100 5\n8 -5 0 100 0\n", "Info: agent[1]: no 'HH head' found in input file of cluster[0][0]\n"},
+        {"4 1\n2 -2 0 100 0\n3 -3 0 100 1\n9 -4 0 100 5\n8 -5 0 100 0\n",
+         "Info: agent[1]: no 'HH head' found in input file of cluster[0][0]\n"},
         // An innovativeness without a segment leaves the household without one.
         {"5 1\n1 -1 0 100 0\n2 -2 0 100 -1\n3 -3 0 100 1\n9 -4 0 100 5\n8 -5 0 100 0\n",
          "Error: segID[-1] of agent inconsistent with segID[-1] of pointer\n"},
@@ -289,7 +296,8 @@ TEST_F(HouseholdGenerationTest, HouseholdsGetLiquidityAndEnterTheNetworkStatisti
 // Every livestock type must have the lifespan of the livestock table in every
 // segment; a segment without the type stops the run with its own message.
 TEST_F(HouseholdGenerationTest, LivestockLifespansMustAgreeWithTheSegments) {
-    auto types = std::make_unique<lsfarm>(settings(), [] { return 2; }, [] { return 1; }, 2);
+    auto types = std::make_unique<lsfarm>(
+        settings(), [] { return 2; }, [] { return 1; }, 2);
     types->readInputFromFile(testsupport::dataPath("households/Livestock.dat"));  // type 1: 3 years, 2: 2
     table.livestockParameters = std::move(types);
     auto list = makeList({1});

@@ -16,8 +16,8 @@
 #include "agents/other/agentO.h"
 #include "crops/CropGrowthHandler.h"
 #include "crops/CropTestSupport.h"
-#include "crops/CropWaterFarmTest.h"
 #include "crops/CropWater.h"
+#include "crops/CropWaterFarmTest.h"
 #include "milp/mpPrbl.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
@@ -31,7 +31,6 @@ namespace {
 using croptest::fatalMessageOf;
 using croptest::readFile;
 using croptest::writeFile;
-
 
 int lineCount(const std::string& text) {
     int n = 0;
@@ -63,12 +62,14 @@ protected:
     // A farm household of sector s with a right of `share` to `source` and
     // a plan of 4 ha of activity 0 and 2 ha of activity 1 on 6 plots.
     agentF& addHousehold(int id, int s, int source, double share) {
-        auto f = std::make_unique<agentF>(id, 1, s, 0, 0, 0, 10 + id, 0, -1, std::make_pair(0, 0), services, settings());
+        auto f =
+            std::make_unique<agentF>(id, 1, s, 0, 0, 0, 10 + id, 0, -1, std::make_pair(0, 0), services, settings());
         agentF& ref = *f;
         list->addAgent(f.release());
         ref.setNumberOfPlots(6);
         ref.addWaterRight(source, share);
-        for (std::size_t c = 0; c < ref.milpLink().umf().size(); ++c) ref.milpLink().umf().at(static_cast<int>(c)) = 0.0;
+        for (std::size_t c = 0; c < ref.milpLink().umf().size(); ++c)
+            ref.milpLink().umf().at(static_cast<int>(c)) = 0.0;
         ref.milpLink().umf().at(1) = 4.0;
         ref.milpLink().umf().at(2) = 2.0;
         return ref;
@@ -156,8 +157,9 @@ TEST_F(IrrigationRoutineTest, MonthOfTheCatchmentServesTheHouseholdsSectorBySect
 TEST_F(IrrigationRoutineTest, WaterRowsAndCatchmentFilesOfTheMonth) {
     populate();
     // The water rows need the open water file of the output writer.
-    EXPECT_NE(fatalMessageOf([&] { list->nirtCoreRoutine(globalTimeHandler, *catchment); })
-                  .find("Stream not ready for writing"),
+    EXPECT_NE(fatalMessageOf([&] {
+                  list->nirtCoreRoutine(globalTimeHandler, *catchment);
+              }).find("Stream not ready for writing"),
               std::string::npos);
 
     // The by-sector files: two header lines, then one row per month.
@@ -226,9 +228,9 @@ TEST_F(IrrigationRoutineTest, DeficitFileHoldsTheActiveHouseholdsOfTheCatchment)
     list->nirtCoreRoutine(globalTimeHandler, *catchment);
     households[1]->setActive(0);
     list->saveIpgDeficitByAgent();
-    const std::filesystem::path name = std::filesystem::path(getRunOutputDirectory()) /
-                                       ("s1IPG_ByAgent1_" + getYearString(globalTimeHandler) + "_" +
-                                        getMonthString(globalTimeHandler) + ".out");
+    const std::filesystem::path name =
+        std::filesystem::path(getRunOutputDirectory()) /
+        ("s1IPG_ByAgent1_" + getYearString(globalTimeHandler) + "_" + getMonthString(globalTimeHandler) + ".out");
     const std::string text = readFile(name);
     EXPECT_EQ(lineCount(text), 2);  // two priority groups of the one active household
     EXPECT_EQ(text.rfind("        66\t", 0), 0u);
@@ -260,11 +262,13 @@ TEST_F(IrrigationRoutineTest, WaterFilesThatCannotBeOpenedStopTheRun) {
     EXPECT_EQ(fatalMessageOf([&] { catchment->writeBySectorFiles(globalTimeHandler, "Nirt"); }),
               "Error when writing " + (dir / "missing").string() +
                   "/out/s1Total_N_i_BySector_Nirt.txt\nNo such file or directory\n");
-    EXPECT_NE(fatalMessageOf([&] { list->saveIpgDeficitByAgent(); }).find("Error when writing " +
-                                                                         (dir / "missing").string() + "/out/s1IPG_ByAgent1_"),
+    EXPECT_NE(fatalMessageOf([&] {
+                  list->saveIpgDeficitByAgent();
+              }).find("Error when writing " + (dir / "missing").string() + "/out/s1IPG_ByAgent1_"),
               std::string::npos);
-    EXPECT_NE(fatalMessageOf([&] { households[0]->appendWaterUseAndReturns(); })
-                  .find("Error when writing to " + (dir / "missing").string() + "/out/s1WaterUseAndReturns1.out"),
+    EXPECT_NE(fatalMessageOf([&] {
+                  households[0]->appendWaterUseAndReturns();
+              }).find("Error when writing to " + (dir / "missing").string() + "/out/s1WaterUseAndReturns1.out"),
               std::string::npos);
 }
 

@@ -101,8 +101,9 @@ TEST_F(LandUseExportTest, AreasByCropActivityIntoTheCoupledArraysAndTheFile) {
     EXPECT_EQ(testsupport::fatalMessageOf([&] { r.exportAggregatedLandUse(nullptr, 3, ids, areas); }),
               "Error in <exportAggregatedLandUse>\nReceived 3 crop activities, but expected 4\n");
     s().setOUTDIR((dir / "missing").string());
-    EXPECT_NE(testsupport::fatalMessageOf([&] { r.exportAggregatedLandUse(nullptr, 0, nullptr, nullptr); })
-                  .find("Error when writing "),
+    EXPECT_NE(testsupport::fatalMessageOf([&] {
+                  r.exportAggregatedLandUse(nullptr, 0, nullptr, nullptr);
+              }).find("Error when writing "),
               std::string::npos);
 }
 

@@ -23,7 +23,8 @@ namespace {
 class PlanningHousehold : public agentF {
 public:
     PlanningHousehold(int id, int sector, int fst, std::vector<double> plan)
-        : agentF(id, 0, sector, 0, 0, 0, fst, 0, -1, {-1, -1}, globalPointers.farmServices(), settings()), plan(std::move(plan)) {}
+        : agentF(id, 0, sector, 0, 0, 0, fst, 0, -1, {-1, -1}, globalPointers.farmServices(), settings()),
+          plan(std::move(plan)) {}
     void addActivityAreasToObject(MatrixDouble& matrix, int column) const override {
         for (std::size_t k = 0; k < plan.size(); ++k) matrix.addValue(static_cast<int>(k), column, plan[k]);
     }
@@ -65,8 +66,9 @@ TEST_F(LandUseTest, TableHoldsTheActiveHouseholdsAreasBySectorWithoutEmptyRows) 
     list->aggregateLandUseBySector(4, {0, 1, 2, 3}, {"LpCol_0", "LpCol_1", "LpCol_2", "LpCol_3"}, name, 3);
     // Column 1 is planned only by the inactive household, column 3 by nobody:
     // their rows are left out.
-    EXPECT_EQ(regiontest::readFile(name),
-              "2\nID\tLPCOL_\tSUM\t0\t1\t2\ni\ts\td\td\td\td\n0\tLpCol_0\t3\t0\t3\t0\t\n2\tLpCol_2\t1.5\t0\t1.5\t0\t\n");
+    EXPECT_EQ(
+        regiontest::readFile(name),
+        "2\nID\tLPCOL_\tSUM\t0\t1\t2\ni\ts\td\td\td\td\n0\tLpCol_0\t3\t0\t3\t0\t\n2\tLpCol_2\t1.5\t0\t1.5\t0\t\n");
 
     MatrixDouble matrix;
     matrix.resizeAndFill(4, 3, 7.0);

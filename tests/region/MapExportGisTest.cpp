@@ -26,7 +26,8 @@ std::string commandOutput(const std::string& command) {
 
 TEST(MapExportGisTest, GdalReadsTheExportedGridWithItsHeader) {
     if (std::system("command -v gdalinfo >/dev/null 2>&1") != 0) GTEST_SKIP() << "gdalinfo is not installed";
-    const std::string map = testsupport::dataPath("cli/valley_map_exports/expected/files/out/valleyCatchMap00Soil_01.asc");
+    const std::string map =
+        testsupport::dataPath("cli/valley_map_exports/expected/files/out/valleyCatchMap00Soil_01.asc");
     const std::string info = commandOutput("gdalinfo '" + map + "' 2>&1");
     EXPECT_NE(info.find("Driver: AAIGrid/Arc/Info ASCII Grid"), std::string::npos) << info;
     EXPECT_NE(info.find("Size is 4, 3"), std::string::npos) << info;

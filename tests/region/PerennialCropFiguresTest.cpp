@@ -6,13 +6,13 @@
 #include <memory>
 #include <string>
 
-#include "utilities/TimeHandler.h"
 #include "crops/cultivo.h"
 #include "population/s_liste.h"
 #include "population/segment.h"
 #include "region/GlobalPointers.h"
 #include "region/PerennialCropFigures.h"
 #include "region/RegionTestSupport.h"
+#include "utilities/TimeHandler.h"
 
 namespace {
 

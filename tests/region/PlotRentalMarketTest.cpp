@@ -16,8 +16,8 @@
 #include "agents/farm/agentF.h"
 #include "agents/other/agentL.h"
 #include "base/LandMarketParameters.h"
-#include "markets/AgentUserAssociation.h"
 #include "landscape/tevraPlotCell.h"
+#include "markets/AgentUserAssociation.h"
 #include "markets/LandAuction.h"
 #include "population/c_liste.h"
 #include "population/s_liste.h"
@@ -34,8 +34,8 @@ namespace {
 // of each bidder (land value; water value 0), and a log of every call.
 class FakeAgents : public RentalMarketAgents {
 public:
-    std::map<int, double> minimum;  // owner -> land value (missing: no valuation)
-    std::map<int, double> maximum;  // bidder -> land value (missing: no bid)
+    std::map<int, double> minimum;      // owner -> land value (missing: no valuation)
+    std::map<int, double> maximum;      // bidder -> land value (missing: no bid)
     std::map<int, int> postsAfterDeal;  // agent -> what makeAgentUpdateItsRHS returns
     std::vector<std::string> calls;
     std::map<int, double> water;  // agent -> water it holds in month 0
@@ -61,8 +61,8 @@ public:
     int makeAgentUpdateItsRHS(int id, int soil, int row, int col, const std::vector<double>&, double rent, int stage,
                               int tenant, int tenantCatchment, const PlotWaterRights&) override {
         char line[160];
-        std::snprintf(line, sizeof line, "book %d soil %d at %d,%d rent %.2f stage %d tenant %d,%d", id, soil, row,
-                      col, rent, stage, tenant, tenantCatchment);
+        std::snprintf(line, sizeof line, "book %d soil %d at %d,%d rent %.2f stage %d tenant %d,%d", id, soil, row, col,
+                      rent, stage, tenant, tenantCatchment);
         calls.emplace_back(line);
         const auto it = postsAfterDeal.find(id);
         return it == postsAfterDeal.end() ? 0 : it->second;
@@ -505,7 +505,8 @@ TEST_F(RentalAgentListTest, BookingsAndValuationsThatCannotBeMadeStopTheRun) {
         {"landowner without tenant", [&] { list->makeAgentUpdateItsRHS(0, 0, 0, 0, w, -5.0, 1, -1, 0, {}); },
          "Error1 in <makeAgentUpdateItsRHS>\nLandowner cannot make rental payment[-5.000000]\nProbably some floating "
          "point problem\n"},
-        {"household renting out without tenant", [&] { list->makeAgentUpdateItsRHS(1, 0, 0, 0, w, -5.0, 1, -1, -1, {}); },
+        {"household renting out without tenant",
+         [&] { list->makeAgentUpdateItsRHS(1, 0, 0, 0, w, -5.0, 1, -1, -1, {}); },
          "Error3 in <makeAgentUpdateItsRHS>\nAgent[11] renting-out cannot make rental payment[-5.000000]\nProbably "
          "some floating point problem\n"},
         {"household renting in with a tenant", [&] { list->makeAgentUpdateItsRHS(1, 0, 0, 0, w, 5.0, 1, 2, 0, {}); },

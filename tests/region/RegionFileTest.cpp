@@ -167,8 +167,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "sector[0][0]\nCheck region input file\n"},
         FailureCase{"missingValue", 1, 1, "1\n1\n1\na 1 0 0 1 1 0.1 1 1 1\n",
                     "\nError[-1] when scanning input file\nCheck input variable[13]\nError when reading: Merge G\n"},
-        FailureCase{"fewerLines", 1, 0, "3\na 1 0 0 1 1\nb 1 0 0 1 1 c 1\n",
-                    "\nError[-1] when scanning input file\nCheck input variable[15]\nError when reading: Has Subsector\n"},
+        FailureCase{
+            "fewerLines", 1, 0, "3\na 1 0 0 1 1\nb 1 0 0 1 1 c 1\n",
+            "\nError[-1] when scanning input file\nCheck input variable[15]\nError when reading: Has Subsector\n"},
         FailureCase{"badActive", 1, 0, "1\na x 0 0 1 1\n",
                     "\nError[0] when scanning input file\nCheck input variable[2]\nError when reading: Active\n"},
         FailureCase{"hugeInflowCount", 1, 1, "1\n99999999\n1\na 1 0 0 1 1\n", "Error in "}),
@@ -184,14 +185,13 @@ TEST_F(RegionFileTest, MissingRegionFileListsTheWorkingDirectory) {
     region r(table, settings());
     r.initGlobalPointers(globalTimeHandler);
     std::string message;
-    const std::string out =
-        testsupport::capturedStdout([&] { message = fatalMessageOf([&] { r.readRegionFile(); }); });
+    const std::string out = testsupport::capturedStdout([&] { message = fatalMessageOf([&] { r.readRegionFile(); }); });
     EXPECT_EQ(message, "Error when reading region input file\n");
     const std::string name = (datDir() / "s1Region.dat").string();
-    EXPECT_EQ(out.rfind("Warning: " + name + " not found\n\nRegion input file not found: " + name +
-                            "\n\nCurrent directory: \n",
-                        0),
-              0U)
+    EXPECT_EQ(
+        out.rfind(
+            "Warning: " + name + " not found\n\nRegion input file not found: " + name + "\n\nCurrent directory: \n", 0),
+        0U)
         << out;
 }
 

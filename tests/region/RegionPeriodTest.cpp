@@ -26,7 +26,8 @@ public:
                   settings(), globalPointers),
           exits(exits) {}
     void betriebsaufgabe_periode() override {
-        for (int k = 0; k < exits && getFirstAgent() != nullptr; ++k) deleteAgentFromList(getFirstAgent()->getAgentID());
+        for (int k = 0; k < exits && getFirstAgent() != nullptr; ++k)
+            deleteAgentFromList(getFirstAgent()->getAgentID());
     }
 
 private:
@@ -40,7 +41,8 @@ protected:
         r.initGlobalPointers(globalTimeHandler);
     }
     void fillList(int catchment, int agents) {
-        for (int k = 0; k < agents; ++k) table.betriebe[static_cast<std::size_t>(catchment)]->createAgentL(catchment, k);
+        for (int k = 0; k < agents; ++k)
+            table.betriebe[static_cast<std::size_t>(catchment)]->createAgentL(catchment, k);
     }
 
     GlobalPointers table;

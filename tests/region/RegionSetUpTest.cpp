@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "control/RandomNumbers.h"
-#include "base/SettingsHandler.h"
-#include "crops/CropGrowthHandler.h"
 #include "base/LandMarketParameters.h"
+#include "base/SettingsHandler.h"
+#include "control/RandomNumbers.h"
+#include "crops/CropGrowthHandler.h"
 #include "markets/AgentUserAssociation.h"
 #include "milp/mpPrbl.h"
 #include "population/c_liste.h"
@@ -187,10 +187,13 @@ TEST_F(RegionSetUpTest, FirstPartReadsItsFilesInOrderUnderTheirSwitches) {
     const std::string out = testsupport::capturedStdout([&] { r.readFirstPartOfInputFiles(); });
     const std::string dat = datDir().string() + "/";
     const std::vector<std::string> steps = {
-        "Reading market file: " + dat + "s1Market0.dat\n", "Reading market file: " + dat + "s1Market1.dat\n",
+        "Reading market file: " + dat + "s1Market0.dat\n",
+        "Reading market file: " + dat + "s1Market1.dat\n",
         "Reading permanent crop file: " + dat + "s1PCrops.dat\n",
-        "  test34 --> Start reading: " + dat + "s1MILP10.dat\n", "  test34 <-- DONE reading LP from " + dat + "s1MILP11.dat\n",
-        "\nInfo: no livestock module defined\n", "  test34 --> Networks initialized\n",
+        "  test34 --> Start reading: " + dat + "s1MILP10.dat\n",
+        "  test34 <-- DONE reading LP from " + dat + "s1MILP11.dat\n",
+        "\nInfo: no livestock module defined\n",
+        "  test34 --> Networks initialized\n",
         " test34 --> Opening file named <" + d.text().substr(0, 0) + dat + "s1Pop0.dat>\n",
         "  test34 --> Population data read\n Number of populations: 1\nList containing 1 clusters:\n"
         "Cluster[0] - Lotto:\n\nEnd of list\n"};
@@ -325,8 +328,8 @@ TEST_F(SectorBlocksTest, ContractBlocksAreAppliedInSectorOrderAndTheRestReported
     writeData("ExistingRentalContracts1.dat", "1 1 11 0 0 5 3\n1 1 12 0 1 5 3\n");
     writeData("ExistingRentalContracts2.dat", "2 1 21 0 0 5 3\n2 0 22 0 0 5 3\n");
     r->finishInitialization();
-    EXPECT_EQ(applied, (std::vector<std::string>{"1,1: user 11", "1,1: user 12", "groups 1,1", "2,1: user 21",
-                                                 "groups 2,1"}));
+    EXPECT_EQ(applied,
+              (std::vector<std::string>{"1,1: user 11", "1,1: user 12", "groups 1,1", "2,1: user 21", "groups 2,1"}));
     EXPECT_EQ(table.getUserAssociation(2, 0)->getNumberOfExistingContracts(), 0);
     const std::string log = errorLog();
     EXPECT_EQ(log.find("catchment[0]"), std::string::npos) << log;
@@ -371,8 +374,9 @@ TEST_F(SectorBlocksTest, AgentCreationShowsEachSectorsLandscapeUnderTestFlag39) 
     s().setTestFlag(99);  // the pauses announce themselves
     ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
     const std::string printed = testsupport::capturedStdout([&] { r->createAgentsAndWaterRights(); });
-    const std::string frame = " ---------------------------------------\n    Printing  landscapes ( only TestFun(99))\n"
-                              " ---------------------------------------\n";
+    const std::string frame =
+        " ---------------------------------------\n    Printing  landscapes ( only TestFun(99))\n"
+        " ---------------------------------------\n";
     const std::string pause = "HIT RETURN TO CONTINUE          (-T39)\n";
     std::size_t sectors = 0, pauses = 0;
     for (std::size_t at = printed.find(frame); at != std::string::npos; at = printed.find(frame, at + 1)) {
@@ -380,7 +384,7 @@ TEST_F(SectorBlocksTest, AgentCreationShowsEachSectorsLandscapeUnderTestFlag39) 
         const std::size_t cells = printed.find("PRINTING ALL CELLS: \n", at);
         ASSERT_NE(cells, std::string::npos);
         EXPECT_NE(printed.find(pause, at), std::string::npos);
-        EXPECT_LT(printed.find(pause, at), cells);  // the pause after the grid
+        EXPECT_LT(printed.find(pause, at), cells);                 // the pause after the grid
         EXPECT_NE(printed.find(pause, cells), std::string::npos);  // and after the cells
     }
     for (std::size_t at = printed.find(pause); at != std::string::npos; at = printed.find(pause, at + 1)) ++pauses;

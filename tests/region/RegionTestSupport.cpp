@@ -29,8 +29,8 @@ std::string BasicData::text() const {
     t += "0 " + n(cropg) + " 0 " + n(livst) + " 0 " + n(landm) + " " + n(inputLt2) + " 0 0 " + n(subvr) + " " +
          n(policy) + " " + n(irrigation) + "\n";
     t += "1.0 " + d(distCosts) + " " + n(typen) + " " + n(nru) + " " + n(typeNruAssign) + "\n";
-    t += n(maxinvest) + " 65 18 1 " + n(kumm) + " 0.5 0.1 " + d(minumfang) + " 0.0 " + d(reserve) + " " + n(symAnzahl) + " " +
-         d(waehrung) + "\n";
+    t += n(maxinvest) + " 65 18 1 " + n(kumm) + " 0.5 0.1 " + d(minumfang) + " 0.0 " + d(reserve) + " " + n(symAnzahl) +
+         " " + d(waehrung) + "\n";
     if (savedMilps.empty()) {
         t += "0\n";
     } else {
@@ -94,7 +94,8 @@ void RegionFixture::writeSectorMaps(int n) const {
         writeFile(gisDir() / (stem + "Sector.txt"), header + ids + "\n");
         for (const char* content : {"Farm", "Clu", "Netw", "Pop"})
             writeFile(gisDir() / (stem + content + ".txt"), header + none + "\n");
-        for (const char* content : {"Prop", "Soil"}) writeFile(gisDir() / (stem + content + ".txt"), header + zeros + "\n");
+        for (const char* content : {"Prop", "Soil"})
+            writeFile(gisDir() / (stem + content + ".txt"), header + zeros + "\n");
     }
 }
 

@@ -41,7 +41,7 @@ struct BasicData {
     int symAnzahl = 1;
     double waehrung = 1.0;
     std::vector<int> savedMilps;  // farmsteads whose MILPs are saved (the dynamics block with DBG_INFOS 1)
-    std::vector<int> blacklist;  // with a list, the basic data carries both lists (-b)
+    std::vector<int> blacklist;   // with a list, the basic data carries both lists (-b)
     std::vector<int> whitelist;
     bool lists = false;
 

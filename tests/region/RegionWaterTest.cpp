@@ -85,15 +85,18 @@ TEST_F(RegionWaterTest, MissingSeriesSwitchesTheRestOfTheRunToStaticInflows) {
     EXPECT_FALSE(catchment(2).getDynamicFlowsFlag());
     EXPECT_EQ(getDynamicsOffInflows(), 1);
     const std::string log = errorLog();
-    const std::string warning = "\nWarning in region::initializeCatchmentNirtAndInflows():\nFound inconsistent input "
-                                "data.\n ... According to BasicData (or additional speci"
-                                "fication with -Z###),\n ... "
-                                "inflows should be dynamic, but input file does not exist:\n     <" +
-                                (datDir() / "s1RiverFlows_FullTimeSeries1.dat").string() +
-                                ">\n ... Will therefore switch to static inflows (_NirtRiverFlows0.dat).\n";
+    const std::string warning =
+        "\nWarning in region::initializeCatchmentNirtAndInflows():\nFound inconsistent input "
+        "data.\n ... According to BasicData (or additional speci"
+        "fication with -Z###),\n ... "
+        "inflows should be dynamic, but input file does not exist:\n     <" +
+        (datDir() / "s1RiverFlows_FullTimeSeries1.dat").string() +
+        ">\n ... Will therefore switch to static inflows (_NirtRiverFlows0.dat).\n";
     const auto first = log.find(warning);
     EXPECT_NE(first, std::string::npos) << log;
-    EXPECT_EQ(log.find("Warning in region::initializeCatchmentNirtAndInflows", first + warning.size()), std::string::npos) << log;
+    EXPECT_EQ(log.find("Warning in region::initializeCatchmentNirtAndInflows", first + warning.size()),
+              std::string::npos)
+        << log;
     // The routing matrices are missing too: zero routing, a warning each.
     EXPECT_NE(log.find("Warning: routing matrix file " + (datDir() / "s1NirtSurfaceRunoff2.dat").string()),
               std::string::npos);

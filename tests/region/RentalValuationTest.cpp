@@ -27,8 +27,8 @@
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
 #include "crops/CropSoil.h"
-#include "markets/AgentUserAssociation.h"
 #include "landscape/tevraPlotCell.h"
+#include "markets/AgentUserAssociation.h"
 #include "markets/LandAuctionRecords.h"
 #include "milp/mpPrbl.h"
 #include "population/c_liste.h"
@@ -288,7 +288,8 @@ TEST_F(RentalValuationTest, TheOwnersBookingFloorsItsLandRowAndClearsItsStoredOf
     for (agentF* h : {f, tenant}) generated(*h);
     startOfPeriod(*f);
     f->setLiquidMeans(300.0);
-    f->saveBidCopy(0, 40.0, 0.0, std::vector<double>(static_cast<std::size_t>(globalTimeHandler.getNumIrrigationMonths()), 0.0));
+    f->saveBidCopy(0, 40.0, 0.0,
+                   std::vector<double>(static_cast<std::size_t>(globalTimeHandler.getNumIrrigationMonths()), 0.0));
 
     // Renting the plot at (0, 0) out for 120: one hectare less, the rent
     // received on the liquidity row and in the liquid means, the stored

@@ -60,8 +60,7 @@ TEST_F(StringHelpers, NumbersAndCuts) {
     };
     for (const DateCase& c : {DateCase{5, 7, 12, "0050712"}, DateCase{123, 4, 56, "1230456"},
                               DateCase{99, 10, 9, "0991009"}, DateCase{2024, 12, 31, "20241231"},
-                              DateCase{2147483647, 2147483647, 2147483647,
-                                       "214748364721474836472147483647"}}) {
+                              DateCase{2147483647, 2147483647, 2147483647, "214748364721474836472147483647"}}) {
         EXPECT_EQ(makeDateString(c.a, c.b, c.c), c.expected);
     }
     EXPECT_EQ(eraseFirstChars("abcdef", 2), "cdef");
@@ -133,10 +132,10 @@ TEST_F(FileHelpersTest, MakeDirectoryUsesMode0700AndReportsFailure) {
     touch("out/keep.txt");
     testing::internal::CaptureStdout();
     makeDirectory(sub.c_str());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              " \t  fn:" + sub + "\n   <-- Cannot create directory!\n"
-              " \t  File either exists, or permissions ar not correct!\n"
-              " \t  Attempting to set permissions to: 0700 \n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), " \t  fn:" + sub +
+                                                          "\n   <-- Cannot create directory!\n"
+                                                          " \t  File either exists, or permissions ar not correct!\n"
+                                                          " \t  Attempting to set permissions to: 0700 \n");
     EXPECT_TRUE(fs::exists(path("out/keep.txt")));
     stat(sub.c_str(), &st);
     EXPECT_EQ(st.st_mode & 07777, 0700u);
@@ -148,7 +147,8 @@ TEST_F(FileHelpersTest, MakeDirectoryAnnouncesUnderFlag50) {
     makeDirectory(path("made"));
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               " \t      ------------------------------\n                CREATED Directory:\n"
-              " \t      fn: " + path("made") + "\n \t      ------------------------------\n");
+              " \t      fn: " +
+                  path("made") + "\n \t      ------------------------------\n");
 }
 
 TEST_F(FileHelpersTest, IsDirectoryTellsDirectoriesFromOthers) {
@@ -212,9 +212,11 @@ TEST_F(FileHelpersTest, ListingWithoutMatchWarnsOnlyInFullForm) {
               " ----------------------------------------\n"
               "  ( Warning in function <getListOfAllDirectoriesStartingWith>:\n"
               "  (    No directories with start  <zz>\n"
-              "  (    in source directory        <" + dir + "> \n\n"
-              "  Return <NULL>\n"
-              " ----------------------------------------\n");
+              "  (    in source directory        <" +
+                  dir +
+                  "> \n\n"
+                  "  Return <NULL>\n"
+                  " ----------------------------------------\n");
 
     out = {"stale"};
     testing::internal::CaptureStdout();
@@ -237,7 +239,9 @@ TEST_F(FileHelpersTest, ListingOfMissingDirectoryFails) {
     EXPECT_EQ(printed.rfind("Length of start string <ab>for recognizing directories: 2\n"
                             " ---------------------------------------\n"
                             " ... DIR pointing to NULL ... CANNONT OPEN SOURCE DIRECTORY! ERROR?\n"
-                            "     directory name: " + missing + "\n", 0),
+                            "     directory name: " +
+                                missing + "\n",
+                            0),
               0u);
     EXPECT_NE(printed.find("Hit return to continue!\n"), std::string::npos);
     EXPECT_EQ(countDirectoryEntriesStartingWith(missing, ""), -1);
@@ -296,9 +300,8 @@ TEST_F(FileHelpersTest, DeleteFileReportsOutcome) {
     deleteFile(path("gone.dat"), true);
     deleteFile(path("gone.dat"), false);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              " Deleted file: " + path("gone.dat") + "\n" +
-              "Warning: " + path("gone.dat") + " not found\n\n" +
-              " Nothing deleted: file " + path("gone.dat") + " does not exist. \n");
+              " Deleted file: " + path("gone.dat") + "\n" + "Warning: " + path("gone.dat") + " not found\n\n" +
+                  " Nothing deleted: file " + path("gone.dat") + " does not exist. \n");
     EXPECT_FALSE(fs::exists(path("gone.dat")));
 
     touch("quiet.dat");
@@ -350,10 +353,10 @@ TEST_F(FileHelpersTest, IntScanRefusesNumbersBeyondTheIntRange) {
 TEST_F(FileHelpersTest, RefusedNumbersLeaveTheirReasonForTheScanCheck) {
     struct Case {
         const char* text;
-        bool whole;      // read with scanInt, else with scanDouble
+        bool whole;  // read with scanInt, else with scanDouble
         int result;
-        double value;    // 7 when untouched
-        int nextChar;    // the character left for the next read
+        double value;  // 7 when untouched
+        int nextChar;  // the character left for the next read
         const char* note;
     };
     const Case cases[] = {
@@ -366,7 +369,9 @@ TEST_F(FileHelpersTest, RefusedNumbersLeaveTheirReasonForTheScanCheck) {
         {"1e300", true, 0, 7, EOF, "The value 1e300 is not a whole number that fits an int.\n"},
         {"2147483648", true, 0, 7, EOF, "The value 2147483648 is not a whole number that fits an int.\n"},
         {"5\r\n6\r\nx\r\n", true, 1, 5, '\r', ""},
-        {"\xEF\xBB\xBF" "3\n", true, 0, 7, 0xEF, "The file begins with a UTF-8 byte-order mark: save it without one.\n"},
+        {"\xEF\xBB\xBF"
+         "3\n",
+         true, 0, 7, 0xEF, "The file begins with a UTF-8 byte-order mark: save it without one.\n"},
         {"1.5\r\n", true, 0, 7, '\r',
          "The value 1.5 is not a whole number that fits an int.\nThe file has Windows line ends (carriage returns): "
          "save it with Unix line ends.\n"},

@@ -46,8 +46,7 @@ TEST_F(FinancialHelpersTest, ReferenceValues) {
          remainingCapitalValue(10, 4, 1000, 0.05), 1e-9},
         {"mixed, all at the second rate", remainingCapitalValueMixed(10, 4, 1000, 0.05, 0.08, 0.0),
          remainingCapitalValue(10, 4, 1000, 0.08), 1e-9},
-        {"mixed, half and half", remainingCapitalValueMixed(10, 4, 1000, 0.05, 0.0, 0.5),
-         (657.325344 + 600) / 2, 1e-6},
+        {"mixed, half and half", remainingCapitalValueMixed(10, 4, 1000, 0.05, 0.0, 0.5), (657.325344 + 600) / 2, 1e-6},
         {"net present value", KW(0.1, column({100, 110, 121})), 300, 1e-9},
         {"net present value at rate 0", KW(0.0, column({1, 2, 3})), 6, 0.0},
     };
@@ -58,11 +57,14 @@ TEST_F(FinancialHelpersTest, ReferenceValues) {
 
 TEST_F(FinancialHelpersTest, InvalidInputStopsTheRun) {
     testing::internal::CaptureStdout();
-    EXPECT_EQ(fatalMessageOf([] { KW(0.1, column({100})); }), "Error: invalid data for NPV-routine\ni: 0.100000\nstream:\n");
+    EXPECT_EQ(fatalMessageOf([] { KW(0.1, column({100})); }),
+              "Error: invalid data for NPV-routine\ni: 0.100000\nstream:\n");
     MatrixDouble row(1, 3);
     row.setAll(1.0);
     EXPECT_EQ(fatalMessageOf([&] { KW(0.1, row); }), "Error: invalid data for NPV-routine\ni: 0.100000\nstream:\n");
-    EXPECT_EQ(fatalMessageOf([] { KW(-0.01, column({1, 2})); }),
+    EXPECT_EQ(fatalMessageOf([] {
+                  KW(-0.01, column({1, 2}));
+              }),
               "Error: invalid data for NPV-routine\ni: -0.010000\nstream:\n");
     const std::string printed = testing::internal::GetCapturedStdout();
     // The refused streams are shown, one line per row.

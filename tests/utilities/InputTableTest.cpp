@@ -20,9 +20,7 @@ using matrix_test::TempDir;
 
 namespace {
 
-std::string data(const std::string& name) {
-    return testsupport::dataPath("inputtable/" + name);
-}
+std::string data(const std::string& name) { return testsupport::dataPath("inputtable/" + name); }
 
 const char* const kMixedWritten =
     "2\nID\tNAME\tAREA\tAREA2\tID\ni\ts\td\td\ti\n"
@@ -52,8 +50,7 @@ TEST_F(InputTableTest, ReadsColumnsOfEachTypeAndSkipsBadLines) {
     EXPECT_EQ(t.getNumValueCols(), 4);
     MatrixDouble key;
     t.getKeyMatrix(key);
-    EXPECT_EQ(cellsOf(key),
-              (std::vector<std::vector<double>>{{3, 0}, {2, 0}, {1, 1}, {1, 2}, {3, 3}}));
+    EXPECT_EQ(cellsOf(key), (std::vector<std::vector<double>>{{3, 0}, {2, 0}, {1, 1}, {1, 2}, {3, 3}}));
 
     EXPECT_EQ(t.getStringValue(2, "name"), "west");
     EXPECT_DOUBLE_EQ(t.getDoubleValue(0, "Area"), 12.5);
@@ -87,8 +84,7 @@ TEST_F(InputTableTest, ColumnLookupIgnoresCaseAndTakesTheLastMatch) {
         const char* name;
         int column;
     };
-    const Case cases[] = {{"area", 2}, {"Area", 2}, {"AREA", 2}, {"area2", 3},
-                          {"ID", 4},   {"id", 4},   {"nope", -1}};
+    const Case cases[] = {{"area", 2}, {"Area", 2}, {"AREA", 2}, {"area2", 3}, {"ID", 4}, {"id", 4}, {"nope", -1}};
     for (const Case& c : cases) EXPECT_EQ(t.findAbsColumnByName(c.name), c.column) << c.name;
     EXPECT_EQ(t.getVarType("name"), typeSTRING);
     EXPECT_EQ(t.getInternalColByVarname("area2"), 2);
@@ -172,8 +168,7 @@ TEST_F(InputTableTest, AllocatedTableFilledAndWrittenFiltered) {
         t.setValue(0, 0, -2.5);
         std::printf("stored %d\n", t.getIntValue(0, 0));
     });
-    EXPECT_NE(fraction.output.find("    Casting double value -2.5 to integer:  -2\n"),
-              std::string::npos);
+    EXPECT_NE(fraction.output.find("    Casting double value -2.5 to integer:  -2\n"), std::string::npos);
     EXPECT_NE(fraction.output.find("stored -2\n"), std::string::npos);
 }
 
@@ -192,11 +187,13 @@ TEST_F(InputTableTest, TypeAndRangeChecksStop) {
         {[&] { t.getDoubleValue(0, 5); }, "   Column requested out of range.\n   Requested:  5"},
         {[&] { t.setValue(3, 0, 1.0); }, "   Row requested out of range."},
         {[&] { t.setValue(0, -1, 1.0); }, "   Column requested out of range."},
-        {[&] { t.setValue(0, 1, 1.0); }, " Warning: Data type is non-consistent in Function "
-                                         "<classInputTable::setValue(int r  = 0, int cAbs = 1, "
-                                         "double value = 1.000000)>"},
-        {[&] { t.setString(0, 2, "x"); }, "     Expecting: 1 \t== Double\n           Got: 2 \t== "
-                                          "String\nHIT RETURN TO QUIT"},
+        {[&] { t.setValue(0, 1, 1.0); },
+         " Warning: Data type is non-consistent in Function "
+         "<classInputTable::setValue(int r  = 0, int cAbs = 1, "
+         "double value = 1.000000)>"},
+        {[&] { t.setString(0, 2, "x"); },
+         "     Expecting: 1 \t== Double\n           Got: 2 \t== "
+         "String\nHIT RETURN TO QUIT"},
         {[&] { t.writeToFile(tmp.file("no/dir/x.dat")); }, "> cannot be opened - it may be in use!"},
     };
     for (const Case& c : cases) {
@@ -213,8 +210,7 @@ TEST_F(InputTableTest, TypeAndRangeChecksStop) {
     EXPECT_NE(crossed.output.find("Error: KEY contains data type: 3\n        Requested: Double; \n\n"
                                   "value 10\n"),
               std::string::npos);
-    EXPECT_NE(crossed.output.find("                    Requested: Integer\n\nvalue 1234567\n"),
-              std::string::npos);
+    EXPECT_NE(crossed.output.find("                    Requested: Integer\n\nvalue 1234567\n"), std::string::npos);
 }
 
 TEST_F(InputTableTest, MalformedHeadersAreReported) {
@@ -227,9 +223,10 @@ TEST_F(InputTableTest, MalformedHeadersAreReported) {
         {"header_fraction.dat", 0,
          "Error when reading header line of formated table!\nFirst line should contain one value, "
          "which should be an integer\n\nGot: 2.5\n"},
-        {"header_one.dat", 0, " This value must be at least two, since the function expects a "
-                              "header line\n with variable names, and one with variable data "
-                              "types\nGot: 1\n"},
+        {"header_one.dat", 0,
+         " This value must be at least two, since the function expects a "
+         "header line\n with variable names, and one with variable data "
+         "types\nGot: 1\n"},
         {"types.dat", 0, " Problem with: x  (ascii: 120 )\n"},
         {"only_strings.dat", 1, "Error: Matrix dimensions inconsistent"},
         {"no_rows.dat", 1, "Error: Matrix dimensions inconsistent"},
@@ -250,15 +247,12 @@ TEST_F(InputTableTest, MalformedHeadersAreReported) {
     const auto typed = runCaptured([] {
         classInputTable t;
         t.readInputFromFile(data("types.dat"));
-        std::printf("types %d %d %d %d\n", t.getColType(0), t.getColType(1), t.getColType(2),
-                    t.getColType(3));
+        std::printf("types %d %d %d %d\n", t.getColType(0), t.getColType(1), t.getColType(2), t.getColType(3));
         std::printf("%s|%s|%s|%s\n", t.getVariableName(0).c_str(), t.getVariableName(1).c_str(),
                     t.getVariableName(2).c_str(), t.getVariableName(3).c_str());
-        std::printf("%d %g %s\n", t.getIntValue(0, 0), t.getDoubleValue(0, 1),
-                    t.getStringValue(0, 2).c_str());
+        std::printf("%d %g %s\n", t.getIntValue(0, 0), t.getDoubleValue(0, 1), t.getStringValue(0, 2).c_str());
     });
-    EXPECT_NE(typed.output.find("types 3 1 2 0\nA|B|B|B\n5 7.5 hello\n"), std::string::npos)
-        << typed.output;
+    EXPECT_NE(typed.output.find("types 3 1 2 0\nA|B|B|B\n5 7.5 hello\n"), std::string::npos) << typed.output;
 
     const auto missing = runCaptured([] {
         classInputTable t;
@@ -310,8 +304,7 @@ TEST_F(InputTableTest, MissingColumnNameStopsInTheKeyAccessCheck) {
         const auto outcome = runCaptured(call);
         EXPECT_EQ(outcome.status, 1);
         EXPECT_NE(outcome.output.find("No column named <nope>"), std::string::npos);
-        EXPECT_NE(outcome.output.find("Matrix has dimensions[5, 2], Passed: [-1, 0]"),
-                  std::string::npos)
+        EXPECT_NE(outcome.output.find("Matrix has dimensions[5, 2], Passed: [-1, 0]"), std::string::npos)
             << outcome.output;
     }
 }
@@ -346,19 +339,15 @@ TEST_F(InputTableTest, BackgroundIrrigationLinesByMethod) {
     EXPECT_EQ(readFile(fresh), method2);
 
     // A row not found and an unknown method are reported; nothing is written.
-    const auto reported = runCaptured([&] {
-        writeBackgroundIrrigationTable(t, makeMatrix({{-1}, {3}, {0}}), name);
-    });
+    const auto reported = runCaptured([&] { writeBackgroundIrrigationTable(t, makeMatrix({{-1}, {3}, {0}}), name); });
     EXPECT_EQ(reported.status, 0);
-    EXPECT_NE(reported.output.find(
-                  " -------------------------_\n"
-                  "  value (probably month) not found in background irrigation table!\n"
-                  "  Could be that there is no background irrigation. Check files or accept.\n"
-                  "  (workaround: Add <zero irrigation column> for this method in this month \n"),
+    EXPECT_NE(reported.output.find(" -------------------------_\n"
+                                   "  value (probably month) not found in background irrigation table!\n"
+                                   "  Could be that there is no background irrigation. Check files or accept.\n"
+                                   "  (workaround: Add <zero irrigation column> for this method in this month \n"),
               std::string::npos)
         << reported.output;
-    EXPECT_NE(reported.output.find("Cannot understand irrigation table method: 3\n"),
-              std::string::npos);
+    EXPECT_NE(reported.output.find("Cannot understand irrigation table method: 3\n"), std::string::npos);
     EXPECT_EQ(readFile(name), method0);
 
     const std::string unwritable = tmp.file("no/dir/bg.txt");
@@ -367,8 +356,7 @@ TEST_F(InputTableTest, BackgroundIrrigationLinesByMethod) {
         std::printf("went on\n");
     });
     EXPECT_EQ(cannot.status, 0);
-    EXPECT_EQ(cannot.output,
-              "Warning: " + unwritable + " not found\n\n     Cannot open file! \nwent on\n");
+    EXPECT_EQ(cannot.output, "Warning: " + unwritable + " not found\n\n     Cannot open file! \nwent on\n");
 }
 
 TEST_F(InputTableTest, FormatLimitsOfColumnsAndRowsStop) {

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-#include "TestSupport.h"
 #include "MatrixTestSupport.h"
+#include "TestSupport.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "utilities/MatrixDouble.h"
@@ -46,8 +46,8 @@ TEST_F(MatrixDoubleCore, ShapesAndVectorTest) {
         bool vector;
         int length, minDim;
     };
-    const Case cases[] = {{1, 1, true, 1, 1}, {1, 5, true, 5, 1}, {4, 1, true, 4, 1},
-                          {2, 3, false, 3, 2}, {3, 2, false, 3, 2}};
+    const Case cases[] = {
+        {1, 1, true, 1, 1}, {1, 5, true, 5, 1}, {4, 1, true, 4, 1}, {2, 3, false, 3, 2}, {3, 2, false, 3, 2}};
     for (const Case& c : cases) {
         MatrixDouble m(c.rows, c.cols);
         EXPECT_EQ(m.rows(), c.rows);
@@ -142,8 +142,10 @@ TEST_F(MatrixDoubleCore, FailureMessages) {
                "] (NOTE: C++-convention starts counting with ZERO here!)\n";
     };
     auto cellMsg = [](const std::string& first, const std::string& dims, const std::string& passed) {
-        return first + "Matrix dimension not correct\nPassing non-valid number of lines or columns\n"
-                       "Matrix has dimensions[" + dims + "], Passed: [" + passed + "]\n";
+        return first +
+               "Matrix dimension not correct\nPassing non-valid number of lines or columns\n"
+               "Matrix has dimensions[" +
+               dims + "], Passed: [" + passed + "]\n";
     };
     const std::string alloc =
         " ---> Old Matrix dimensions before allocation: \n rows: 2\n cols: 2\n ----------------------_\n"
@@ -183,16 +185,34 @@ TEST_F(MatrixDoubleCore, FailureMessages) {
          cellMsg("Error <MatrixDouble::wert_multiplizieren(int z, int s, double wert)>: \n", "3, 4", "3, 0")},
         {"wert_dividieren negative", [&] { m34().wert_dividieren(0, -1, 1); },
          cellMsg("Error <MatrixDouble::wert_dividieren(int z, int s, double wert)>: \n", "3, 4", "0, -1")},
-        {"allocate zero cols", [] { MatrixDouble m(3, 4); m.allocate(5, 0); },
+        {"allocate zero cols",
+         [] {
+             MatrixDouble m(3, 4);
+             m.allocate(5, 0);
+         },
          " ---> Old Matrix dimensions before allocation: \n rows: 3\n cols: 4\n ----------------------_\n"
          "Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[5, 0 ]\n"},
-        {"resize negative cols", [] { MatrixDouble m; m.resize(2, -3); },
+        {"resize negative cols",
+         [] {
+             MatrixDouble m;
+             m.resize(2, -3);
+         },
          " ---> Old Matrix dimensions before allocation: \n rows: 0\n cols: 0\n ----------------------_\n"
          "Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[2, -3 ]\n"},
         {"wert_dividieren by zero", [&] { m34().wert_dividieren(0, 0, 0); },
          "Fehler: Division durch Null fuer Matrixelement\n\n"},
-        {"allocate zero rows", [] { MatrixDouble m(2, 2); m.allocate(0, 5); }, alloc},
-        {"copy of empty", [] { MatrixDouble e; MatrixDouble copy(e); }, allocEmpty},
+        {"allocate zero rows",
+         [] {
+             MatrixDouble m(2, 2);
+             m.allocate(0, 5);
+         },
+         alloc},
+        {"copy of empty",
+         [] {
+             MatrixDouble e;
+             MatrixDouble copy(e);
+         },
+         allocEmpty},
         {"negative size", [] { MatrixDouble m(-1, 3); },
          " ---> Old Matrix dimensions before allocation: \n rows: 0\n cols: 0\n ----------------------_\n"
          "Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[-1, 3 ]\n"},
@@ -205,11 +225,17 @@ TEST_F(MatrixDoubleCore, FailureMessages) {
          "one should be <1>, or call <getValue> with two arguments\n"},
         {"addVectorValue on matrix", [] { MatrixDouble(2, 3).addVectorValue(0, 1); }, target},
         {"divideVectorValue on matrix", [] { MatrixDouble(2, 3).divideVectorValue(0, 1); }, target},
-        {"row vector index beyond", [] { makeMatrix({{1, 2, 3, 4, 5}}).getValue(5); },
+        {"row vector index beyond",
+         [] {
+             makeMatrix({{1, 2, 3, 4, 5}}).getValue(5);
+         },
          kRule + "Error <MatrixDouble::wert_holen (int z, int s) const>: \nMatrix dimension not correct\n"
                  "Passing non-valid number of lines or columns\nMatrix has dimensions[1, 5], Passed: [0, 5] "
                  "(NOTE: C++-convention starts counting with ZERO here!)\n"},
-        {"column vector index beyond", [] { makeMatrix({{1}, {2}, {3}, {4}, {5}}).getValue(5); },
+        {"column vector index beyond",
+         [] {
+             makeMatrix({{1}, {2}, {3}, {4}, {5}}).getValue(5);
+         },
          kRule + "Error <MatrixDouble::wert_holen (int z, int s) const>: \nMatrix dimension not correct\n"
                  "Passing non-valid number of lines or columns\nMatrix has dimensions[5, 1], Passed: [5, 0] "
                  "(NOTE: C++-convention starts counting with ZERO here!)\n"},

@@ -168,7 +168,11 @@ TEST_F(MatrixFiles, RowAndColumnWriters) {
         {"writeRowLine FILE", [&](FILE* f) { m.writeRowLine(f, 0); }, "         1.5000\t         2.0000\n"},
         {"writeColPart", [&](FILE* f) { m.writeColPart(f, 1); }, "           2.00\t           4.25\t          -1.00\t"},
         {"writeColLine", [&](FILE* f) { m.writeColLine(f, 1); }, "           2.00\t           4.25\t          -1.00\n"},
-        {"write", [&](FILE* f) { makeMatrix({{1, 2, 3}}).write(f); }, "         1.0000\t         2.0000\t         3.0000\t\n"},
+        {"write",
+         [&](FILE* f) {
+             makeMatrix({{1, 2, 3}}).write(f);
+         },
+         "         1.0000\t         2.0000\t         3.0000\t\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(writtenBy(dir, c.write), c.text) << c.name;
 
@@ -183,12 +187,30 @@ TEST_F(MatrixFiles, RowAndColumnWriters) {
         {"writeRowPart", [&](std::ostream& o) { m.writeRowPart(o, 1); }, "3\t4.25\t"},
         {"writeCol", [&](std::ostream& o) { m.writeCol(1, o); }, "2 4.25 -1\n"},
         {"writeColAsRow", [&](std::ostream& o) { m.writeColAsRow(o, 0); }, "1.5\t3\t1.23457e+06\t\n"},
-        {"writeTransposed", [&](std::ostream& o) { makeMatrix({{1, 2}, {3, 4}}).writeTransposed(o); }, "\t1\t3\n\t2\t4\n"},
-        {"writeVector row", [&](std::ostream& o) { makeMatrix({{1, 2, 3}}).writeVector(o); }, "1\t2\t3\n"},
-        {"writeVector column", [&](std::ostream& o) { makeMatrix({{1}, {2}}).writeVector(o); }, "1\n"},
-        {"writeNonEmptyCells", [&](std::ostream& o) { makeMatrix({{-9, 2}, {3, -9}}).writeNonEmptyCells(o, -9); },
+        {"writeTransposed",
+         [&](std::ostream& o) {
+             makeMatrix({{1, 2}, {3, 4}}).writeTransposed(o);
+         },
+         "\t1\t3\n\t2\t4\n"},
+        {"writeVector row",
+         [&](std::ostream& o) {
+             makeMatrix({{1, 2, 3}}).writeVector(o);
+         },
+         "1\t2\t3\n"},
+        {"writeVector column",
+         [&](std::ostream& o) {
+             makeMatrix({{1}, {2}}).writeVector(o);
+         },
+         "1\n"},
+        {"writeNonEmptyCells",
+         [&](std::ostream& o) {
+             makeMatrix({{-9, 2}, {3, -9}}).writeNonEmptyCells(o, -9);
+         },
          "0\t1\t2\n1\t0\t3\n"},
-        {"writeWithSize", [&](std::ostream& o) { makeMatrix({{0.5, 1}, {1234567, 0.000012}}).writeWithSize(o); },
+        {"writeWithSize",
+         [&](std::ostream& o) {
+             makeMatrix({{0.5, 1}, {1234567, 0.000012}}).writeWithSize(o);
+         },
          "2\t2\n\n0.5\t1\n1.23457e+06\t1.2e-05\n"},
     };
     for (const StreamCase& c : streamCases) {
@@ -291,11 +313,14 @@ TEST_F(MatrixFiles, ScanCheckNamesTheValue) {
          "Check input variable[2]\nError when reading: Number of  Header\n"},
         {"sparse count", "RowsSparse x", [](const std::string& fn) { MatrixDouble().readSparse(fn, 0); },
          "Check input variable[1]\nError when reading: rSPARSE\n"},
-        {"translation word missing", "1 2", [](const std::string& fn) { MatrixDouble(1, 2).readFromTranslationMatrix(fn.c_str()); },
+        {"translation word missing", "1 2",
+         [](const std::string& fn) { MatrixDouble(1, 2).readFromTranslationMatrix(fn.c_str()); },
          "Check input variable[2]\nError when reading: Dummy\nBecause it reaches EOF.\n"},
-        {"translation value", "1 x name", [](const std::string& fn) { MatrixDouble(1, 2).readFromTranslationMatrix(fn.c_str()); },
+        {"translation value", "1 x name",
+         [](const std::string& fn) { MatrixDouble(1, 2).readFromTranslationMatrix(fn.c_str()); },
          "Check input variable[1]\nError when reading: Value\n"},
-        {"caller's label", "1", [](const std::string& fn) {
+        {"caller's label", "1",
+         [](const std::string& fn) {
              FILE* f = std::fopen(fn.c_str(), "r");
              setNumVarsRead(0);  // the caller counts the values of its file from 0
              MatrixDouble(1, 2).readValues(f, "Prices");
@@ -351,7 +376,8 @@ TEST_F(MatrixFiles, HeaderLargerThanFileIsAClearError) {
                                       std::to_string(c.position) +
                                       "]\nError when reading: reading matrix double\nBecause it reaches EOF.\n"),
                   std::string::npos)
-            << c.text << "\n" << outcome.output;
+            << c.text << "\n"
+            << outcome.output;
     }
     // The warning for very large sizes comes first.
     writeFile(dir.file("big.txt"), cases[2].text);
@@ -455,7 +481,8 @@ TEST_F(MatrixFiles, MissingAndUnwritableFiles) {
          "der Translation Matrix\n"},
         {"writeTableToFile", [&] { MatrixDouble(1, 1).writeTableToFile(dir.file("no/dir/x.txt")); },
          "Error when writing " + dir.file("no/dir/x.txt") + "\n"},
-        {"ints not integer", [&] {
+        {"ints not integer",
+         [&] {
              writeFile(dir.file("i.txt"), "1 x");
              MatrixDouble(1, 2).readIntsFromFile(dir.file("i.txt"));
          },
@@ -525,9 +552,10 @@ TEST_F(MatrixFiles, AppendingColumnToFileThatCannotBeOpenedGoesOn) {
         std::printf("went on\n");
     });
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.output.rfind("Warning: " + bad + " not found\n\n"
-                                   "      ERROR;: Cannot execute function: <appendColToFileAsRow(.. string)>\n"
-                                   "     Cannot open file! \n",
+    EXPECT_EQ(outcome.output.rfind("Warning: " + bad +
+                                       " not found\n\n"
+                                       "      ERROR;: Cannot execute function: <appendColToFileAsRow(.. string)>\n"
+                                       "     Cannot open file! \n",
                                    0),
               0u)
         << outcome.output;

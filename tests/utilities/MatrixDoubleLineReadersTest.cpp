@@ -52,8 +52,9 @@ TEST_F(MatrixLineReaders, ReadLineTakesTheNextValuesAcrossLineBreaks) {
                                  0),
               0u);
     const auto noCols = runCaptured([] { MatrixDouble().readLineAuto(stdin); });
-    EXPECT_EQ(noCols.output.rfind(" IF READING INTO UN-INITIALIZED MATRIX, NEED TO GIVE LENGTH!\nHIT RETURN TO QUIT! \n", 0),
-              0u);
+    EXPECT_EQ(
+        noCols.output.rfind(" IF READING INTO UN-INITIALIZED MATRIX, NEED TO GIVE LENGTH!\nHIT RETURN TO QUIT! \n", 0),
+        0u);
 }
 
 TEST_F(MatrixLineReaders, RowsOfVaryingLength) {
@@ -86,7 +87,8 @@ TEST_F(MatrixLineReaders, RowFromStreamAndTriplets) {
         std::string text;
         std::vector<double> expected;
     };
-    const Case cases[] = {{"7;8 9\t", {7, 8, 9}}, {"1.9 2 3 ", {1, 2, 3}}, {"4\n5 6", {4, 6, 0}}, {"-3;;  12", {-3, 12, 0}}};
+    const Case cases[] = {
+        {"7;8 9\t", {7, 8, 9}}, {"1.9 2 3 ", {1, 2, 3}}, {"4\n5 6", {4, 6, 0}}, {"-3;;  12", {-3, 12, 0}}};
     for (const Case& c : cases) {
         std::istringstream in(c.text);
         MatrixDouble m;
@@ -112,9 +114,8 @@ TEST_F(MatrixLineReaders, WaSimStatistics) {
     EXPECT_EQ(cellsOf(m)[0], (std::vector<double>{2010, 1, 1, 24, 1.5, -1.25}));
     EXPECT_EQ(cellsOf(m)[9], (std::vector<double>{2010, 10, 1, 24, 10.5, -10.25}));
 
-    const auto line = runCaptured([] {
-        std::printf("%d\n", MatrixDouble().getWaSimAnalysisLine(dataPath("wasim_stats.txt"), 2));
-    });
+    const auto line =
+        runCaptured([] { std::printf("%d\n", MatrixDouble().getWaSimAnalysisLine(dataPath("wasim_stats.txt"), 2)); });
     EXPECT_EQ(line.output, " Line of analysis: YY MM DD HH sub1 sub2\n-1\n");
 
     const std::string missing = dir.file("missing.stat");
@@ -158,8 +159,9 @@ TEST_F(MatrixLineReaders, CouplingStubsAnswerWithoutEffect) {
                 x.receiveViaTDT(dir.file("none.xml"));
         });
         EXPECT_EQ(outcome.status, 1);
-        EXPECT_EQ(outcome.output.rfind("Warning: " + dir.file("none.xml") + " not found\n\nHIT RETURN TO QUIT\nEXITING", 0),
-                  0u)
+        EXPECT_EQ(
+            outcome.output.rfind("Warning: " + dir.file("none.xml") + " not found\n\nHIT RETURN TO QUIT\nEXITING", 0),
+            0u)
             << outcome.output;
     }
 }
@@ -173,11 +175,11 @@ TEST_F(MatrixLineReaders, NamedFilesThatCannotBeOpenedStop) {
     };
     const Case cases[] = {
         {"readInputFromFile", [&] { MatrixDouble().readInputFromFile(missing); },
-         "Warning: " + missing + " not found\n\nError in <readInputFromFile(char* configFile) 1 >: File <" +
-             missing + "> cannot be opened - it may not exist!\nHIT RETURN TO QUIT\n"},
+         "Warning: " + missing + " not found\n\nError in <readInputFromFile(char* configFile) 1 >: File <" + missing +
+             "> cannot be opened - it may not exist!\nHIT RETURN TO QUIT\n"},
         {"readDynamicFromFile", [&] { MatrixDouble().readDynamicFromFile(missing); },
-         "Warning: " + missing + " not found\n\nError in <readInputFromFile(char* configFile) 1 >: File <" +
-             missing + "> cannot be opened - it \t\t\tmay not exist!\nHIT RETURN TO QUIT\n"},
+         "Warning: " + missing + " not found\n\nError in <readInputFromFile(char* configFile) 1 >: File <" + missing +
+             "> cannot be opened - it \t\t\tmay not exist!\nHIT RETURN TO QUIT\n"},
     };
     for (const Case& c : cases) {
         const auto outcome = runCaptured(c.body);

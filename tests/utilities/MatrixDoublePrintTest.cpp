@@ -45,7 +45,8 @@ TEST_F(MatrixPrint, PrintedForms) {
         {"printCellF", [&] { r.printCellF(1, 2); }, "-1.000000 "},
         {"printRowF", [&] { r.printRowF(1); }, "3.000000 0.500000 -1.000000 \n"},
         {"printCol with value", [&] { r.printCol(0, 3); }, "  0 : 1.50     2 2.25\n"},
-        {"printCell", [&] { r.printCell(1, 2); }, "Row:   1  Col:   1   Val: 0.5 ------------- \n  1:   3 0.50    -1\n"},
+        {"printCell", [&] { r.printCell(1, 2); },
+         "Row:   1  Col:   1   Val: 0.5 ------------- \n  1:   3 0.50    -1\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(capturedStdout(c.print), c.text) << c.name;
 }
@@ -69,12 +70,13 @@ TEST_F(MatrixPrint, TransferLogs) {
     makeMatrix({{1, 2}}).print(fn, "vec", 1, true);
     makeMatrix({{1, 2}}).print(fn, "in", 0, true);
     makeMatrix({{1, 2}}).print(fn, "odd", 5, false);
-    EXPECT_EQ(readFile(fn),
-              " <-- one\t1\t1\t\t7\n"
-              " <-- small\t2\t2\n --------------------------\n\t\t\t1\t2\n\t\t\t3\t4\n\n =============================\n"
-              " <-- vec\t1\t2\n --------------------------\n\t1\t2\n =============================\n"
-              " --> in\t1\t2\n"
-              " ??? odd\t1\t2\n");
+    EXPECT_EQ(
+        readFile(fn),
+        " <-- one\t1\t1\t\t7\n"
+        " <-- small\t2\t2\n --------------------------\n\t\t\t1\t2\n\t\t\t3\t4\n\n =============================\n"
+        " <-- vec\t1\t2\n --------------------------\n\t1\t2\n =============================\n"
+        " --> in\t1\t2\n"
+        " ??? odd\t1\t2\n");
 
     std::filesystem::remove(fn);
     makeMatrix({{7}}).printTransfer(fn, "price", 0);
@@ -130,17 +132,21 @@ TEST_F(MatrixPrint, FailureMessages) {
         {"printCol", [&] { m.printCol(2); },
          "Fehler: Matrixdimension nicht korrekt\nUebergabe einer unzulaessigen Spaltenzahl\n"
          "Matrix hat die Dimension[2, 2], Uebergabe[2]\nEXITING"},
-        {"printColF", [&] { m.printColF(5); }, "Uebergabe einer unzulaessigen Spaltenzahl\nMatrix hat die Dimension[2, 2], Uebergabe[5]\n"},
+        {"printColF", [&] { m.printColF(5); },
+         "Uebergabe einer unzulaessigen Spaltenzahl\nMatrix hat die Dimension[2, 2], Uebergabe[5]\n"},
         {"printCol with value", [&] { m.printCol(2, 0.0); },
-         "Uebergabe einer unzulaessigen Zeilen- und Spaltenzahl\nMatrix hat die Dimension[2, 2], Uebergabe Spalte: [2]\nEXITING"},
+         "Uebergabe einer unzulaessigen Zeilen- und Spaltenzahl\nMatrix hat die Dimension[2, 2], Uebergabe Spalte: "
+         "[2]\nEXITING"},
         {"printCell", [&] { m.printCell(2, 0.0); },
-         "Uebergabe einer unzulaessigen Zeilen- und Spaltenzahl\nMatrix hat die Dimension[2, 2], Uebergabe[2]\nEXITING"},
+         "Uebergabe einer unzulaessigen Zeilen- und Spaltenzahl\nMatrix hat die Dimension[2, 2], "
+         "Uebergabe[2]\nEXITING"},
         {"printCellF", [&] { m.printCellF(0, 2); },
          "Fehler3: Matrixdimension nicht korrekt\nMatrix hat die Dimension[2, 2], Uebergabe[0, 2]\nEXITING"},
         {"printRowF", [&] { m.printRowF(2); },
          "Fehler4: Matrixdimension nicht korrekt\nUebergabe einer unzulaessigen Zeilen- und Spaltenzahl\n"
          "Matrix hat die Dimension[2, 2], Uebergabe[2]\nEXITING"},
-        {"toString not a vector", [&] { m.toString(); }, " ACCESSING NON-VECTOR MATRIX WITH ONLY ONE POSITION. Ambiguous!\n"},
+        {"toString not a vector", [&] { m.toString(); },
+         " ACCESSING NON-VECTOR MATRIX WITH ONLY ONE POSITION. Ambiguous!\n"},
         {"testStringConversion above 1e9", [] { makeMatrix({{2e9}}).testStringConversion(); }, "EXITING"},
     };
     for (const Case& c : cases) {

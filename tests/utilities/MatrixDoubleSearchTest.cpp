@@ -137,24 +137,57 @@ TEST_F(MatrixSearch, SumsAndStatistics) {
     };
     const MatrixDouble five = makeMatrix({{1}, {2}, {3}, {4}, {5}});
     const Case cases[] = {
-        {"meanOfCol skips empty", [] { return makeMatrix({{-1}, {2}, {4}}).meanOfCol(0, -1); }, 3, ""},
-        {"meanOfCol none", [] { return makeMatrix({{-1}, {-1}}).meanOfCol(0, -1); }, -1,
-         "Mean cannot be computed, no entries found in column \nReturning:  -1\n\n"},
-        {"mean", [] { return makeMatrix({{-1, 2}, {4, -1.00000001}}).mean(-1); }, 3, ""},
+        {"meanOfCol skips empty",
+         [] {
+             return makeMatrix({{-1}, {2}, {4}}).meanOfCol(0, -1);
+         },
+         3, ""},
+        {"meanOfCol none",
+         [] {
+             return makeMatrix({{-1}, {-1}}).meanOfCol(0, -1);
+         },
+         -1, "Mean cannot be computed, no entries found in column \nReturning:  -1\n\n"},
+        {"mean",
+         [] {
+             return makeMatrix({{-1, 2}, {4, -1.00000001}}).mean(-1);
+         },
+         3, ""},
         {"mean none", [] { return makeMatrix({{-1.00000001}}).mean(-1); }, -1,
          "Mean cannot be computed, no entries found in matrix \nReturning:  -1\n\n"},
-        {"median odd", [] { return makeMatrix({{5}, {1}, {3}}).medianOfCol(0); }, 3, ""},
-        {"median even", [] { return makeMatrix({{4}, {1}, {3}, {2}}).medianOfCol(0); }, 2.5, ""},
-        {"variance 4 rows", [] { return makeMatrix({{1}, {2}, {3}, {4}}).variance(0, 2.5); }, -1,
-         "Variance not defined for samples of less than 5. \n  -> Returning:  -1\n\n"},
+        {"median odd",
+         [] {
+             return makeMatrix({{5}, {1}, {3}}).medianOfCol(0);
+         },
+         3, ""},
+        {"median even",
+         [] {
+             return makeMatrix({{4}, {1}, {3}, {2}}).medianOfCol(0);
+         },
+         2.5, ""},
+        {"variance 4 rows",
+         [] {
+             return makeMatrix({{1}, {2}, {3}, {4}}).variance(0, 2.5);
+         },
+         -1, "Variance not defined for samples of less than 5. \n  -> Returning:  -1\n\n"},
         {"variance 5 rows", [&] { return five.variance(0, 3); }, 2.5, ""},
         {"standardDeviation", [&] { return five.standardDeviation(0, 3); }, std::sqrt(2.5), ""},
         {"standardDeviation short", [] { return makeMatrix({{1}}).standardDeviation(0, 1); }, -1,
          "Variance not defined for samples of less than 5. \n  -> Returning:  -1\n\n"},
-        {"gini equal", [] { return makeMatrix({{1}, {1}, {1}}).gini(0); }, 0, ""},
-        {"gini one holds all", [] { return makeMatrix({{0}, {3}, {0}}).gini(0); }, 2.0 / 3.0, ""},
-        {"gini short", [] { return makeMatrix({{0}, {3}}).gini(0); }, -1,
-         "Gini not defined for samples of less than 3. \n  -> Returning:  -1\n\n"},
+        {"gini equal",
+         [] {
+             return makeMatrix({{1}, {1}, {1}}).gini(0);
+         },
+         0, ""},
+        {"gini one holds all",
+         [] {
+             return makeMatrix({{0}, {3}, {0}}).gini(0);
+         },
+         2.0 / 3.0, ""},
+        {"gini short",
+         [] {
+             return makeMatrix({{0}, {3}}).gini(0);
+         },
+         -1, "Gini not defined for samples of less than 3. \n  -> Returning:  -1\n\n"},
     };
     for (const Case& c : cases) {
         double v = 0;
@@ -217,7 +250,8 @@ TEST_F(MatrixSearch, FailureMessages) {
     };
     const MatrixDouble m = makeMatrix({{1, 2}, {3, 4}});
     const Case cases[] = {
-        {"findValue none", [&] {
+        {"findValue none",
+         [&] {
              MatrixDouble r;
              m.findValue(r, 9);
          },
@@ -227,7 +261,8 @@ TEST_F(MatrixSearch, FailureMessages) {
         {"findfirstMatchInRow", [&] { m.findfirstMatchInRow(-1, 1); },
          "Error: <findfirstMatchInRow>\n    The row requested does not exist!\nEXITING"},
         {"findIndexInVector empty", [] { MatrixDouble().findIndexInVector(1.0); },
-         "The target vector is ambiguous!\n Dimensions: [0, 0].\n At least one should be <1>\n HIT RETURN TO EXIT \nEXITING"},
+         "The target vector is ambiguous!\n Dimensions: [0, 0].\n At least one should be <1>\n HIT RETURN TO EXIT "
+         "\nEXITING"},
         {"getMax_row", [&] { m.getMax_row(2); },
          "Error when accessing MatrixDouble row <MatrixDouble::getMax_row>:\nMatrix dimension not correct\n"
          "Matrix has dimensions[2, 2], Passed row [2]\nEXITING"},
@@ -237,8 +272,7 @@ TEST_F(MatrixSearch, FailureMessages) {
         {"findMax_col", [&] { m.findMax_col(-1); },
          "Error when accessing MatrixDouble row <MatrixDouble::findMax_col>:\nMatrix dimension not correct\n"
          "Matrix has dimensions[2, 2], Passed col [-1]\nEXITING"},
-        {"findMax_col_nonempty", [&] { m.findMax_col_nonempty(2, 0, 0); },
-         "<MatrixDouble::findMax_col_nonempty>:\n"},
+        {"findMax_col_nonempty", [&] { m.findMax_col_nonempty(2, 0, 0); }, "<MatrixDouble::findMax_col_nonempty>:\n"},
         {"getMin_col", [&] { m.getMin_col(2); }, "<MatrixDouble::getMin_col>:\nMatrix dimension not correct\n"},
         {"findMaxNotTrue", [&] { m.findMaxNotTrue(0, MatrixDouble(1, 3)); },
          " PASSING VECTOR OF UNEXPECTED FORMAT IN <Raster2D::findMaxNotTrue>,\n Dimensions of THIS: [2, 2].\n"
@@ -252,12 +286,14 @@ TEST_F(MatrixSearch, FailureMessages) {
         {"sumVector", [&] { m.sumVector(); },
          "ERROR: function <sumVector()> expects 1-dimensional Vector as key! \nSize: \n         Size of Matrix: "
          "[ 2, 2].\nEXITING"},
-        {"unique", [&] {
+        {"unique",
+         [&] {
              MatrixDouble t;
              m.unique(2, t);
          },
          "ERROR IN UNIQUE - CANNOT ASSES col: 2\nEXITING"},
-        {"sortByColInto empty", [] {
+        {"sortByColInto empty",
+         [] {
              MatrixDouble e, order;
              e.sortByColInto(0, order);
          },

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <functional>
 
-#include "TestSupport.h"
 #include "MatrixTestSupport.h"
+#include "TestSupport.h"
 #include "base/ErrorChannel.h"
 #include "utilities/MatrixDouble.h"
 
@@ -29,10 +29,14 @@ TEST_F(MatrixShape, GrowingAndShrinkingKeepValues) {
         {"addRow on empty", MatrixDouble(), [](MatrixDouble& m) { m.addRow(); }, {{0}}},
         {"addCols on empty", MatrixDouble(), [](MatrixDouble& m) { m.addCols(3); }, {{0, 0, 0}}},
         {"addRows on empty", MatrixDouble(), [](MatrixDouble& m) { m.addRows(2); }, {{0}, {0}}},
-        {"addRows keeps", makeMatrix({{1, 2, 3}, {4, 5, 6}}), [](MatrixDouble& m) { m.addRows(2); },
+        {"addRows keeps",
+         makeMatrix({{1, 2, 3}, {4, 5, 6}}),
+         [](MatrixDouble& m) { m.addRows(2); },
          {{1, 2, 3}, {4, 5, 6}, {0, 0, 0}, {0, 0, 0}}},
         {"addCol keeps", makeMatrix({{1}, {2}}), [](MatrixDouble& m) { m.addCol(); }, {{1, 0}, {2, 0}}},
-        {"expand grows", makeMatrix({{1, 2}, {3, 4}}), [](MatrixDouble& m) { m.expand(4, 2, 9); },
+        {"expand grows",
+         makeMatrix({{1, 2}, {3, 4}}),
+         [](MatrixDouble& m) { m.expand(4, 2, 9); },
          {{1, 2, 0}, {3, 4, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 9}}},
         {"expand on empty", MatrixDouble(), [](MatrixDouble& m) { m.expand(0, 0, 5); }, {{5}}},
         {"expand inside", makeMatrix({{1, 2}}), [](MatrixDouble& m) { m.expand(0, 1, 7); }, {{1, 7}}},
@@ -40,7 +44,8 @@ TEST_F(MatrixShape, GrowingAndShrinkingKeepValues) {
         {"deleteFirstRow", makeMatrix({{1}, {2}, {3}}), [](MatrixDouble& m) { m.deleteFirstRow(); }, {{2}, {3}}},
         {"cutRow middle", makeMatrix({{1, 2}, {3, 4}, {5, 6}}), [](MatrixDouble& m) { m.cutRow(1); }, {{1, 2}, {5, 6}}},
         {"cutCol middle", makeMatrix({{1, 2, 3}, {4, 5, 6}}), [](MatrixDouble& m) { m.cutCol(1); }, {{1, 3}, {4, 6}}},
-        {"cutRow only row, appendRow again", makeMatrix({{1, 2}}),
+        {"cutRow only row, appendRow again",
+         makeMatrix({{1, 2}}),
          [](MatrixDouble& m) {
              m.cutRow(0);
              EXPECT_EQ(m.rows(), 0);
@@ -50,7 +55,8 @@ TEST_F(MatrixShape, GrowingAndShrinkingKeepValues) {
              m.appendRow(makeMatrix({{7, 8}}));
          },
          {{7, 8}}},
-        {"cutCol only column, enlargeCols", makeMatrix({{1}, {2}}),
+        {"cutCol only column, enlargeCols",
+         makeMatrix({{1}, {2}}),
          [](MatrixDouble& m) {
              m.cutCol(0);
              EXPECT_EQ(m.rows(), 2);
@@ -58,18 +64,36 @@ TEST_F(MatrixShape, GrowingAndShrinkingKeepValues) {
              m.enlargeCols(1);
          },
          {{0}, {0}}},
-        {"insertRowByValue last larger wins", makeMatrix({{1, 10}, {3, 30}, {5, 50}}),
+        {"insertRowByValue last larger wins",
+         makeMatrix({{1, 10}, {3, 30}, {5, 50}}),
          [](MatrixDouble& m) { EXPECT_EQ(m.insertRowByValue(0, 2.5), 2); },
          {{1, 10}, {3, 30}, {2.5, 0}, {5, 50}}},
-        {"insertRowByValue appends", makeMatrix({{1}, {2}}), [](MatrixDouble& m) { EXPECT_EQ(m.insertRowByValue(0, 2), 2); },
+        {"insertRowByValue appends",
+         makeMatrix({{1}, {2}}),
+         [](MatrixDouble& m) { EXPECT_EQ(m.insertRowByValue(0, 2), 2); },
          {{1}, {2}, {2}}},
-        {"insertRowByValue on empty", MatrixDouble(), [](MatrixDouble& m) { EXPECT_EQ(m.insertRowByValue(3, 2.5), 0); },
+        {"insertRowByValue on empty",
+         MatrixDouble(),
+         [](MatrixDouble& m) { EXPECT_EQ(m.insertRowByValue(3, 2.5), 0); },
          {{0, 0, 0, 2.5}}},
-        {"appendRow", makeMatrix({{1, 2, 3}, {4, 5, 6}}), [](MatrixDouble& m) { m.appendRow(makeMatrix({{7, 8, 9}})); },
+        {"appendRow",
+         makeMatrix({{1, 2, 3}, {4, 5, 6}}),
+         [](MatrixDouble& m) {
+             m.appendRow(makeMatrix({{7, 8, 9}}));
+         },
          {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}},
-        {"appendRow to empty", MatrixDouble(), [](MatrixDouble& m) { m.appendRow(makeMatrix({{7, 8, 9}})); }, {{7, 8, 9}}},
+        {"appendRow to empty",
+         MatrixDouble(),
+         [](MatrixDouble& m) {
+             m.appendRow(makeMatrix({{7, 8, 9}}));
+         },
+         {{7, 8, 9}}},
         {"appendRow of itself", makeMatrix({{1, 2}}), [](MatrixDouble& m) { m.appendRow(m); }, {{1, 2}, {1, 2}}},
-        {"appendCol", makeMatrix({{1, 2, 3}, {4, 5, 6}}), [](MatrixDouble& m) { m.appendCol(makeMatrix({{7}, {8}})); },
+        {"appendCol",
+         makeMatrix({{1, 2, 3}, {4, 5, 6}}),
+         [](MatrixDouble& m) {
+             m.appendCol(makeMatrix({{7}, {8}}));
+         },
          {{1, 2, 3, 7}, {4, 5, 6, 8}}},
     };
     for (const Case& c : cases) {
@@ -203,7 +227,9 @@ TEST_F(MatrixShape, Arithmetic) {
     };
     const Case cases[] = {
         {"add", [&](MatrixDouble& r) { r.addElementwise(x, y, -9999, -9999); }, {{-9999, -9999, 8, 8 + 1e-7}}},
-        {"subtract", [&](MatrixDouble& r) { r.subtractElementwise(x, y, -9999, -9999); }, {{-9999, -9999, 4, 8 - 1e-7}}},
+        {"subtract",
+         [&](MatrixDouble& r) { r.subtractElementwise(x, y, -9999, -9999); },
+         {{-9999, -9999, 4, 8 - 1e-7}}},
         {"multiply", [&](MatrixDouble& r) { r.multiplyElementwise(x, y, -9999, -9999); }, {{-9999, -9999, 12, 8e-7}}},
         {"divide", [&](MatrixDouble& r) { r.divideElementwise(x, y, -9999, -9999); }, {{-9999, -9999, 3, -9999}}},
         {"multiply plain", [&](MatrixDouble& r) { r.multiplyElementwise(x, y); }, {{-9999, -9999 * 4.0, 12, 8e-7}}},
@@ -264,7 +290,8 @@ TEST_F(MatrixShape, FailureMessages) {
         {"appendRow column to empty", [] { MatrixDouble().appendRow(MatrixDouble(3, 1)); },
          "ERROR: Matrix passed when setting col has invalid dimensions! \n MAtrix original [ 3, 1]\n"
          " Vector passed[ 3, 1]\n Row to copy: 2\n\nVector passed: \n0.000000 \n0.000000 \n0.000000 \n\n"},
-        {"operator= from empty", [] {
+        {"operator= from empty",
+         [] {
              MatrixDouble m(2, 2);
              const MatrixDouble empty;
              m = empty;
@@ -275,23 +302,27 @@ TEST_F(MatrixShape, FailureMessages) {
          "Error when accessing MatrixDouble row <MatrixDouble::setCol>:\n ... Matrix dimension not correct\n"
          " ... Matrix has dimensions[2, 3], ... Passed column [3]\n"},
         {"setRow", [] { MatrixDouble(2, 3).setRow(2, 1); }, "ERROR: Invalid row passed when extracing a row! \n"},
-        {"extractCol", [] {
+        {"extractCol",
+         [] {
              MatrixDouble t;
              MatrixDouble(2, 3).extractCol(-1, t);
          },
          "ERROR: Invalid column passed when extracing a col! \n"},
-        {"extractSubmatrixColKey not vector", [] {
+        {"extractSubmatrixColKey not vector",
+         [] {
              MatrixDouble t;
              MatrixDouble(2, 3).extractSubmatrixColKey(t, MatrixDouble(2, 2));
          },
          "ERROR: function <extractSubmatrixColKey(MatrixDouble& target, MatrixDouble& colKey)> expects "
          "1-dimensional Vector as key! \n"},
-        {"extractSubmatrixColKey zeros", [] {
+        {"extractSubmatrixColKey zeros",
+         [] {
              MatrixDouble t;
              MatrixDouble(2, 3).extractSubmatrixColKey(t, MatrixDouble(1, 3));
          },
          "Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[2, 0 ]\n"},
-        {"extractArea beyond", [] {
+        {"extractArea beyond",
+         [] {
              MatrixDouble t;
              MatrixDouble(3, 3).extractArea(t, 2, 2, 2, 2);
          },
@@ -300,29 +331,34 @@ TEST_F(MatrixShape, FailureMessages) {
          "   -> First Row: 2\n   -> Last Row: 3\n   -> First Row: 2\n   -> Last Row: 3\n"
          " --------------------------------------------------------\nHIT RETURN\n",
          1, false},
-        {"mextract", [] {
+        {"mextract",
+         [] {
              MatrixDouble t;
              MatrixDouble(2, 2).mextract(MatrixDouble(2, 2), t);
          },
          "ERROR IN FUNCTION mextract: MatrixDouble ACTIVE should be (1,n)-vector\n"},
         {"copyRow target", [] { MatrixDouble(2, 3).copyRow(0, 2); },
-         "Error: Matrix dimension not correct\nPassed target row out of range\nMatrix has dimensions[2, 3], Passed: [2]\n"},
+         "Error: Matrix dimension not correct\nPassed target row out of range\nMatrix has dimensions[2, 3], Passed: "
+         "[2]\n"},
         {"copyRow negative", [] { MatrixDouble(2, 3).copyRow(-1, 0); },
          "Error when copying MatrixDouble row: Original and target row must be non-negative!\n\n"},
-        {"copyRowTo columns", [] {
+        {"copyRowTo columns",
+         [] {
              MatrixDouble t(2, 2);
              MatrixDouble(2, 3).copyRowTo(0, t, 0);
          },
          "Error: Matrix dimension not correct\nAttempting to copy row from one MatrixDouble into another\n"
          "Matrix columns don't match: \n\t\t Source: cols [3],\n\t\t Target: cols [2],"},
-        {"copyCol2Row rows", [] {
+        {"copyCol2Row rows",
+         [] {
              MatrixDouble t(3, 2);
              MatrixDouble(3, 3).copyCol2Row(0, t, 2);
          },
          " Transposed copy function <MatrixDouble::copyCol2Row(int oC, MatrixDouble& mTarg, int tR)>\n"
          "Error: Matrix dimension not correct\nAttempting to copy row from one MatrixDouble into another\n"
          "Matrix columns don't match: \n\t\t Source: rows [3],\n\t\t Target: cols [2],"},
-        {"copyColTo target col", [] {
+        {"copyColTo target col",
+         [] {
              MatrixDouble t(2, 2);
              MatrixDouble(2, 3).copyColTo(0, t, 2);
          },
@@ -330,7 +366,8 @@ TEST_F(MatrixShape, FailureMessages) {
          "dimension not correct\nPassed target row out of range\nAttempting to copy col from one MatrixDouble "
          "into another\nOriginal Matrix has dimensions[2, 3],Target Matrix has dimensions[2, 2], Passed column: "
          "[0][2]\n"},
-        {"copyToLargerMatrix too narrow", [] {
+        {"copyToLargerMatrix too narrow",
+         [] {
              MatrixDouble full(1, 4);
              makeMatrix({{1, 2, 3}}).copyToLargerMatrix(0, 2, full);
          },
@@ -338,12 +375,14 @@ TEST_F(MatrixShape, FailureMessages) {
          "number of columns: 5\n\nIt has size: 4\nError in <MatrixDouble::setValue(int r, int c, double val)>: "
          "\nMatrix dimension not correct\nPassing non-valid number of lines or columns\nMatrix has dimensions[1, "
          "4], Passed: [0, 4]\n"},
-        {"operator+= sizes", [] {
+        {"operator+= sizes",
+         [] {
              MatrixDouble a(2, 2);
              a += MatrixDouble(2, 3);
          },
          "Fehler: Matrixdimensionen nicht identisch\n\n"},
-        {"operator*= sizes", [] {
+        {"operator*= sizes",
+         [] {
              MatrixDouble a(2, 2);
              a *= MatrixDouble(2, 3);
          },
@@ -351,13 +390,15 @@ TEST_F(MatrixShape, FailureMessages) {
          "2].\nNew MatrixDouble size: \n         Size of Matrix: [ 2, 3].\n"},
         {"multiplyScalar empty", [] { MatrixDouble().multiplyScalar(2); },
          "Error: Matrix dimension dont allow scalar multiplication\nMatrix has dimensions[0, 0]"},
-        {"multiplyElementwise sizes", [] { MatrixDouble().multiplyElementwise(MatrixDouble(1, 2), MatrixDouble(2, 2)); },
+        {"multiplyElementwise sizes",
+         [] { MatrixDouble().multiplyElementwise(MatrixDouble(1, 2), MatrixDouble(2, 2)); },
          "Error during elementwise MatrixDouble multiplication: \nMatrix dimension must aggree\nFirst Matrix has "
          "dimensions[1, 2],SecondMatrix has dimensions[2, 2]\n"},
         {"addElementwise sizes", [] { MatrixDouble().addElementwise(MatrixDouble(1, 2), MatrixDouble(2, 2), 0, 0); },
          "Error during elementwise MatrixDouble division: \nMatrix dimension must aggree\nFirst Matrix has "
          "dimensions[1, 2],SecondMatrix has dimensions[2, 2]\n"},
-        {"subtractElementwise sizes", [] { MatrixDouble().subtractElementwise(MatrixDouble(1, 3), MatrixDouble(1, 2), 0, 0); },
+        {"subtractElementwise sizes",
+         [] { MatrixDouble().subtractElementwise(MatrixDouble(1, 3), MatrixDouble(1, 2), 0, 0); },
          "FirstValue:1\nSecodnValue:1\nError during elementwise MatrixDouble division: \nMatrix dimension must "
          "aggree\n\tFirst Matrix has dimensions [1, 3],\n\tSecondMatrix has dimensions [1, 2]\n"},
         {"addColValues column", [] { MatrixDouble(2, 2).addColValues(2, 0, MatrixDouble(2, 2)); },
@@ -384,12 +425,14 @@ TEST_F(MatrixShape, FailureMessages) {
          "ERROR: Invalid row passed when extracing a row! \n"},
         {"setRowFromVector row", [] { MatrixDouble(2, 3).setRowFromVector(-1, MatrixDouble(1, 3)); },
          "ERROR: Invalid row passed when extracing a row! \n"},
-        {"extractRow", [] {
+        {"extractRow",
+         [] {
              MatrixDouble t;
              MatrixDouble(2, 3).extractRow(2, t);
          },
          "ERROR: Invalid row passed when extracing a row! \n"},
-        {"extractSubmatrixColKey length", [] {
+        {"extractSubmatrixColKey length",
+         [] {
              MatrixDouble t;
              MatrixDouble(2, 3).extractSubmatrixColKey(t, MatrixDouble(1, 2));
          },
@@ -398,64 +441,74 @@ TEST_F(MatrixShape, FailureMessages) {
         {"copyRow original", [] { MatrixDouble(2, 3).copyRow(2, 0); },
          "Error: Matrix dimension not correct\nPassed original row out of range\nMatrix has dimensions[2, 3], "
          "Passed: [2]\n"},
-        {"copyRowTo original", [] {
+        {"copyRowTo original",
+         [] {
              MatrixDouble t(2, 3);
              MatrixDouble(2, 3).copyRowTo(2, t, 0);
          },
          "Error: Matrix dimension not correct\nPassed original row out of range\nMatrix has dimensions[2, 3], "
          "Passed: [2]\n"},
-        {"copyRowTo target row", [] {
+        {"copyRowTo target row",
+         [] {
              MatrixDouble t(1, 3);
              MatrixDouble(2, 3).copyRowTo(0, t, 1);
          },
          "Error: Matrix dimension not correct\nPassed target row out of range\nTarget MatrixDouble has "
          "dimensions[1, 3], Passed: [1]\n"},
-        {"copyRowTo negative", [] {
+        {"copyRowTo negative",
+         [] {
              MatrixDouble t(2, 3);
              MatrixDouble(2, 3).copyRowTo(0, t, -1);
          },
          "Error when copying MatrixDouble row: Original and target row must be non-negative!\n\n"},
-        {"copyCol2Row column", [] {
+        {"copyCol2Row column",
+         [] {
              MatrixDouble t(2, 3);
              MatrixDouble(3, 3).copyCol2Row(3, t, 0);
          },
          " Transposed copy function <MatrixDouble::copyCol2Row(int oC, MatrixDouble& mTarg, int tR)>\n"
          "Error: Matrix dimension not correct\nPassed original row out of range\nMatrix has dimensions[3, 3], "
          "Passed column: [3]\n"},
-        {"copyCol2Row target row", [] {
+        {"copyCol2Row target row",
+         [] {
              MatrixDouble t(2, 3);
              MatrixDouble(3, 3).copyCol2Row(0, t, 2);
          },
          " Transposed copy function <MatrixDouble::copyCol2Row(int oC, MatrixDouble& mTarg, int tR)>\n"
          "Error: Matrix dimension not correct\nPassed target row out of range\nTarget MatrixDouble has "
          "dimensions[2, 3], Passed: [2]\n"},
-        {"copyCol2Row negative", [] {
+        {"copyCol2Row negative",
+         [] {
              MatrixDouble t(2, 3);
              MatrixDouble(3, 3).copyCol2Row(-1, t, 0);
          },
          " Transposed copy function <MatrixDouble::copyCol2Row(int oC, MatrixDouble& mTarg, int tR)>\n"
          "Error when copying MatrixDouble row: Original and target row must be non-negative!\n\n"},
-        {"copyColTo rows", [] {
+        {"copyColTo rows",
+         [] {
              MatrixDouble t(3, 2);
              MatrixDouble(2, 3).copyColTo(0, t, 0);
          },
          " Copy function <MatrixDouble::copyCol2Row(int oC, MatrixDouble& mTarg, int tC)>\nError 1: Matrix "
          "dimension not correct\nAttempting to copy col from one MatrixDouble into another\nOriginal Matrix has "
          "dimensions[2, 3],Target Matrix has dimensions[3, 2], Passed column: [0][0]\n"},
-        {"copyColTo original col", [] {
+        {"copyColTo original col",
+         [] {
              MatrixDouble t(2, 2);
              MatrixDouble(2, 3).copyColTo(3, t, 0);
          },
          " Copy function <MatrixDouble::copyCol2Row(int oC, MatrixDouble& mTarg, int tC)>\nError 2: Matrix "
          "dimension not correct\nAttempting to copy col from one MatrixDouble into another\nOriginal Matrix has "
          "dimensions[2, 3],Target Matrix has dimensions[2, 2], Passed column: [3][0]\n"},
-        {"copyColTo negative", [] {
+        {"copyColTo negative",
+         [] {
              MatrixDouble t(2, 2);
              MatrixDouble(2, 3).copyColTo(0, t, -1);
          },
          " Transposed copy function <MatrixDouble::copyCol2Row(int oC, MatrixDouble& mTarg, int tR)>\n"
          "Error  5 when copying MatrixDouble row: Original and target row must be non-negative!\n\n"},
-        {"copyOneRowToLargerMatrix too narrow", [] {
+        {"copyOneRowToLargerMatrix too narrow",
+         [] {
              MatrixDouble full(1, 3);
              makeMatrix({{1, 2, 3}}).copyOneRowToLargerMatrix(0, 1, full);
          },
@@ -463,7 +516,8 @@ TEST_F(MatrixShape, FailureMessages) {
          "this number of columns: 4\n\nIt has size: 3\nError in <MatrixDouble::setValue(int r, int c, double "
          "val)>: \nMatrix dimension not correct\nPassing non-valid number of lines or columns\nMatrix has "
          "dimensions[1, 3], Passed: [0, 3]\n"},
-        {"copyOneColToLargerMatrix too short", [] {
+        {"copyOneColToLargerMatrix too short",
+         [] {
              MatrixDouble full(3, 1);
              makeMatrix({{1}, {2}}).copyOneColToLargerMatrix(0, 2, full);
          },
@@ -471,18 +525,21 @@ TEST_F(MatrixShape, FailureMessages) {
          "this number of rows: 4\n\nIt has size: 3\nError in <MatrixDouble::setValue(int r, int c, double "
          "val)>: \nMatrix dimension not correct\nPassing non-valid number of lines or columns\nMatrix has "
          "dimensions[3, 1], Passed: [3, 0]\n"},
-        {"copyToLargerMatrix not a vector", [] {
+        {"copyToLargerMatrix not a vector",
+         [] {
              MatrixDouble full(2, 4);
              makeMatrix({{1, 2}}).copyToLargerMatrix(1, full);
          },
          "Error in function <void MatrixDouble::copyToLargerMatrix(startCol, MatrixDouble& fullVector)>\n\n"
          "ERROR: Need value for row in larger MatrixDouble!\n"},
-        {"operator-= sizes", [] {
+        {"operator-= sizes",
+         [] {
              MatrixDouble a(2, 2);
              a -= MatrixDouble(3, 2);
          },
          "Fehler: Matrixdimensionen nicht identisch\n\n"},
-        {"divideElementwise sizes", [] { MatrixDouble().divideElementwise(MatrixDouble(1, 2), MatrixDouble(1, 3), 0, 0); },
+        {"divideElementwise sizes",
+         [] { MatrixDouble().divideElementwise(MatrixDouble(1, 2), MatrixDouble(1, 3), 0, 0); },
          "Error during elementwise MatrixDouble division: \nMatrix dimension must aggree\nFirst Matrix has "
          "dimensions[1, 2],SecondMatrix has dimensions[1, 3]\n"},
         {"multiplyElementwise with empty values, sizes",
@@ -491,7 +548,8 @@ TEST_F(MatrixShape, FailureMessages) {
          "dimensions[2, 1],SecondMatrix has dimensions[1, 2]\n"},
         {"copyFrom of empty", [] { MatrixDouble(2, 2).copyFrom(MatrixDouble()); },
          "Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[0, 0 ]\n"},
-        {"transpose of empty", [] {
+        {"transpose of empty",
+         [] {
              MatrixDouble t;
              MatrixDouble().transpose(t);
          },

@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "TestSupport.h"
-#include "control/ControlTestSupport.h"
 #include "base/SettingsHandler.h"
+#include "control/ControlTestSupport.h"
 #include "utilities/NumericHelpers.h"
 
 namespace {
@@ -47,17 +47,12 @@ TEST_F(Round1, PartExamples) {
         double expected;
     };
     const Case cases[] = {
-        {5, 0.123456789, 0.12346},
-        {2, 2.675, 2.67},         // stored just below 2.675
-        {2, 0.125, 0.12},         // exact tie goes to the even digit
-        {2, 0.375, 0.38},
-        {0, 2.5, 2.0},
-        {0, 3.5, 4.0},
-        {5, 1e9, 1e9},            // the limit itself passes
-        {5, -5e12, -5e12},        // negative values are never tested
-        {-1, 0.12345678, 0.123457},  // negative digit count: 6 decimals
-        {3, -0.0004, -0.0},
-        {0, 0.0, 0.0},
+        {5, 0.123456789, 0.12346},  {2, 2.675, 2.67},                                // stored just below 2.675
+        {2, 0.125, 0.12},                                                            // exact tie goes to the even digit
+        {2, 0.375, 0.38},           {0, 2.5, 2.0},    {0, 3.5, 4.0}, {5, 1e9, 1e9},  // the limit itself passes
+        {5, -5e12, -5e12},                                                           // negative values are never tested
+        {-1, 0.12345678, 0.123457},                                                  // negative digit count: 6 decimals
+        {3, -0.0004, -0.0},         {0, 0.0, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.digits << " " << c.x);
@@ -122,8 +117,8 @@ TEST_F(Round1, MatchesPrintAndReadOnManyValues) {
         check(digitDist(rng), x);
     }
     for (const int digits : {40, 64, 100, 330, 1073, 1074, 1100, 5000}) {
-        for (const double x : {-1.7976931348623157e308, -1e300, -123.456, 4.9e-324, -2.2250738585072014e-308,
-                               0.1, 1e-20, 999999999.99999}) {
+        for (const double x : {-1.7976931348623157e308, -1e300, -123.456, 4.9e-324, -2.2250738585072014e-308, 0.1,
+                               1e-20, 999999999.99999}) {
             check(digits, x);
         }
     }
@@ -192,9 +187,8 @@ TEST_F(Round1, MatchesPrintAndReadNearHalfwayPoints) {
     for (int digits = -1; digits <= 25; ++digits) {
         const int d = digits < 0 ? 6 : digits;
         const double halfUnit = 0.5 / std::pow(10.0, d);
-        for (const double x : {-0.0, -4.9e-324, -1e-300, -halfUnit * 0.999, -halfUnit,
-                               -std::nextafter(halfUnit, 0.0), -std::nextafter(halfUnit, 1.0),
-                               -halfUnit * 1.5, -halfUnit * 2.5}) {
+        for (const double x : {-0.0, -4.9e-324, -1e-300, -halfUnit * 0.999, -halfUnit, -std::nextafter(halfUnit, 0.0),
+                               -std::nextafter(halfUnit, 1.0), -halfUnit * 1.5, -halfUnit * 2.5}) {
             check(digits, x);
         }
         EXPECT_TRUE(sameDouble(round1(digits, -halfUnit * 0.4), -0.0)) << digits;
@@ -251,8 +245,8 @@ TEST_F(Round2, RoundsToSteps) {
         double step, x, expected;
     };
     const Case cases[] = {
-        {1, 2.5, 3},  {0.1, 0.04, 0}, {1, -2.4, -1}, {1, -1.2, 0},
-        {1e-5, 0.123456, 0.12346}, {0.1, 2.26, 2.3}, {2, 7, 8},
+        {1, 2.5, 3},      {0.1, 0.04, 0}, {1, -2.4, -1}, {1, -1.2, 0}, {1e-5, 0.123456, 0.12346},
+        {0.1, 2.26, 2.3}, {2, 7, 8},
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(round2(c.step, c.x), c.expected) << c.step << " " << c.x;
@@ -295,7 +289,7 @@ TEST_F(RoundDownToMultiple, CutsWithTolerance) {
         {2.9999995, 1, 2.9999995},  // just below a multiple: unchanged
         {3.0000004, 1, 3.0000004},  // just above: unchanged
         {0.5, 1, 0},
-        {-2.3, 1, -2},              // toward zero for negative a
+        {-2.3, 1, -2},  // toward zero for negative a
         {7.5, 2.5, 7.5},
         {8.0, 2.5, 7.5},
         {1e-7, 1, 1e-7},
@@ -351,8 +345,8 @@ TEST_F(ScalarHelpers, MinMaxSignsAndFloorMod) {
     struct ModCase {
         int a, b, expected;
     };
-    for (const ModCase& c : {ModCase{-1, 12, 11}, ModCase{7, -3, -2}, ModCase{13, 12, 1},
-                             ModCase{-12, 12, 0}, ModCase{5, 3, 2}}) {
+    for (const ModCase& c :
+         {ModCase{-1, 12, 11}, ModCase{7, -3, -2}, ModCase{13, 12, 1}, ModCase{-12, 12, 0}, ModCase{5, 3, 2}}) {
         EXPECT_EQ(floorMod(c.a, c.b), c.expected) << c.a << " mod " << c.b;
     }
 

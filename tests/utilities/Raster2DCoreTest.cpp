@@ -5,9 +5,9 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "MatrixTestSupport.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
-#include "MatrixTestSupport.h"
 #include "utilities/Raster2D.h"
 
 using matrix_test::readFile;

@@ -144,8 +144,7 @@ TEST_F(Raster2DFilesTest, BinaryReaderTruncatesCellSizeAndChecksLength) {
         const char* message;
     };
     const Case cases[] = {
-        {bytesOf({2, 1, 5, 6, 30, -9999, 0, 0, 0, 0, 0, 0, 1.5f}),
-         "the file holds 52 bytes, its header promises 56"},
+        {bytesOf({2, 1, 5, 6, 30, -9999, 0, 0, 0, 0, 0, 0, 1.5f}), "the file holds 52 bytes, its header promises 56"},
         {bytesOf({2, 1, 5}), "shorter than the 48 bytes of its header"},
     };
     for (const Case& c : cases) {
@@ -266,8 +265,7 @@ TEST_F(Raster2DFilesTest, MapReadByContentThroughFileNameBuilder) {
     const std::string name = fullTevraFilename(0, 2, 1, -1, -1, -1, -1, -1);
     EXPECT_NE(name.find("CatchMap01Soil.txt"), std::string::npos) << name;
     std::filesystem::create_directories(std::filesystem::path(name).parent_path());
-    writeFile(name,
-              "NCOLS 2\nNROWS 1\nXLLCORNER 0\nYLLCORNER 0\nCELLSIZE 30\nNODATA_VALUE -9999\n3 4\n");
+    writeFile(name, "NCOLS 2\nNROWS 1\nXLLCORNER 0\nYLLCORNER 0\nCELLSIZE 30\nNODATA_VALUE -9999\n3 4\n");
     Raster2D r;
     r.readMapByContent(2, 1);
     EXPECT_DOUBLE_EQ(r.getValue(0, 1), 4.0);
@@ -275,8 +273,7 @@ TEST_F(Raster2DFilesTest, MapReadByContentThroughFileNameBuilder) {
     EXPECT_EQ(r.getContentId(), Raster2D::CONTENT_NOT_INIT);
 
     const std::string user = fullTevraFilename(15, 2, 1, -1, -1, -1, -1, 7);
-    writeFile(user,
-              "NCOLS 1\nNROWS 1\nXLLCORNER 0\nYLLCORNER 0\nCELLSIZE 30\nNODATA_VALUE -9999\n9\n");
+    writeFile(user, "NCOLS 1\nNROWS 1\nXLLCORNER 0\nYLLCORNER 0\nCELLSIZE 30\nNODATA_VALUE -9999\n9\n");
     r.readMapByContent(2, 1, 7);
     EXPECT_DOUBLE_EQ(r.getValue(0, 0), 9.0);
 
@@ -308,8 +305,7 @@ TEST_F(Raster2DFilesTest, FertiliserTableReadAndItsMissingFileMessage) {
         t.readFertiliserFile();
     });
     EXPECT_EQ(fraction.status, 1);
-    EXPECT_NE(fraction.output.find("Julian Day Manure must be a whole number, got 120.5"),
-              std::string::npos);
+    EXPECT_NE(fraction.output.find("Julian Day Manure must be a whole number, got 120.5"), std::string::npos);
 
     writeFile(name, "1\n120 1 2\n");
     const auto shortFile = runCaptured([] {
@@ -317,8 +313,8 @@ TEST_F(Raster2DFilesTest, FertiliserTableReadAndItsMissingFileMessage) {
         t.readFertiliserFile();
     });
     EXPECT_EQ(shortFile.status, 1) << shortFile.output;
-    EXPECT_NE(shortFile.output.find("Error when reading: ManureK\nBecause it reaches EOF."),
-              std::string::npos) << shortFile.output;
+    EXPECT_NE(shortFile.output.find("Error when reading: ManureK\nBecause it reaches EOF."), std::string::npos)
+        << shortFile.output;
 
     // A row count far beyond the file is not allocated for (999999999 x 17
     // cells): the same scan message at the first value missing.
@@ -329,7 +325,8 @@ TEST_F(Raster2DFilesTest, FertiliserTableReadAndItsMissingFileMessage) {
     });
     EXPECT_EQ(hugeCount.status, 1) << hugeCount.output;
     EXPECT_NE(hugeCount.output.find("Check input variable[4]\nError when reading: ManureK\nBecause it reaches EOF."),
-              std::string::npos) << hugeCount.output;
+              std::string::npos)
+        << hugeCount.output;
 
     std::filesystem::remove(name);
     const auto missing = runCaptured([&] {
@@ -360,16 +357,14 @@ TEST_F(Raster2DFilesTest, HeaderOnlyBinaryReadNeedsOnlyTheHeader) {
         x.readBinaryGrid(name);
     });
     EXPECT_EQ(full.status, 1);
-    EXPECT_NE(full.output.find("the file holds 48 bytes, its header promises 72"), std::string::npos)
-        << full.output;
+    EXPECT_NE(full.output.find("the file holds 48 bytes, its header promises 72"), std::string::npos) << full.output;
 
     const auto missing = runCaptured([&] {
         Raster2D x;
         x.readBinaryHeader(tmp.file("none.bin"));
     });
     EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.output.find("Error: File " + tmp.file("none.bin") + " does not exist"),
-              std::string::npos);
+    EXPECT_NE(missing.output.find("Error: File " + tmp.file("none.bin") + " does not exist"), std::string::npos);
 }
 
 TEST_F(Raster2DFilesTest, TransferLogReports) {
@@ -392,20 +387,19 @@ TEST_F(Raster2DFilesTest, TransferLogReports) {
     const char* const header =
         " --------------------------\n"
         "Content of raster file: <notInit>      < exptp-val  1136 >\n\n";
-    EXPECT_EQ(readFile(log),
-              std::string(" --> read\t3\t3\n <-- small\t3\t3\n") + header +
-                  "\t\tncols        3\n\t\tnrows        3\n\t\txllcorner    10\n"
-                  "\t\tyllcorner    20\n\t\tcellsize     30\n\t\tNODATA_VALUE -9999\n"
-                  "\t1\t-9999\t-9999\n\t-9999\t-9999\t6.5\n\t-9999\t8\t-9999\n\n"
-                  " - - - - - - - -- - - - - - -- - - - - - -- \n"
-                  " <-- big\t10\t20\n" +
-                  header +
-                  "\t\tncols        20\n\t\tnrows        10\n\t\txllcorner    0\n"
-                  "\t\tyllcorner    0\n\t\tcellsize     30\n\t\tNODATA_VALUE -9999\n"
-                  "(Data values within the following range:\n2\t4\n3\t5\n"
-                  " - - - - - - - -- - - - - - -- - - - - - -- \n"
-                  " <-- one\t1\t1\t4.5\n"
-                  " ??? other\t3\t3\n");
+    EXPECT_EQ(readFile(log), std::string(" --> read\t3\t3\n <-- small\t3\t3\n") + header +
+                                 "\t\tncols        3\n\t\tnrows        3\n\t\txllcorner    10\n"
+                                 "\t\tyllcorner    20\n\t\tcellsize     30\n\t\tNODATA_VALUE -9999\n"
+                                 "\t1\t-9999\t-9999\n\t-9999\t-9999\t6.5\n\t-9999\t8\t-9999\n\n"
+                                 " - - - - - - - -- - - - - - -- - - - - - -- \n"
+                                 " <-- big\t10\t20\n" +
+                                 header +
+                                 "\t\tncols        20\n\t\tnrows        10\n\t\txllcorner    0\n"
+                                 "\t\tyllcorner    0\n\t\tcellsize     30\n\t\tNODATA_VALUE -9999\n"
+                                 "(Data values within the following range:\n2\t4\n3\t5\n"
+                                 " - - - - - - - -- - - - - - -- - - - - - -- \n"
+                                 " <-- one\t1\t1\t4.5\n"
+                                 " ??? other\t3\t3\n");
 
     const std::string shortLog = tmp.file("short.log");
     const auto outcome = runCaptured([&] {
@@ -419,12 +413,11 @@ TEST_F(Raster2DFilesTest, TransferLogReports) {
     const std::string rHeader =
         "NCOLS\t3\nNROWS\t3\nXLLCORNER\t10.000000\nYLLCORNER\t20.000000\nCELLSIZE\t30.000000\n"
         "NODATA_VALUE\t-9999\n -------------------\n";
-    EXPECT_EQ(readFile(shortLog),
-              " <<< Writing raster file   written\t3\t3\n" + rHeader + " ???? odd\t3\t3\n" +
-                  rHeader +
-                  " >>> Reading raster file   never\t-1\t-1\n"
-                  "NCOLS\t-1\nNROWS\t-1\nXLLCORNER\t-1.000000\nYLLCORNER\t-1.000000\n"
-                  "CELLSIZE\t-1.000000\nNODATA_VALUE\t-1\n -------------------\n");
+    EXPECT_EQ(readFile(shortLog), " <<< Writing raster file   written\t3\t3\n" + rHeader + " ???? odd\t3\t3\n" +
+                                      rHeader +
+                                      " >>> Reading raster file   never\t-1\t-1\n"
+                                      "NCOLS\t-1\nNROWS\t-1\nXLLCORNER\t-1.000000\nYLLCORNER\t-1.000000\n"
+                                      "CELLSIZE\t-1.000000\nNODATA_VALUE\t-1\n -------------------\n");
 }
 
 TEST_F(Raster2DFilesTest, PrintedExtracts) {
@@ -473,18 +466,19 @@ TEST_F(Raster2DFilesTest, AsciiGridConvertedToBinaryListsTheSouthernRowFirst) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.output,
               "    > ================================================ \n"
-              "        Initializing Ascii raster template:  \n\t\t" + ascii + "\n"
-              "    < \n\n    >   Writing as binary, to: \n\t\t" + binary + "\n"
-              "     ================================================ \nnodata -9999\n");
+              "        Initializing Ascii raster template:  \n\t\t" +
+                  ascii +
+                  "\n"
+                  "    < \n\n    >   Writing as binary, to: \n\t\t" +
+                  binary +
+                  "\n"
+                  "     ================================================ \nnodata -9999\n");
     const std::vector<float> w = floatsOf(readFile(binary));
     ASSERT_EQ(w.size(), 18u);
-    EXPECT_EQ(std::vector<float>(w.begin(), w.begin() + 6),
-              (std::vector<float>{3, 2, 100, 200, 30, -9999}));
+    EXPECT_EQ(std::vector<float>(w.begin(), w.begin() + 6), (std::vector<float>{3, 2, 100, 200, 30, -9999}));
     // The read reset the statistics threshold to -1: only cells above 0 count.
-    EXPECT_EQ(std::vector<float>(w.begin() + 6, w.begin() + 11),
-              (std::vector<float>{3, 2, 7, 12, 4}));
-    EXPECT_EQ(std::vector<float>(w.begin() + 12, w.end()),
-              (std::vector<float>{-5, 2, 3, 7, -9999, 0}));
+    EXPECT_EQ(std::vector<float>(w.begin() + 6, w.begin() + 11), (std::vector<float>{3, 2, 7, 12, 4}));
+    EXPECT_EQ(std::vector<float>(w.begin() + 12, w.end()), (std::vector<float>{-5, 2, 3, 7, -9999, 0}));
 }
 
 TEST_F(Raster2DFilesTest, FileFailuresAndCouplingStubs) {
@@ -503,8 +497,9 @@ TEST_F(Raster2DFilesTest, FileFailuresAndCouplingStubs) {
         testing::internal::CaptureStdout();
         EXPECT_THROW(empty.writeSparse(text), FatalError);
         testing::internal::GetCapturedStdout();
-        EXPECT_EQ(text.str(), "NCOLS\t2\nNROWS\t2\nXLLCORNER\t0.000000\nYLLCORNER\t0.000000\n"
-                              "CELLSIZE\t30.000000\nNODATA_VALUE\t-9999\n");
+        EXPECT_EQ(text.str(),
+                  "NCOLS\t2\nNROWS\t2\nXLLCORNER\t0.000000\nYLLCORNER\t0.000000\n"
+                  "CELLSIZE\t30.000000\nNODATA_VALUE\t-9999\n");
     }
 
     struct Case {
@@ -521,7 +516,8 @@ TEST_F(Raster2DFilesTest, FileFailuresAndCouplingStubs) {
     const Case cases[] = {
         {"binary grid cannot be created", [&] { Raster2D(1, 1).saveBinaryGrid(noDir); },
          "Cannot open or find output file " + noDir + ":\n"},
-        {"sparse file missing", [&] { Raster2D().readSparseFromFile(missing); }, "Error when opening " + missing + "\n"},
+        {"sparse file missing", [&] { Raster2D().readSparseFromFile(missing); },
+         "Error when opening " + missing + "\n"},
         // NROWS far beyond the cells of the file: no allocation of 999999999 x 3
         // cells, the scan check stops at the first cell missing
         {"ascii grid rows beyond its cells", [&] { Raster2D().readFromFile(tallGrid); },
@@ -544,12 +540,13 @@ TEST_F(Raster2DFilesTest, FileFailuresAndCouplingStubs) {
     });
     EXPECT_EQ(received.status, 0);
     EXPECT_EQ(received.output,
-              "Warning: " + config + " not found\n\n"
-              "      ---------------------------------------\n              IGNORING: RECEIVE-TDT\n"
-              "          <-- Comiler flag DO_TDT not set\n      ---------------------------------------\n"
-              "      ---------------------------------------\n                IGNORING send-Raster2D: \n"
-              "                Compiler flag DO_TDT not set!\n      ---------------------------------------\n"
-              "cell 5\n");
+              "Warning: " + config +
+                  " not found\n\n"
+                  "      ---------------------------------------\n              IGNORING: RECEIVE-TDT\n"
+                  "          <-- Comiler flag DO_TDT not set\n      ---------------------------------------\n"
+                  "      ---------------------------------------\n                IGNORING send-Raster2D: \n"
+                  "                Compiler flag DO_TDT not set!\n      ---------------------------------------\n"
+                  "cell 5\n");
 }
 
 TEST_F(Raster2DFilesTest, FertiliserTableWithoutRows) {

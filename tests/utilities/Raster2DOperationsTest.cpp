@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "TestSupport.h"
 #include "MatrixTestSupport.h"
+#include "TestSupport.h"
 #include "base/SettingsHandler.h"
 #include "utilities/Raster2D.h"
 
@@ -19,8 +19,8 @@ using matrix_test::TempDir;
 namespace {
 
 // A raster from rows listed south first (row 0 first).
-Raster2D makeRaster(std::initializer_list<std::initializer_list<double>> rowsSouthFirst,
-                    int noData = -9999, double xll = 0.0, double yll = 0.0, double cell = 10.0) {
+Raster2D makeRaster(std::initializer_list<std::initializer_list<double>> rowsSouthFirst, int noData = -9999,
+                    double xll = 0.0, double yll = 0.0, double cell = 10.0) {
     const int nRows = static_cast<int>(rowsSouthFirst.size());
     const int nCols = static_cast<int>(rowsSouthFirst.begin()->size());
     Raster2D r(nRows, nCols, noData, xll, yll, cell);
@@ -46,11 +46,8 @@ class Raster2DOperations : public testsupport::FreshRunTest {};
 
 TEST_F(Raster2DOperations, ShrinkAndJoinTotalRestoreTheCatchmentMap) {
     // A catchment map of two sectors (ids 1 and 2) and no-data around them.
-    const Raster2D catchment = makeRaster({{N, 1, 1, N, N},
-                                           {N, 1, 2, 2, N},
-                                           {1, 1, 2, 2, 2},
-                                           {N, N, N, 2, N}},
-                                          -9999, 100.0, 200.0, 10.0);
+    const Raster2D catchment =
+        makeRaster({{N, 1, 1, N, N}, {N, 1, 2, 2, N}, {1, 1, 2, 2, 2}, {N, N, N, 2, N}}, -9999, 100.0, 200.0, 10.0);
     Raster2D joined = catchment;
     joined.setAllEmpty();
     for (double id : {1.0, 2.0}) {
@@ -111,8 +108,8 @@ TEST_F(Raster2DOperations, JoinAndExtractRefuseWhatDoesNotFit) {
 }
 
 TEST_F(Raster2DOperations, ExtractAreaTightAndByCoordinates) {
-    Raster2D map = makeRaster({{N, N, N, N, N}, {N, 1, 2, 3, N}, {N, 4, N, 6, N}, {N, N, N, N, N}},
-                              -9999, 100.0, 200.0, 10.0);
+    Raster2D map =
+        makeRaster({{N, N, N, N, N}, {N, 1, 2, 3, N}, {N, 4, N, 6, N}, {N, N, N, N, N}}, -9999, 100.0, 200.0, 10.0);
     map.setContentId(5);
     Raster2D block;
     map.extractArea(block, 1, 0, 2, 2);
@@ -141,7 +138,7 @@ TEST_F(Raster2DOperations, ExtractAreaTightAndByCoordinates) {
 
 TEST_F(Raster2DOperations, SearchesAndCounts) {
     const Raster2D map = makeRaster({{3.7, 3.0, N}, {2.999, 5.0, 3.0}}, -9999);
-    EXPECT_EQ(map.countEqual(3), 3);  // 3.7 is truncated to 3
+    EXPECT_EQ(map.countEqual(3), 3);    // 3.7 is truncated to 3
     EXPECT_EQ(map.countAtLeast(3), 4);  // not 2.999, never no-data
     EXPECT_EQ(map.countNonEmpty(), 5);
     EXPECT_DOUBLE_EQ(map.sumValues(), 3.7 + 3.0 + 2.999 + 5.0 + 3.0);
@@ -151,8 +148,7 @@ TEST_F(Raster2DOperations, SearchesAndCounts) {
 
     MatrixDouble table;
     map.countDataValues(table);
-    EXPECT_EQ(cellsOf(table),
-              (std::vector<std::vector<double>>{{3.7, 1}, {3.0, 2}, {2.999, 1}, {5.0, 1}}));
+    EXPECT_EQ(cellsOf(table), (std::vector<std::vector<double>>{{3.7, 1}, {3.0, 2}, {2.999, 1}, {5.0, 1}}));
     MatrixDouble distinct;
     map.distinctValues(distinct);
     EXPECT_EQ(cellsOf(distinct), (std::vector<std::vector<double>>{{3.7}, {3.0}, {2.999}, {5.0}}));
@@ -174,8 +170,7 @@ TEST_F(Raster2DOperations, SearchesAndCounts) {
 
     const Raster2D empty = makeRaster({{N, N}}, -9999);
     const auto noMean = runCaptured([&] { std::printf("%g\n", empty.mean()); });
-    EXPECT_NE(noMean.output.find("Mean cannot be computed, no entries found in matrix"),
-              std::string::npos);
+    EXPECT_NE(noMean.output.find("Mean cannot be computed, no entries found in matrix"), std::string::npos);
     EXPECT_NE(noMean.output.find("\n-1\n"), std::string::npos);
 }
 
@@ -185,8 +180,7 @@ TEST_F(Raster2DOperations, FindMaxNotTrueSkipsFlaggedRows) {
     EXPECT_EQ(column.findMaxNotTrue(0, makeMatrix({{1, 1, 1, 1}})), 0);
     const auto wrong = runCaptured([&] { column.findMaxNotTrue(0, makeMatrix({{0, 0}})); });
     EXPECT_EQ(wrong.status, 1);
-    EXPECT_NE(wrong.output.find("Error in <Raster2D::findMaxNotTrue>\nInconsistent dimensions"),
-              std::string::npos);
+    EXPECT_NE(wrong.output.find("Error in <Raster2D::findMaxNotTrue>\nInconsistent dimensions"), std::string::npos);
 }
 
 TEST_F(Raster2DOperations, RecodingAndLandUseTranslation) {
@@ -248,10 +242,8 @@ TEST_F(Raster2DOperations, ComparisonsReportDifferences) {
     EXPECT_TRUE(a.isEqual(b));
     b.setValue(0, 1, 2.5);
     const auto printed = runCaptured([&] { std::printf("%d\n", a.isEqual(b) ? 1 : 0); });
-    EXPECT_NE(printed.output.find("   Different: row 0   col: 1   ValOrig: 2   ValPassed: 2.5"),
-              std::string::npos);
-    EXPECT_NE(printed.output.find(" COMPARING FILES: Sum of differences is: 0.5\n0\n"),
-              std::string::npos);
+    EXPECT_NE(printed.output.find("   Different: row 0   col: 1   ValOrig: 2   ValPassed: 2.5"), std::string::npos);
+    EXPECT_NE(printed.output.find(" COMPARING FILES: Sum of differences is: 0.5\n0\n"), std::string::npos);
     b.setXllCorner(0.000001);
     EXPECT_FALSE(a.compareHeaders(b));
     EXPECT_TRUE(a.checkHeader(b));  // corners within 1e-5
@@ -264,8 +256,7 @@ TEST_F(Raster2DOperations, RefinementPatternsAndRescaling) {
     Raster2D fineTemplate(4, 4, -9999, 0.0, 0.0, 10.0);
     Raster2D fine;
     EXPECT_DOUBLE_EQ(fine.refineFrom(coarse, fineTemplate, makeMatrix({{0, 1}})), 2.0);
-    EXPECT_EQ(cells(fine), (std::vector<std::vector<double>>{
-                               {1, 1, N, N}, {1, 1, N, N}, {3, 3, 4, 4}, {3, 3, 4, 4}}));
+    EXPECT_EQ(cells(fine), (std::vector<std::vector<double>>{{1, 1, N, N}, {1, 1, N, N}, {3, 3, 4, 4}, {3, 3, 4, 4}}));
 
     Raster2D base(3, 4, -9999, 10.0, 20.0, 30.0);
     Raster2D mask(3, 4, -9999, 10.0, 20.0, 30.0);
@@ -284,12 +275,11 @@ TEST_F(Raster2DOperations, RefinementPatternsAndRescaling) {
     // Coarse grid 2 x 2 of 20 m; fine link raster of 10 m naming coarse cells by
     // linear index in a grid of 2 columns.
     TempDir tmp;  // the link raster is written to the working directory
-    const Raster2D link = makeRaster({{0, 0, 1, 1}, {0, N, 1, 1}, {2, 2, 3, 3}, {2, 2, 3, 3}},
-                                     -9999, 0, 0, 10);
+    const Raster2D link = makeRaster({{0, 0, 1, 1}, {0, N, 1, 1}, {2, 2, 3, 3}, {2, 2, 3, 3}}, -9999, 0, 0, 10);
     Raster2D target;
     coarse.rescale_C2f(link, 0, 0, target);
-    EXPECT_EQ(cells(target), (std::vector<std::vector<double>>{
-                                 {1, 1, N, N}, {1, N, N, N}, {3, 3, 4, 4}, {3, 3, 4, 4}}));
+    EXPECT_EQ(cells(target),
+              (std::vector<std::vector<double>>{{1, 1, N, N}, {1, N, N, N}, {3, 3, 4, 4}, {3, 3, 4, 4}}));
     const Raster2D wrongLink = makeRaster({{0}}, -9999, 0, 0, 30);
     const Raster2D coarse100 = makeRaster({{1}}, -9999, 0, 0, 100);
     Raster2D untouched;
@@ -401,7 +391,8 @@ TEST_F(Raster2DOperations, FailuresOfMaximaAndShrink) {
         {"getMax_col above cols", [&] { map.getMax_col(3); },
          "Error when accessing Raster2D row <Raster2D::getMax_col>:\nMatrix has only <2> cols, accessing <3>"},
         {"getMax_row at the count", [&] { map.getMax_row(2); }, "Raster2D - requesting data OUT OF RANGE: \n"},
-        {"shrink without positions", [&] {
+        {"shrink without positions",
+         [&] {
              Raster2D target;
              map.shrink(target, MatrixDouble());
          },

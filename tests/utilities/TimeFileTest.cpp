@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "control/ControlTestSupport.h"
 #include "base/SettingsHandler.h"
+#include "control/ControlTestSupport.h"
 #include "utilities/TimeHandler.h"
 
 namespace {
@@ -44,7 +44,7 @@ protected:
 TEST_F(TimeFileTest, ReadsPeriodsAndReconcilesThemWithTheDates) {
     struct Case {
         const char* file;
-        int periods;          // after reading
+        int periods;  // after reading
         bool warned;
         const char* written;  // the values as written back
     };
@@ -163,12 +163,15 @@ TEST_F(TimeFileTest, MissingFileStopsTheRun) {
     testing::internal::CaptureStdout();
     testsupport::fatalMessageOf([&] { th.readTimeHandler(missing); });
     const std::string printed = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(printed.rfind("Warning: " + missing + " not found\n\n"
-                            " ---------------------------\n"
-                            " ERROR IN FUNCTION < TimeHandler::readTimeHandler>: \n\n"
-                            " File <" + missing + "> does not exist!\n\n"
-                            "HIT RETURN TO QUIT\n"
-                            "EXITING ...\n",
+    EXPECT_EQ(printed.rfind("Warning: " + missing +
+                                " not found\n\n"
+                                " ---------------------------\n"
+                                " ERROR IN FUNCTION < TimeHandler::readTimeHandler>: \n\n"
+                                " File <" +
+                                missing +
+                                "> does not exist!\n\n"
+                                "HIT RETURN TO QUIT\n"
+                                "EXITING ...\n",
                             0),
               0u)
         << printed;

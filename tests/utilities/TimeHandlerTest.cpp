@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "control/ControlTestSupport.h"
 #include "base/SettingsHandler.h"
+#include "control/ControlTestSupport.h"
 #include "utilities/TimeHandler.h"
 
 namespace {
@@ -30,8 +30,8 @@ protected:
     }
 
     // start year/month, stop year/month, periods, irrigation start/stop/count, northern
-    std::string timeFile(int startYear, int startMonth, int stopYear, int stopMonth, int periods,
-                         int irrStart, int irrStop, int irrMonths, int northern = 1) {
+    std::string timeFile(int startYear, int startMonth, int stopYear, int stopMonth, int periods, int irrStart,
+                         int irrStop, int irrMonths, int northern = 1) {
         const std::string fn = (dir / ("t" + std::to_string(fileCount++) + ".dat")).string();
         std::ofstream(fn) << startYear << ' ' << startMonth << " 1\n"
                           << stopYear << ' ' << stopMonth << " 28\n"
@@ -74,9 +74,8 @@ std::vector<YearMonth> walkPeriods(TimeHandler& th, int periods) {
 TEST_F(CalendarTest, SeasonOverYearEndAddsTheYearInTheMiddle) {
     TimeHandler th;
     load(th, timeFile(2000, 10, 2002, 9, 2, 10, 3, 6));
-    const std::vector<YearMonth> expected{{2000, 10}, {2000, 11}, {2000, 12}, {2001, 1},
-                                          {2001, 2},  {2001, 3},  {2001, 10}, {2001, 11},
-                                          {2001, 12}, {2002, 1},  {2002, 2},  {2002, 3}};
+    const std::vector<YearMonth> expected{{2000, 10}, {2000, 11}, {2000, 12}, {2001, 1}, {2001, 2}, {2001, 3},
+                                          {2001, 10}, {2001, 11}, {2001, 12}, {2002, 1}, {2002, 2}, {2002, 3}};
     EXPECT_EQ(walkPeriods(th, 2), expected);
     EXPECT_EQ(th.getCurrentModelPeriod(), 2);
     EXPECT_EQ(YearMonth(th.getYear(), th.getMonth()), YearMonth(2002, 10));
@@ -86,9 +85,8 @@ TEST_F(CalendarTest, SeasonOverYearEndAddsTheYearInTheMiddle) {
 TEST_F(CalendarTest, SeasonWithinYearAddsTheYearAtNextPeriod) {
     TimeHandler th;
     load(th, timeFile(2000, 4, 2002, 3, 2, 4, 9, 6));
-    const std::vector<YearMonth> expected{{2000, 4}, {2000, 5}, {2000, 6}, {2000, 7},
-                                          {2000, 8}, {2000, 9}, {2001, 4}, {2001, 5},
-                                          {2001, 6}, {2001, 7}, {2001, 8}, {2001, 9}};
+    const std::vector<YearMonth> expected{{2000, 4}, {2000, 5}, {2000, 6}, {2000, 7}, {2000, 8}, {2000, 9},
+                                          {2001, 4}, {2001, 5}, {2001, 6}, {2001, 7}, {2001, 8}, {2001, 9}};
     EXPECT_EQ(walkPeriods(th, 2), expected);
     EXPECT_EQ(YearMonth(th.getYear(), th.getMonth()), YearMonth(2002, 4));
 }
@@ -155,11 +153,9 @@ TEST_F(CalendarTest, IrrigationSeasonMembership) {
     };
     for (const Case& c : cases) {
         TimeHandler th;
-        load(th, timeFile(2000, c.start, 2001, c.start, 1, c.start, c.stop,
-                          static_cast<int>(c.inSeason.size())));
+        load(th, timeFile(2000, c.start, 2001, c.start, 1, c.start, c.stop, static_cast<int>(c.inSeason.size())));
         for (int m = 1; m <= 12; ++m) {
-            const bool expected =
-                std::find(c.inSeason.begin(), c.inSeason.end(), m) != c.inSeason.end();
+            const bool expected = std::find(c.inSeason.begin(), c.inSeason.end(), m) != c.inSeason.end();
             EXPECT_EQ(th.isIrrigationMonth(m), expected) << c.start << "-" << c.stop << " month " << m;
         }
         EXPECT_TRUE(th.isIrrigationMonth());  // the start month itself
@@ -231,7 +227,7 @@ TEST_F(Calendar, DaysPerMonthWithLeapYears) {
         int month, year, days;
     };
     const Case cases[] = {
-        {2, 1900, 28}, {2, 2000, 29}, {2, 2004, 29}, {2, 2001, 28}, {2, 2100, 28},
+        {2, 1900, 28}, {2, 2000, 29}, {2, 2004, 29}, {2, 2001, 28},  {2, 2100, 28},
         {1, 2001, 31}, {4, 2001, 30}, {9, 2001, 30}, {12, 2001, 31}, {8, 2001, 31},
     };
     for (const Case& c : cases) {
@@ -247,8 +243,7 @@ TEST_F(Calendar, DaysPerMonthWithLeapYears) {
         testing::internal::CaptureStdout();
         EXPECT_EQ(th.getDaysInMonth(bad, 2000), -1);
         EXPECT_EQ(testing::internal::GetCapturedStdout(),
-                  " (Warning time handler:)\n\t\tUnknown month: " + std::to_string(bad) +
-                      ". Returning NODATADEF.\n");
+                  " (Warning time handler:)\n\t\tUnknown month: " + std::to_string(bad) + ". Returning NODATADEF.\n");
     }
 }
 
@@ -352,23 +347,24 @@ TEST_F(CalendarTest, StatusReportAndShortForms) {
     globalTimeHandler.printStatus(out);
     const std::string dashes = " --------------------------------------------------------";
     EXPECT_EQ(out.str(),
-              dashes + "\n"
-              "   STATUS OF TIME HANDLER\n"
-              "\n"
-              "   Current internal model time  : period 0, month: 1"
-              "\t\t-> use CURRENTMODELPERIOD() / CURRENTMODELMONTH() \n"
-              "       Current real year/month  :    2000 / 11\t\t\t-> use GETYEAR()  / GETMONTH() \n"
-              "\n"
-              "   -----------------------------------------\n"
-              "   Duration of model run: \n"
-              "\n"
-              "    Start:        year/month/day:    2000 / 10 / 1\t\t-> use STARTMONTH() / STARTDAY()\n"
-              "    Stop:         year/month/day:    2010 / 9 / 30\t\t-> use STOPMONTH()  / STOPDAY()   \n"
-              "           Number of model years:    10\t\t\t\t-> use TOTALPERIODS() \n"
-              "\n"
-              "           Start/stop irrigation:    10 / 3"
-              "\t\t\t-> use IRRIGATIONSTARTMONTH() /  IRRIGATIONSTOPMONTH()  \n"
-              "         Total irrigation months:    6\t\t\t\t-> use TOTAL_IRRIGATION_MONTHS()  \n" +
+              dashes +
+                  "\n"
+                  "   STATUS OF TIME HANDLER\n"
+                  "\n"
+                  "   Current internal model time  : period 0, month: 1"
+                  "\t\t-> use CURRENTMODELPERIOD() / CURRENTMODELMONTH() \n"
+                  "       Current real year/month  :    2000 / 11\t\t\t-> use GETYEAR()  / GETMONTH() \n"
+                  "\n"
+                  "   -----------------------------------------\n"
+                  "   Duration of model run: \n"
+                  "\n"
+                  "    Start:        year/month/day:    2000 / 10 / 1\t\t-> use STARTMONTH() / STARTDAY()\n"
+                  "    Stop:         year/month/day:    2010 / 9 / 30\t\t-> use STOPMONTH()  / STOPDAY()   \n"
+                  "           Number of model years:    10\t\t\t\t-> use TOTALPERIODS() \n"
+                  "\n"
+                  "           Start/stop irrigation:    10 / 3"
+                  "\t\t\t-> use IRRIGATIONSTARTMONTH() /  IRRIGATIONSTOPMONTH()  \n"
+                  "         Total irrigation months:    6\t\t\t\t-> use TOTAL_IRRIGATION_MONTHS()  \n" +
                   dashes + "\n");
     EXPECT_EQ(CURRENTMODELPERIOD(), 0);
     EXPECT_EQ(CURRENTMODELMONTH(), 1);

@@ -15,8 +15,8 @@
 #include "WaterTestSupport.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
-#include "water/scuenca.h"
 #include "utilities/TimeHandler.h"
+#include "water/scuenca.h"
 #include "water/sector.h"
 
 using testsupport::capturedStdout;
@@ -44,9 +44,9 @@ protected:
         for (int id : gisIds) {
             catchment->addSector();
             if (id < 0) continue;
-            auto sec = std::make_unique<sector>("S", 0, catchment.get(), catchment->getNumberOfSectors() - 1,
-                                                nullptr, nullptr, nullptr, nullptr, settings(), globalTimeHandler,
-            WaterSettings::fromRun(settings(), globalTimeHandler));
+            auto sec = std::make_unique<sector>("S", 0, catchment.get(), catchment->getNumberOfSectors() - 1, nullptr,
+                                                nullptr, nullptr, nullptr, settings(), globalTimeHandler,
+                                                WaterSettings::fromRun(settings(), globalTimeHandler));
             sec->setGisId(id);
             sectors.push_back(std::move(sec));
         }
@@ -150,8 +150,7 @@ TEST_F(CatchmentMapsTest, ContentsWrittenBackIntoACatchmentGridAreUnchanged) {
             for (int c = 0; c < key.getCols(); ++c) {
                 // Cells without an owner in the property map are not exported.
                 const bool owned = key.getValue(r, c) != key.getNoDataValue() && !(r == 3 && c == 3);
-                EXPECT_EQ(full.getValue(r, c), owned ? source.getValue(r, c) : full.getNoDataValue())
-                    << r << "," << c;
+                EXPECT_EQ(full.getValue(r, c), owned ? source.getValue(r, c) : full.getNoDataValue()) << r << "," << c;
             }
     }
     Raster2D full;
@@ -222,11 +221,12 @@ TEST_F(CatchmentMapsTest, TraceMessagesOfTheCut) {
     build();
     s().setTestFlag(12);
     const std::string printed = capturedStdout([&] { readMaps(); });
-    for (const char* line : {"\n     Locating sectors in Catchment GIS map ...\n     CatchmentName: 0\n"
-                             "     Number of sectors in Catchment: 3\n",
-                             "0...  1...  2...  ",
-                             "\n -------------------------------------------------\n NOW FINISHED READING IN ALL MAPS AT "
-                             "CATCHMENT LEVEL\n -------------------------------------------------\n"})
+    for (const char* line :
+         {"\n     Locating sectors in Catchment GIS map ...\n     CatchmentName: 0\n"
+          "     Number of sectors in Catchment: 3\n",
+          "0...  1...  2...  ",
+          "\n -------------------------------------------------\n NOW FINISHED READING IN ALL MAPS AT "
+          "CATCHMENT LEVEL\n -------------------------------------------------\n"})
         EXPECT_NE(printed.find(line), std::string::npos) << line << "\n---\n" << printed;
 }
 
@@ -349,8 +349,8 @@ TEST_F(CatchmentMapsTest, TraceMessagesUnderTheirTestFlags) {
     const Case cases[] = {
         {34,
          {"\n ------------------------------------------\n      -> Initializing sector key from file: " + key + "\n\n",
-          "     <-  DONE. Header: \n",
-          " START FUNCTION: <void scuenca::readAndExtractSectorMapsFromCatchMaps()>\n", " DONE soilMap\n",
+          "     <-  DONE. Header: \n", " START FUNCTION: <void scuenca::readAndExtractSectorMapsFromCatchMaps()>\n",
+          " DONE soilMap\n",
           " <---  Finished reading all files for sub catchments.\n\n  ---> Now extracting sectors! \n",
           " NOW FINISHED READING IN ALL MAPS AT CATCHMENT LEVEL\n",
           "\n    READING INFORMATION ON FULL TEVRA GRID DIMENSIONS FROM: <" + soil +
@@ -358,8 +358,9 @@ TEST_F(CatchmentMapsTest, TraceMessagesUnderTheirTestFlags) {
         {25,
          {"Catchment Name: 0 ... ID: 0\n", "     Number of sectors in Catchment: 3\n", "     HIT RETURN ! \n",
           "Sector DOES exist: [0][0]\n", "Sector DOES exist: [0][2]\n", "This was the <Sector Map>\n"}},
-        {39, {" ------------------------------------- -------------------------------------\n"
-              " PROPERTY-ID GISSTRUCT <gisSectorCont>\n"}},
+        {39,
+         {" ------------------------------------- -------------------------------------\n"
+          " PROPERTY-ID GISSTRUCT <gisSectorCont>\n"}},
     };
     fs::create_directories(dir / "out" / "test");  // the run's test folder (flag 39 writes sector maps)
     for (const Case& c : cases) {

@@ -48,9 +48,9 @@ protected:
         for (int i = 0; i < n; ++i) {
             catchment.addSector();
             sectors.push_back(std::make_unique<sector>("S" + std::to_string(i), catchment.getCatchmentNumber(),
-                                                       &catchment, catchment.getNumberOfSectors() - 1, nullptr,
-                                                       nullptr, nullptr, nullptr, settings(), globalTimeHandler,
-            WaterSettings::fromRun(settings(), globalTimeHandler)));
+                                                       &catchment, catchment.getNumberOfSectors() - 1, nullptr, nullptr,
+                                                       nullptr, nullptr, settings(), globalTimeHandler,
+                                                       WaterSettings::fromRun(settings(), globalTimeHandler)));
         }
     }
 
@@ -86,10 +86,11 @@ TEST_F(CatchmentTest, EmptyCatchmentMatricesAreSizedFromTheSectors) {
     addSectors(catchment, 3);
     s().setTestFlag(31);
     const std::string trace = capturedStdout([&] { catchment.initializeEmptyCatchment(); });
-    EXPECT_EQ(trace,
-              "  Initializing empty catchment: 0\n         numberOfActualSectors: 3\nAllocating d_j\nAllocating e_j\n"
-              "Allocating Matrix for irrigation accounging\nAllocating N_j, size: 2 ][ 13]\nSetting  N_j: First column\n"
-              "Allocating Derr_j\nAllocating Esc\n");
+    EXPECT_EQ(
+        trace,
+        "  Initializing empty catchment: 0\n         numberOfActualSectors: 3\nAllocating d_j\nAllocating e_j\n"
+        "Allocating Matrix for irrigation accounging\nAllocating N_j, size: 2 ][ 13]\nSetting  N_j: First column\n"
+        "Allocating Derr_j\nAllocating Esc\n");
     for (const MatrixDouble* m : {&catchment.getSurfaceRouting(), &catchment.getSubsurfaceRouting(),
                                   &catchment.getSurfaceReturnFlows(), &catchment.getLateralReturnFlows()}) {
         EXPECT_EQ(m->rows(), 3);
@@ -122,7 +123,9 @@ TEST_F(CatchmentTest, InflowTableIsScaledAndItsIdsReachTheSectors) {
         EXPECT_EQ(sec->getInflowIdAt(1), 9);
     }
     // A table whose rows do not match the region file's inflows.
-    EXPECT_EQ(fatalMessageOf([&] { catchment.setInflows(inflowTable({{7, 1}})); }),
+    EXPECT_EQ(fatalMessageOf([&] {
+                  catchment.setInflows(inflowTable({{7, 1}}));
+              }),
               "Error: Sector[0][0] receives inconsistent info\nnumInflowsInSector[2] -- numInflowsInMatrix[1]\n");
 }
 
@@ -136,7 +139,8 @@ TEST_F(CatchmentTest, MonthlyInflowsAreReadAndSetById) {
     const MatrixDouble before = catchment.getInflowTable();
     EXPECT_FALSE(catchment.setInflowOfMonth(0, 99, 1.0));
     for (int r = 0; r < before.rows(); ++r)
-        for (int c = 0; c < before.cols(); ++c) EXPECT_EQ(catchment.getInflowTable().getValue(r, c), before.getValue(r, c));
+        for (int c = 0; c < before.cols(); ++c)
+            EXPECT_EQ(catchment.getInflowTable().getValue(r, c), before.getValue(r, c));
     EXPECT_EQ(fatalMessageOf([&] { catchment.get_monatl_N(99, 0); }), "Error: source[99] not found in catchment[4]\n");
 
     s().setTestFlag(50);
@@ -179,8 +183,9 @@ TEST_F(CatchmentTest, YearFromRiverFlowsBlendsWithTheStaticTable) {
               "Error: Dynamic inflow IDs do not match internal catchment structure\n");
     MatrixDouble grid;
     MatrixDouble ids;
-    EXPECT_EQ(fatalMessageOf([&] { swapped.getRiverFlows().getRiver_fullYear(1999, grid, ids); }),
-              "Error in <DynamicRiverFlows::getRiver_fullYear>\nCannot find year\nPassed: year: 1999\nFound: year: -1\n");
+    EXPECT_EQ(
+        fatalMessageOf([&] { swapped.getRiverFlows().getRiver_fullYear(1999, grid, ids); }),
+        "Error in <DynamicRiverFlows::getRiver_fullYear>\nCannot find year\nPassed: year: 1999\nFound: year: -1\n");
 }
 
 TEST_F(CatchmentTest, MonthFromRiverFlowsPassesNegativeFlowsOnWithAWarning) {
@@ -202,8 +207,9 @@ TEST_F(CatchmentTest, MonthFromRiverFlowsPassesNegativeFlowsOnWithAWarning) {
 
     // The series' hemisphere must match the calendar's.
     calendar.setNorthernHemisphere(false);
-    EXPECT_EQ(fatalMessageOf([&] { catchment.setMonthInflowsFromRiverFlows(calendar); }).rfind(
-                  "Error in <DynamicRiverFlows::getFlowForRiverAndYearAndMonth>\nInconsistent data", 0),
+    EXPECT_EQ(fatalMessageOf([&] {
+                  catchment.setMonthInflowsFromRiverFlows(calendar);
+              }).rfind("Error in <DynamicRiverFlows::getFlowForRiverAndYearAndMonth>\nInconsistent data", 0),
               0u);
 }
 

@@ -12,9 +12,9 @@
 #include "TestSupport.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
+#include "utilities/TimeHandler.h"
 #include "water/IrrigationMethod.h"
 #include "water/scuenca.h"
-#include "utilities/TimeHandler.h"
 #include "water/sector.h"
 
 using testsupport::capturedStdout;
@@ -38,7 +38,9 @@ protected:
     std::string methodFile(int catchment) const {
         return (dir / "input" / "dat" / ("StubNirtIrrigationMethods" + std::to_string(catchment) + ".dat")).string();
     }
-    void writeMethods(int catchment, const std::string& text) const { testsupport::writeFile(methodFile(catchment), text); }
+    void writeMethods(int catchment, const std::string& text) const {
+        testsupport::writeFile(methodFile(catchment), text);
+    }
 
     // Two methods, the first with shares summing to 1, the second to 2.
     static constexpr const char* kTwoMethods =
@@ -49,9 +51,9 @@ protected:
 // Plant availability plus the three return shares of every method is 1.
 void expectBalanced(const IrrigationMethodSector& t) {
     for (int i = 0; i < t.getNumberOfMethods(); ++i)
-        EXPECT_NEAR(t.getPlantAvailability(i) + t.getSurfaceReturnShare(i) + t.getLateralReturnShare(i) +
-                        t.getDeepLossShare(i),
-                    1.0, 1e-12)
+        EXPECT_NEAR(
+            t.getPlantAvailability(i) + t.getSurfaceReturnShare(i) + t.getLateralReturnShare(i) + t.getDeepLossShare(i),
+            1.0, 1e-12)
             << "method " << i;
 }
 
@@ -115,8 +117,9 @@ TEST_F(IrrigationMethodTest, FlowTypeCodes) {
     EXPECT_EQ(sector.getCanalDeepPercolation(), 0.3);
     EXPECT_EQ(sector.getCanalLateralLoss(), 0.2);
     const std::string warned = capturedStdout([&] { sector.setFlowShareByType(0, CANAL_SURFACE_SHARE, 0.9); });
-    EXPECT_EQ(warned, "(Warning: Requesting unknown irrigation method flow; function <setFlowShareByType> )\n"
-                      "HIT RETURN TO CONTINUE\n");
+    EXPECT_EQ(warned,
+              "(Warning: Requesting unknown irrigation method flow; function <setFlowShareByType> )\n"
+              "HIT RETURN TO CONTINUE\n");
     EXPECT_DOUBLE_EQ(sector.getCanalSurfaceShare(), 0.1);
     s().setTestFlag(35);
     EXPECT_EQ(capturedStdout([&] { table.setFlowShareByType(0, -1, 0.9); }),
@@ -159,8 +162,9 @@ TEST_F(IrrigationMethodTest, FileErrors) {
         const char* message;
     };
     const Case cases[] = {
-        {"no count", "", "\nError[-1] when scanning input file\nCheck input variable[0]\nError when reading: Number of "
-                         "Methods\nBecause it reaches EOF.\n"},
+        {"no count", "",
+         "\nError[-1] when scanning input file\nCheck input variable[0]\nError when reading: Number of "
+         "Methods\nBecause it reaches EOF.\n"},
         {"bad share", "1\nFlood 0.1 x",
          "\nError[0] when scanning input file\nCheck input variable[3]\nError when reading: Method Plant Water "
          "Availability\n"},
@@ -190,7 +194,8 @@ TEST_F(IrrigationMethodTest, MissingFileListsTheDirectoryWaitsAndStops) {
     });
     EXPECT_EQ(outcome.status, 1);
     const std::string name = methodFile(4);
-    EXPECT_NE(outcome.output.find("Warning: " + name + " not found\n\n Error in function "
+    EXPECT_NE(outcome.output.find("Warning: " + name +
+                                  " not found\n\n Error in function "
                                   "<IrrigationMethod::readAllIrrigationMethods>:\n Cannot find file: \n<" +
                                   name + ">\n"),
               std::string::npos)
@@ -233,8 +238,9 @@ TEST_F(IrrigationMethodTest, Listings) {
         << file;
     EXPECT_NE(file.find("  --> In detail: \n\n   IrrigationMethods  (catchment: 0)\n        number of methods: 2\n"),
               std::string::npos);
-    EXPECT_NE(file.find("Name \tAvail.\tLosses\tRunoff\tFlows  \tPerc\t| \tDeepL\tLatFl\tSurfFlow\t\t\t\t\t\t     | \n"),
-              std::string::npos);
+    EXPECT_NE(
+        file.find("Name \tAvail.\tLosses\tRunoff\tFlows  \tPerc\t| \tDeepL\tLatFl\tSurfFlow\t\t\t\t\t\t     | \n"),
+        std::string::npos);
     EXPECT_NE(file.find(" ---> NEW IRRIGATION SECTOR ", 10), std::string::npos);
 
     // A file that cannot be opened: the message, and nothing written.
@@ -256,16 +262,17 @@ TEST_F(IrrigationMethodTest, CatchmentGivesEverySectorItsCopyWithItsCanalFactor)
         catchment.addSector();
         sectors.push_back(std::make_unique<sector>("S", 2, &catchment, catchment.getNumberOfSectors() - 1, nullptr,
                                                    nullptr, nullptr, nullptr, settings(), globalTimeHandler,
-            WaterSettings::fromRun(settings(), globalTimeHandler)));
+                                                   WaterSettings::fromRun(settings(), globalTimeHandler)));
         sectors.back()->setCanalEfficiency(e);
         sectors.back()->setGisId(40 + catchment.getNumberOfSectors());
     }
     s().setCanalBetaShare(0.5);
     s().setTestFlag(12);
     const std::string printed = capturedStdout([&] { catchment.readIrrigationMethods(); });
-    EXPECT_EQ(printed, " Irrigation methods modified at sector level (canal efficiency). \n"
-                       " ... Written final irrigation methods to file: \n      " +
-                           (dir / "out/test/IrrigationMethods2_0.tst").string() + "\n");
+    EXPECT_EQ(printed,
+              " Irrigation methods modified at sector level (canal efficiency). \n"
+              " ... Written final irrigation methods to file: \n      " +
+                  (dir / "out/test/IrrigationMethods2_0.tst").string() + "\n");
     EXPECT_EQ(catchment.getIrrigationMethods().getNumberOfMethods(), 2);
     // Canal model type 0: the canal efficiency is the factor.
     EXPECT_NEAR(sectors[0]->getIrrigationMethods().getMethod(0).total, 0.8, 1e-12);

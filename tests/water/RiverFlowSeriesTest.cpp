@@ -43,8 +43,8 @@ protected:
 TEST_F(RiverFlowSeriesTest, RecordsGoWhereTheirRiverAndYearSay) {
     // Blocks per river, but the records' own ids decide the place; river 9
     // first appears in the second block and takes the second index.
-    load("2000 3 2 1\n" + record(7, 2000, 100) + record(7, 2001, 200) + record(7, 2002, 300) +
-         record(9, 2002, 3000) + record(9, 2000, 1000) + record(9, 2001, 2000));
+    load("2000 3 2 1\n" + record(7, 2000, 100) + record(7, 2001, 200) + record(7, 2002, 300) + record(9, 2002, 3000) +
+         record(9, 2000, 1000) + record(9, 2001, 2000));
     EXPECT_EQ(series.getRiverIds().getValue(0, 0), 7.0);
     EXPECT_EQ(series.getRiverIds().getValue(0, 1), 9.0);
     EXPECT_EQ(series.getFlowForRiverAndYearAndMonth(7, 2001, 4, true), 204.0);
@@ -84,8 +84,9 @@ TEST_F(RiverFlowSeriesTest, SouthernSeriesKeepsItsLateMonthsInTheYearBefore) {
 
     // Months 6 to 11 of the first year have no year before them.
     const std::string missing = fatalMessageOf([&] { series.getFlowForRiverAndYearAndMonth(4, 2000, 6, false); });
-    EXPECT_EQ(missing, "Error in <DynamicRiverFlows::getFlowForRiverAndYearAndMonth>\nCannot find year or "
-                       "river-ID\nPassed: river/year: 4\nFound: river/year: -1\n");
+    EXPECT_EQ(missing,
+              "Error in <DynamicRiverFlows::getFlowForRiverAndYearAndMonth>\nCannot find year or "
+              "river-ID\nPassed: river/year: 4\nFound: river/year: -1\n");
     EXPECT_EQ(fatalMessageOf([&] { series.getFlowForRiverAndYearAndMonth(4, 2001, 0, true); }),
               "Error in <DynamicRiverFlows::getFlowForRiverAndYearAndMonth>\nInconsistent data with regards to "
               "hemisphere\nBase data is northern hemisphare (true ~ 1) 0\nRequest for northern hemisphare  (true ~ "
@@ -103,8 +104,9 @@ TEST_F(RiverFlowSeriesTest, RecordsOfYearsOutsideTheSeriesAreReportedAndLeftOut)
     MatrixDouble flows(1, 12);
     flows.fill(1.0);
     const std::string full = capturedStdout([&] { series.setRiver_fullYear(4, 1990, flows); });
-    EXPECT_EQ(full, " ERROR in function < setRiver_fullYear > : \n  ... Cannot find year: 1990 / 1991\n"
-                    "  ... years of the series (1 x 2): 2000 2001\n");
+    EXPECT_EQ(full,
+              " ERROR in function < setRiver_fullYear > : \n  ... Cannot find year: 1990 / 1991\n"
+              "  ... years of the series (1 x 2): 2000 2001\n");
     // Month 9 of 2000 belongs to the (missing) year 1999 in a southern series.
     const std::string month = capturedStdout([&] { series.setRiver_oneMonth(4, 2000, 9, 3); });
     EXPECT_EQ(month.rfind(" ERROR in function <setRiver_oneMonth>: \n  ... Cannot find year: 1999 / 2000\n", 0), 0u)

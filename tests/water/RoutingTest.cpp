@@ -43,7 +43,7 @@ protected:
             catchment->addSector();
             sectors.push_back(std::make_unique<sector>("Sec" + std::to_string(i), 1, catchment.get(), i, nullptr,
                                                        nullptr, nullptr, nullptr, settings(), globalTimeHandler,
-            WaterSettings::fromRun(settings(), globalTimeHandler)));
+                                                       WaterSettings::fromRun(settings(), globalTimeHandler)));
         }
         catchment->initializeEmptyCatchment();
         return *catchment;
@@ -101,10 +101,10 @@ TEST_F(RoutingTest, MissingFileLeavesTheMatrixAtZeroWithALoggedWarning) {
     const std::string name = (dir / "input/dat/StubNirtSurfaceRunoff1.dat").string();
     EXPECT_NE(printed.find(" Cannot find file: " + name + "\n HIT RETURN to quit function \n"), std::string::npos)
         << printed;
-    EXPECT_NE(testsupport::readFile(dir / "Stub.err")
-                  .find("Warning: routing matrix file " + name +
-                        " not found; catchment[1] routes no water through it\n"),
-              std::string::npos);
+    EXPECT_NE(
+        testsupport::readFile(dir / "Stub.err")
+            .find("Warning: routing matrix file " + name + " not found; catchment[1] routes no water through it\n"),
+        std::string::npos);
     EXPECT_EQ(c.getSurfaceRouting().rows(), 2);
     c.make_derr(0, 10);
     c.make_esc(0, 3);

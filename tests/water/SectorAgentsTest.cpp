@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "region/RegionTestSupport.h"
 #include "WaterTestSupport.h"
 #include "agents/farm/agentF.h"
 #include "agents/other/agentL.h"
@@ -21,6 +20,7 @@
 #include "population/c_liste.h"
 #include "population/s_liste.h"
 #include "region/GlobalPointers.h"
+#include "region/RegionTestSupport.h"
 #include "region/b_liste.h"
 #include "utilities/TimeHandler.h"
 #include "water/sector.h"
@@ -65,7 +65,8 @@ protected:
     std::unique_ptr<sector> makeSector(int landMarket) {
         WaterSettings settings = irrigatedSettings();
         settings.landmMdl = landMarket;
-        auto sec = std::make_unique<sector>("S", 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, ::settings(), globalTimeHandler, settings);
+        auto sec = std::make_unique<sector>("S", 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, ::settings(),
+                                            globalTimeHandler, settings);
         sec->createGridFromSectorMap(9, makeRaster({{1, 1, 1}, {1, 1, N}}));
         sec->loadContentFromMap(0, makeRaster({{N, 12, N}, {14, 15, N}}), -1);
         for (int content : {3, 4, 5}) sec->loadContentFromMap(content, makeRaster({{0, 0, 0}, {0, 0, N}}), -1);
@@ -145,9 +146,9 @@ TEST_F(SectorAgentsTest, CellsTakeTheColourOfTheirOwnerLookedUpOnce) {
     sec->loadContentFromMap(1, makeRaster({{0, 12, 7}, {12, 15, N}}), -1);
     sec->setMapColorsFromAgents(*list);
     EXPECT_EQ(list->searches, 4);
-    EXPECT_EQ(sec->getLandscapeValue(0, 0, 6), 0.0);   // landowner
+    EXPECT_EQ(sec->getLandscapeValue(0, 0, 6), 0.0);                              // landowner
     const double colour12 = list->getFarmHouseholdByFstID(12)->getColorInMaps();  // drawn at its creation
-    EXPECT_EQ(sec->getLandscapeValue(0, 1, 6), colour12);  // farm household
+    EXPECT_EQ(sec->getLandscapeValue(0, 1, 6), colour12);                         // farm household
     EXPECT_EQ(sec->getLandscapeValue(1, 0, 6), colour12);
     EXPECT_EQ(sec->getLandscapeValue(0, 2, 6), -1.0);  // no agent: skipped
     EXPECT_NE(errorLog().find("Info: Cell without agent in sector[0][0]\nCould not find 'agent' with agentMapID[7]\n"),

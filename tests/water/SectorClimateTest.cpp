@@ -164,8 +164,7 @@ TEST_F(SectorClimateTest, AverageColumnsStartTheExpectationsWithoutTestFiles) {
     sec->initializeEffectivePrecipitationFromAverage(calendar);
     for (int a = 0; a < 3; ++a) {
         EXPECT_DOUBLE_EQ(sec->getPotentialETrAt(a, 0), kc(a, 0) * 90.0);
-        EXPECT_DOUBLE_EQ(sec->getEffectivePrecipitationAt(a, 0),
-                         model->computeEffectiveRainfall(5.0, kc(a, 0) * 90.0));
+        EXPECT_DOUBLE_EQ(sec->getEffectivePrecipitationAt(a, 0), model->computeEffectiveRainfall(5.0, kc(a, 0) * 90.0));
     }
     EXPECT_FALSE(std::filesystem::exists(testOut("CropPotentialETr0_0_0.tst")));
     // The actual initialisers write their month's files under test flag 33;
@@ -193,8 +192,9 @@ TEST_F(SectorClimateTest, FloodFactorOnlyWithItsSubmodel) {
 TEST_F(SectorClimateTest, YearWithoutPrecipitationStopsTheRun) {
     auto sec = makeSector();
     calendar.setYear(2005);
-    EXPECT_NE(fatalMessageOf([&] { sec->initializeEffectivePrecipitation(calendar); })
-                  .find("Error: No precipitation data defined for cropping year that starts in 2005"),
+    EXPECT_NE(fatalMessageOf([&] {
+                  sec->initializeEffectivePrecipitation(calendar);
+              }).find("Error: No precipitation data defined for cropping year that starts in 2005"),
               std::string::npos);
 }
 
@@ -235,11 +235,10 @@ TEST_F(SectorClimateTest, TheOtherFarmsAgentTakesTheSectorsDemandAndPrecipitatio
         EXPECT_DOUBLE_EQ(o->getExpCropWaterIrrDmds().getValue(a, m), sec.getIrrigationWaterDemandAt(a, m)) << a;
 
     o->writeAllCropWaterDataToFile();
-    const std::string listing = croptest::readFile(testOut(
-        "p" + std::to_string(globalTimeHandler.getCurrentModelPeriod()) + "_ca0_ag" + std::to_string(o->getAgentID()) +
-        "_CropWaterData.tst"));
-    EXPECT_NE(listing.find("Actual precipitation\tSector_0\t30\t30\t30\t30\t30\t30\t\n"), std::string::npos)
-        << listing;
+    const std::string listing =
+        croptest::readFile(testOut("p" + std::to_string(globalTimeHandler.getCurrentModelPeriod()) + "_ca0_ag" +
+                                   std::to_string(o->getAgentID()) + "_CropWaterData.tst"));
+    EXPECT_NE(listing.find("Actual precipitation\tSector_0\t30\t30\t30\t30\t30\t30\t\n"), std::string::npos) << listing;
     globalTimeHandler.setTestDefaults();
     s().setLandmMdl(0);
 }
@@ -276,8 +275,7 @@ TEST_F(SectorClimateTest, TheFarmHouseholdsCropWaterDataShowTheSectorsDemand) {
     sec.loadContentFromMap(1, makeRaster({{12, 12}}), -1);
     sec.initializeAgentsAfterCreation(list);
     agentF* f = nullptr;
-    for (agent* a = list.getFirstAgent(); a != nullptr && f == nullptr; a = a->getNext())
-        f = dynamic_cast<agentF*>(a);
+    for (agent* a = list.getFirstAgent(); a != nullptr && f == nullptr; a = a->getNext()) f = dynamic_cast<agentF*>(a);
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(f->getNumberOfPlots(), 2);
 
@@ -306,7 +304,8 @@ TEST_F(SectorClimateTest, TheFarmHouseholdsCropWaterDataShowTheSectorsDemand) {
             char expected[32];
             std::snprintf(expected, sizeof expected, "%10.4f", sec.getIrrigationWaterDemandAt(a, month));
             EXPECT_EQ(fields[fields.size() - 3 + static_cast<std::size_t>(a)], expected)
-                << "activity " << a << ", month " << month << "\n" << listing;
+                << "activity " << a << ", month " << month << "\n"
+                << listing;
         }
     }
     EXPECT_EQ(rows, 6) << listing;

@@ -102,7 +102,8 @@ protected:
         settings.plotSize = 1.0;
         settings.plotEdgeLength = 100.0;
         settings.noDataValue = -1;
-        sec = std::make_unique<sector>("S", 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, ::settings(), globalTimeHandler, settings);
+        sec = std::make_unique<sector>("S", 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, ::settings(),
+                                       globalTimeHandler, settings);
         sec->createGridFromSectorMap(9, makeRaster({{1, 1, 1, 1}, {1, 1, 1, 1}}));
         sec->loadContentFromMap(0, makeRaster({{N, 12, N, N}, {14, N, N, N}}), -1);
         for (int content : {3, 4, 5}) sec->loadContentFromMap(content, makeRaster({{0, 0, 0, 0}, {0, 0, 0, 0}}), -1);

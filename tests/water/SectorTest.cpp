@@ -10,8 +10,8 @@
 #include "WaterTestSupport.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
-#include "water/scuenca.h"
 #include "utilities/TimeHandler.h"
+#include "water/scuenca.h"
 #include "water/sector.h"
 
 using testsupport::capturedStdout;
@@ -31,7 +31,8 @@ protected:
     }
 
     static sector makeSector(const WaterSettings& settings, scuenca* catchment = nullptr, int number = 0) {
-        return sector("North", 0, catchment, number, nullptr, nullptr, nullptr, nullptr, ::settings(), globalTimeHandler, settings);
+        return sector("North", 0, catchment, number, nullptr, nullptr, nullptr, nullptr, ::settings(),
+                      globalTimeHandler, settings);
     }
 };
 
@@ -70,7 +71,8 @@ TEST_F(SectorTest, ConstructionSizesWhatTheSettingsAskFor) {
         WaterSettings settings = irrigatedSettings();
         settings.withIrrigation = c.withIrrigation;
         settings.numInflows = c.numInflows;
-        const sector sec("North", 2, nullptr, 5, nullptr, nullptr, nullptr, nullptr, ::settings(), globalTimeHandler, settings);
+        const sector sec("North", 2, nullptr, 5, nullptr, nullptr, nullptr, nullptr, ::settings(), globalTimeHandler,
+                         settings);
         EXPECT_EQ(sec.getName(), "North");
         EXPECT_EQ(sec.getCatchmentID(), 2);
         EXPECT_EQ(sec.getSectorNumber(), 5);
@@ -127,7 +129,9 @@ TEST_F(SectorTest, InflowSharesAndIdsAreInstalledAndReadBack) {
     EXPECT_EQ(sec.getInflowIdAt(2), 307);
     EXPECT_EQ(sec.getInflowShareAt(2), 0.25);
 
-    EXPECT_EQ(fatalMessageOf([&] { sec.setInflowIds(inflowTable({1, 2})); }),
+    EXPECT_EQ(fatalMessageOf([&] {
+                  sec.setInflowIds(inflowTable({1, 2}));
+              }),
               "Error: Sector[0][0] receives inconsistent info\nnumInflowsInSector[3] -- numInflowsInMatrix[2]\n");
 }
 
@@ -135,7 +139,9 @@ TEST_F(SectorTest, InflowReportOnlyUnderItsTestFlag) {
     sector sec = makeSector(irrigatedSettings(), nullptr, 4);
     EXPECT_EQ(capturedStdout([&] { sec.setInflows(row({0.5, 0, 0.25}), row({1, 1, 1})); }), "");
     s().setTestFlag(31);
-    EXPECT_EQ(capturedStdout([&] { sec.setInflows(row({0.5, 0, 0.25}), row({1, 1, 1})); }),
+    EXPECT_EQ(capturedStdout([&] {
+                  sec.setInflows(row({0.5, 0, 0.25}), row({1, 1, 1}));
+              }),
               "INFLOWS INTO SECTOR [ 4]\nSector\tInflowIndex\tInflowID\tSectorShare\n4\t0\t0\t0.5\n4\t1\t1\t0\n"
               "4\t2\t2\t0.25\n");
 }
@@ -211,8 +217,8 @@ TEST_F(SectorTest, FarmsteadMapRegistersAgentsWhateverIsLoadedAfterIt) {
         EXPECT_EQ(sec.getLandscapeValue(0, 0, 0), -1.0);
         // A cell of the register without population data stops agent creation.
         EXPECT_EQ(fatalMessageOf([&] { land.getValueOfAgentCell(first, 5); }),
-                  "Error in <sector::createAgentsInSector>\nCannot find data for agentID[" +
-                      std::to_string(first) + "] in grid\n");
+                  "Error in <sector::createAgentsInSector>\nCannot find data for agentID[" + std::to_string(first) +
+                      "] in grid\n");
         sec.loadContentFromMap(5, makeRaster({{3, 3, 3}, {3, 3, N}}), -1);
         EXPECT_EQ(sec.getNumberOfAgents(), 3);
         EXPECT_EQ(land.getValueOfAgentCell(first, 5), 3);
@@ -228,7 +234,9 @@ TEST_F(SectorTest, NegativeValuesAreRefusedExceptInUserDefinedContents) {
     EXPECT_EQ(sec.getUserDefinedValueInCell(0, 0, 1), -2.5);
     EXPECT_EQ(sec.getUserDefinedValueInCell(0, 1, 1), -1.0);
     EXPECT_EQ(sec.getUserDefinedValueInCell(0, 1, 0), -1.0);
-    EXPECT_EQ(fatalMessageOf([&] { sec.loadContentFromMap(3, makeRaster({{2, -3}}), -1); }),
+    EXPECT_EQ(fatalMessageOf([&] {
+                  sec.loadContentFromMap(3, makeRaster({{2, -3}}), -1);
+              }),
               "Grid (0 - 1): unexpected small value\nContent: Clu\nValue: -3.000000\n");
 }
 
@@ -348,8 +356,10 @@ TEST_F(SectorTest, CouplingValueOutOfRangePrintsItsBlockAndStops) {
     const testsupport::Outcome outcome = testsupport::runCaptured([&] { sec.setCouplingValue(47, 1.0); });
     const std::string bar = " !!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!\n";
     EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.output.rfind(bar + "ERROR when requesting coupling value in cell.\n   Minimum content allowed: 26\n"
-                                         "   Maximum content allowed: 46\n\n          Content received: 47\n" + bar,
+    EXPECT_EQ(outcome.output.rfind(bar +
+                                       "ERROR when requesting coupling value in cell.\n   Minimum content allowed: 26\n"
+                                       "   Maximum content allowed: 46\n\n          Content received: 47\n" +
+                                       bar,
                                    0),
               0u)
         << outcome.output;
@@ -369,7 +379,7 @@ TEST_F(SectorTest, ReleasedLandscapeAndCouplingValues) {
 TEST_F(SectorTest, MapFileCarriesPeriodAndColours) {
     std::filesystem::create_directories(dir / "out");
     sector sec("North", 1, nullptr, 2, nullptr, nullptr, nullptr, nullptr, ::settings(), globalTimeHandler,
-                          irrigatedSettings());
+               irrigatedSettings());
     sec.createGridFromSectorMap(9, makeRaster({{1, N}}));
     sec.setMapColorOfCell(0, 0, 3);
     sec.writeMaps("Start");
@@ -381,8 +391,8 @@ TEST_F(SectorTest, MapFileCarriesPeriodAndColours) {
 }
 
 TEST_F(SectorTest, SubsectorKeepsItsFourValues) {
-    const ssector sub("Sub", 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 1.5, 2.5, 3.5, 4.5, ::settings(), globalTimeHandler,
-                      irrigatedSettings());
+    const ssector sub("Sub", 0, nullptr, 0, nullptr, nullptr, nullptr, nullptr, 1.5, 2.5, 3.5, 4.5, ::settings(),
+                      globalTimeHandler, irrigatedSettings());
     EXPECT_EQ(sub.getS1(), 1.5);
     EXPECT_EQ(sub.getS2(), 2.5);
     EXPECT_EQ(sub.getS3(), 3.5);
@@ -396,7 +406,7 @@ TEST_F(SectorTest, SectorsAttachToTheirCatchmentWhileTheyLive) {
     catchment.addSector();
     {
         const sector second("B", 3, &catchment, 1, nullptr, nullptr, nullptr, nullptr, ::settings(), globalTimeHandler,
-                          irrigatedSettings());
+                            irrigatedSettings());
         EXPECT_EQ(catchment.getSector(1), &second);
         EXPECT_EQ(catchment.getSector(0), nullptr);
     }

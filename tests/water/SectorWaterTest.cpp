@@ -11,8 +11,8 @@
 
 #include <filesystem>
 
-#include "water/ThreeSectorCatchment.h"
 #include "utilities/TimeHandler.h"
+#include "water/ThreeSectorCatchment.h"
 #include "water/WaterTestSupport.h"
 
 using testsupport::capturedStdout;
@@ -205,7 +205,8 @@ TEST_F(SectorWaterTest, MonthErrorsStopTheRunWithTheirMessages) {
               "Error: Sector [1][0] with inconsistent b_j -1.000000 \n");
     s0.setB_j(1.0);
     s().setHydroMdl(0);
-    sector other("X", 1, nullptr, 5, nullptr, nullptr, nullptr, nullptr, settings(), globalTimeHandler, WaterSettings::fromRun(settings(), globalTimeHandler));
+    sector other("X", 1, nullptr, 5, nullptr, nullptr, nullptr, nullptr, settings(), globalTimeHandler,
+                 WaterSettings::fromRun(settings(), globalTimeHandler));
     EXPECT_EQ(fatalMessageOf([&] { other.computeInternalReturnFlowCoefficients(); }), "Hydro module not defined\n");
     EXPECT_NE(fatalMessageOf([&] { a.supply(s0, 6, 1.0, 0.0); }), "");  // a month beyond the arrays
 }
@@ -222,8 +223,8 @@ TEST_F(SectorWaterTest, HydroModelTwoComputesCoefficientsButSendsNothing) {
 TEST_F(SectorWaterTest, SubsectorWithZeroValuesHasNoReuseAndStopsTheSupply) {
     build();
     catchment->addSector();
-    ssector sub("Sub", 1, catchment.get(), 3, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0,
-                settings(), globalTimeHandler, WaterSettings::fromRun(settings(), globalTimeHandler));
+    ssector sub("Sub", 1, catchment.get(), 3, nullptr, nullptr, nullptr, nullptr, 0, 0, 0, 0, settings(),
+                globalTimeHandler, WaterSettings::fromRun(settings(), globalTimeHandler));
     sub.setHectares(10.0);
     EXPECT_EQ(sub.computeInternalReturnFlowCoefficients(), 0.0);
     AgentWater a(6);
@@ -232,12 +233,12 @@ TEST_F(SectorWaterTest, SubsectorWithZeroValuesHasNoReuseAndStopsTheSupply) {
     // With irrigated hectares: X = b_j B_j = 0.2, Y = g_j G_j = 0.1.
     sub.assignIrrigationMethods(catchment->getIrrigationMethods());
     catchment->detachSector(sub);
-    ssector values("Sub2", 1, nullptr, 4, nullptr, nullptr, nullptr, nullptr, 1.0, 0.5, 0.25, 2.0,
-                   settings(), globalTimeHandler, WaterSettings::fromRun(settings(), globalTimeHandler));
+    ssector values("Sub2", 1, nullptr, 4, nullptr, nullptr, nullptr, nullptr, 1.0, 0.5, 0.25, 2.0, settings(),
+                   globalTimeHandler, WaterSettings::fromRun(settings(), globalTimeHandler));
     values.assignIrrigationMethods(catchment->getIrrigationMethods());
     values.addIrrigatedAreaOfMethod(0, 1.0);
-    EXPECT_NEAR(values.computeInternalReturnFlowCoefficients(),
-                1.0 / 1.2 + (0.5 - 0.2 * 0.25) / 1.2 - 0.1 * 2.0 / 1.1, 1e-12);
+    EXPECT_NEAR(values.computeInternalReturnFlowCoefficients(), 1.0 / 1.2 + (0.5 - 0.2 * 0.25) / 1.2 - 0.1 * 2.0 / 1.1,
+                1e-12);
 }
 
 TEST_F(SectorWaterTest, WaterRowHasItsFieldsAndNeedsTheOpenFile) {
@@ -259,9 +260,9 @@ TEST_F(SectorWaterTest, WaterRowHasItsFieldsAndNeedsTheOpenFile) {
     EXPECT_EQ(v.back(), "\n");
     EXPECT_EQ(v[0], "        17");
     EXPECT_EQ(v[3], " 10.000000");
-    EXPECT_EQ(v[9 + 5], "        12.5000");                  // unused water before redistribution
-    EXPECT_EQ(v[9 + 16], "         0.6250");                 // U_j = 1 / (1 + 0.6) with furrow only
-    EXPECT_EQ(v[9 + 23 + 1], "         4.0000");             // hectares of method 1
+    EXPECT_EQ(v[9 + 5], "        12.5000");       // unused water before redistribution
+    EXPECT_EQ(v[9 + 16], "         0.6250");      // U_j = 1 / (1 + 0.6) with furrow only
+    EXPECT_EQ(v[9 + 23 + 1], "         4.0000");  // hectares of method 1
     EXPECT_EQ(fatalMessageOf([&] { s0.writeMonthlyWaterToStream(nullptr, 0, 0.0); }),
               "Error in <sector::writeMonthlyWaterToStream>\nStream not ready for writing\n");
 }
@@ -315,10 +316,9 @@ TEST_F(SectorWaterTest, ReportsListTheMonthsUpToTheCurrentOne) {
     EXPECT_NE(stream.str().find("\tParcels per SoilType\t0:\t0\n"), std::string::npos);
     EXPECT_NE(stream.str().find("        Net_inflows_j  :\t 3\n"), std::string::npos);
     // The inflow-table header names the sector's inflows and the month.
-    EXPECT_EQ(s0.getInflowTableHeader(),
-              " Number of inflows: 2\n\n \t\t (internal) month = " +
-                  std::to_string(globalTimeHandler.getCurrentModelMonth()) +
-                  "\nSectorID\tInflowID \t WaterRights \t Month\t InflowQuantity\n");
+    EXPECT_EQ(s0.getInflowTableHeader(), " Number of inflows: 2\n\n \t\t (internal) month = " +
+                                             std::to_string(globalTimeHandler.getCurrentModelMonth()) +
+                                             "\nSectorID\tInflowID \t WaterRights \t Month\t InflowQuantity\n");
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ inline scuenca& buildThreeSectors(const std::filesystem::path& datDir, const std
         catchment->addSector();
         auto sec = std::make_unique<sector>("Sec" + std::to_string(i), 1, catchment.get(), i, cropWater, nullptr,
                                             nullptr, nullptr, settings(), globalTimeHandler,
-            WaterSettings::fromRun(settings(), globalTimeHandler));
+                                            WaterSettings::fromRun(settings(), globalTimeHandler));
         sec->setGisId(100 + i);
         sec->setHectares(10.0);
         sec->setWaterSystemEfficiency(1.0);

@@ -11,8 +11,8 @@ namespace water_test {
 constexpr double N = -9999;
 
 // A raster from rows listed south first (row 0 first).
-inline Raster2D makeRaster(std::initializer_list<std::initializer_list<double>> rowsSouthFirst,
-                           double xll = 0.0, double yll = 0.0, double cell = 100.0, int noData = -9999) {
+inline Raster2D makeRaster(std::initializer_list<std::initializer_list<double>> rowsSouthFirst, double xll = 0.0,
+                           double yll = 0.0, double cell = 100.0, int noData = -9999) {
     const int nRows = static_cast<int>(rowsSouthFirst.size());
     const int nCols = static_cast<int>(rowsSouthFirst.begin()->size());
     Raster2D r(nRows, nCols, noData, xll, yll, cell);

@@ -77,7 +77,8 @@ agentF::agentF(int AgentID, int catchment, int sector, int population, int clust
 
     // The fix costs of an irrigated farm under the special model 1 read the
     // net inflow of irrigation month 6.
-    if (runSettings.getWithIrrigation() != 0 && runSettings.getSpeclMdl() == 1 && services.runCalendar().getNumIrrigationMonths() <= 6) {
+    if (runSettings.getWithIrrigation() != 0 && runSettings.getSpeclMdl() == 1 &&
+        services.runCalendar().getNumIrrigationMonths() <= 6) {
         fail(
             "Error: Agent with FstID %d: with irrigation and SPECL_MDL 1 the fix costs read irrigation month 6, "
             "but the calendar has %d irrigation months\n",
@@ -246,8 +247,8 @@ void agentF::blockPlotsWithPermanentCrops(int soilType, const std::string& outpu
         parcelList.writePlotsToFile(f);
         std::fprintf(f, "\n");
     }
-    fail("Error for Agent[%d] in <blockPlotsWithPermanentCrops>\nSaved error report to %s\n",
-                    FarmsteadID, name.c_str());
+    fail("Error for Agent[%d] in <blockPlotsWithPermanentCrops>\nSaved error report to %s\n", FarmsteadID,
+         name.c_str());
 }
 
 // ------------------------------------------------------- symbolic objects
@@ -256,7 +257,8 @@ void agentF::makeEntryForSymbolicObject(int objectID) {
     const bool trace = runSettings.getTestFlag(TestFlag::VerboseDebugging);
     for (auto& entry : symObj) {
         const bool take = entry.second == -1 || entry.second == objectID;
-        if (trace) std::printf("Making entry for symbolic object: %d doit: %s\n", entry.second, take ? "(YES)" : "(NO)");
+        if (trace)
+            std::printf("Making entry for symbolic object: %d doit: %s\n", entry.second, take ? "(YES)" : "(NO)");
         if (take) {
             entry.first = 1;
             entry.second = objectID;
@@ -298,8 +300,7 @@ void agentF::printSymbolicObjects() const {
     std::printf(" AgentID: %d \t Sector: %d \t Number of symbolic objects: %d\n\n", getAgentID(), getSectorID(),
                 static_cast<int>(symObj.size()));
     for (std::size_t i = 0; i < symObj.size(); ++i)
-        std::printf("Index: %d\t IsInit:%d\t Object ID: %d\n", static_cast<int>(i), symObj[i].first,
-                    symObj[i].second);
+        std::printf("Index: %d\t IsInit:%d\t Object ID: %d\n", static_cast<int>(i), symObj[i].first, symObj[i].second);
 }
 
 // ---------------------------------------------------------------- printout

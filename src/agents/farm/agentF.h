@@ -10,9 +10,9 @@
 // model, water, crops, land market and herd add their own files and members.
 #pragma once
 #include <cstdio>
-#include <iosfwd>
 #include <deque>
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <set>
@@ -93,8 +93,8 @@ public:
     // TypeOfExpectations is -1 until the cluster sets it; the farmstead
     // position is (X-coordinate, Y-coordinate), column and row of its cell.
     agentF(int AgentID, int catchment, int sector, int PopulationID, int ClusterID, int NetworkID, int FarmsteadID,
-           int SegmentID, int TypeOfExpectations, std::pair<int, int> farmsteadPosition,
-           const FarmServices& services, const SettingsHandler& runSettings);
+           int SegmentID, int TypeOfExpectations, std::pair<int, int> farmsteadPosition, const FarmServices& services,
+           const SettingsHandler& runSettings);
     ~agentF() override;
 
     int getFarmsteadID() const override { return FarmsteadID; }
@@ -510,7 +510,6 @@ private:
     // ==== end of harvested yields ===========================================
 
 public:
-
     // ==== Decision model: stages, template queries, attributes, marketing
     // and consumption data, activity queries ================================
     // (agentFPlanning.cpp, agentFTemplateQueries.cpp, agentFAttributes.cpp,
@@ -882,8 +881,7 @@ public:
     using AgentLookup = RentalAgentLookup;
     void receivePlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* waterRights,
                              const AgentLookup& agents = {}) override;
-    void returnPlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* waterRights,
-                            const AgentLookup& agents = {});
+    void returnPlotRentedIn(tevraPlotCell* plot, const PlotWaterRights* waterRights, const AgentLookup& agents = {});
     // The user association's side of rental deals: a plot back from its
     // tenant is returned as rented in; a payment raises the liquid means
     // and is booked by its kind (0 rent received, 1 compensation for assets).
@@ -905,8 +903,6 @@ private:
     FarmRentalPosition rental{runSettings};
 
 public:
-
-
 private:
     // At removal of entry e: queues the replacement of an own asset and
     // tells whether the entry is retired rather than freed.

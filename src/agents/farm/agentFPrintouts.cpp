@@ -28,9 +28,7 @@ int irrigationMethodOf(const CropWater* water, int activity) {
 
 }  // namespace
 
-int agentF::getFirstWaterSource() const {
-    return waterAccount.firstSource();
-}
+int agentF::getFirstWaterSource() const { return waterAccount.firstSource(); }
 
 void agentF::printPlotsReverse(std::ostream& out) const { parcelList.writePlotsToStreamReverse(out); }
 
@@ -52,11 +50,11 @@ void agentF::printAgentParcels(std::ostream& out) const {
     printPlotsReverse(out);
     out << " ------ crop water data ------\n";
     bool first = true;
-    for (const char* name : {"waterActivityID", "areaPlanted", "lpColumn", "priceColumn", "yieldRow",
-                             "irrigationPriority", "irrigationType", "plantShare", "preHarvestCostsPerHa",
-                             "potentialYieldPerHa", "expectedYieldPerHa", "actualYieldPerHa",
-                             "potentialTotalProduction", "expectedTotalProduction", "actualTotalProduction",
-                             "reductionCoefficientKr", "yieldReductionFactor", "totalProductionLoss "}) {
+    for (const char* name :
+         {"waterActivityID", "areaPlanted", "lpColumn", "priceColumn", "yieldRow", "irrigationPriority",
+          "irrigationType", "plantShare", "preHarvestCostsPerHa", "potentialYieldPerHa", "expectedYieldPerHa",
+          "actualYieldPerHa", "potentialTotalProduction", "expectedTotalProduction", "actualTotalProduction",
+          "reductionCoefficientKr", "yieldReductionFactor", "totalProductionLoss "}) {
         out << (first ? "" : "\t") << name;
         first = false;
     }
@@ -168,7 +166,9 @@ void agentF::printProductionSolution() const {
     std::fflush(stdout);
 }
 
-void agentF::printProductionSolutionByActivity(std::FILE* file) const { writeProductionSolutionRows(file, "ActivityID"); }
+void agentF::printProductionSolutionByActivity(std::FILE* file) const {
+    writeProductionSolutionRows(file, "ActivityID");
+}
 
 void agentF::printAllocationState(int i, int j) const {
     std::printf("AgentID: %d  FarmsteadID: %d  Catchment: %d  Sector: %d\n", getAgentID(), FarmsteadID,

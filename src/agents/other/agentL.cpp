@@ -24,7 +24,9 @@ void fileHeading(const agent& owner, std::FILE* file) {
                  owner.getCatchmentID(), owner.getFarmsteadID());
 }
 
-void missingEntry(const agent& /*owner*/, int k) { fail("Error: Land owner agent has no object[%d] in inventory\n", k); }
+void missingEntry(const agent& /*owner*/, int k) {
+    fail("Error: Land owner agent has no object[%d] in inventory\n", k);
+}
 }  // namespace
 
 // The landowner's registry: a status keeps up to 4 characters, the inventory
@@ -92,8 +94,8 @@ void agentL::receivePlotAsNewUser(tevraPlotCell* plot, const PlotWaterRights* pl
     receivePlot(plot, plotWaterRights, nullptr, false);
 }
 
-void agentL::receivePlot(tevraPlotCell* plot, const PlotWaterRights* plotWaterRights,
-                         std::vector<double>* monthlyWater, bool asOwner) {
+void agentL::receivePlot(tevraPlotCell* plot, const PlotWaterRights* plotWaterRights, std::vector<double>* monthlyWater,
+                         bool asOwner) {
     if (asOwner)
         parcelList.addOwnedPlot(plot);
     else
@@ -213,7 +215,7 @@ double agentL::receiveNetInflows(int month, int addToSector) {
         if (d == -1.0) {
             printWaterRights();
             fail("Error: Agent[%d] of sector[%d][%d] does not receive N_i\n", getAgentID(), getCatchmentID(),
-                            getSectorID());
+                 getSectorID());
         }
         net += d;
     }
@@ -266,9 +268,10 @@ void agentL::offerParcelsForRent() {
 
 int agentL::getLifespanOfInvestmentObject(int objectID) const {
     if (!lifespanOf) {
-        fail("Error: landowner agent[%d][%d] has no investment-object catalogue to look up the lifespan of "
-             "object[%d]\n",
-             getAgentID(), getCatchmentID(), objectID);
+        fail(
+            "Error: landowner agent[%d][%d] has no investment-object catalogue to look up the lifespan of "
+            "object[%d]\n",
+            getAgentID(), getCatchmentID(), objectID);
     }
     const int span = lifespanOf(objectID);
     if (span < 0) {
@@ -290,8 +293,8 @@ void agentL::ageAssets() {
 // ---- Outputs ----------------------------------------------------------------------------
 
 void agentL::writeAgentIdColumns(std::FILE* file) const {
-    const int values[11] = {getAgentID(), getCatchmentID(), getSectorID(), -1, -1, -1, -1, -1, -1, colorInMaps,
-                            numberOfPlots};
+    const int values[11] = {getAgentID(), getCatchmentID(), getSectorID(), -1, -1, -1, -1, -1,
+                            -1,           colorInMaps,      numberOfPlots};
     for (int v : values) std::fprintf(file, "%10d\t", v);
 }
 

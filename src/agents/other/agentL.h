@@ -10,15 +10,14 @@
 #include <vector>
 
 #include "agents/shared/AssetRegistry.h"
+#include "kernel/RentalDealParty.h"
+#include "kernel/agent.h"
 #include "kernel/assetInventoryEntry.h"
 #include "landscape/PlotHolder.h"
 #include "landscape/SectorLinks.h"
 #include "landscape/p_liste.h"
-#include "kernel/RentalDealParty.h"
-#include "kernel/agent.h"
 #include "utilities/MatrixDouble.h"
 #include "utilities/TimeHandler.h"
-
 
 // The landowner's texts and rules of its asset registry (agentL.cpp).
 extern const AssetRegistryStyle landownerAssetStyle;

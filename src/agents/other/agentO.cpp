@@ -36,7 +36,7 @@ agentO::agentO(int AgentID, int catchment, int sector, int farmsteadID, int type
     }
     if (runSettings.getNumMarkets() > 1) {
         fail("Error in <agentO::agentO>\nClass not yet implemented for %d regional markets\n",
-                        runSettings.getNumMarkets());
+             runSettings.getNumMarkets());
     }
     erw_preise.assign(static_cast<std::size_t>(world.market != nullptr ? world.market->getNumCommodities() : 0), 0.0);
     if (!erw_preise.empty()) erw_preise[0] = -1.0;
@@ -86,7 +86,9 @@ agentO::~agentO() {
 
 // The sector's links are set when the sector takes its agents over, before
 // any step of a period.
-SectorLinks& agentO::links() const { return *requiredLink(sectorLinks, "the other-farms agent", "the links to its sector"); }
+SectorLinks& agentO::links() const {
+    return *requiredLink(sectorLinks, "the other-farms agent", "the links to its sector");
+}
 
 mpPrbl& agentO::milpTemplate() const {
     if (templateOfType2 == nullptr) {
@@ -144,8 +146,7 @@ void agentO::receivePlot(tevraPlotCell* plot, const PlotWaterRights* rights, std
     }
     ++numberOfPlots;
     if (plot->getNumberOfAssets() > 0) {
-        fail(
-            "Error in <agentO::receivePlotAsNewOwnerAndUser>: attachedAssets not yet implemnted for agentO\n");
+        fail("Error in <agentO::receivePlotAsNewOwnerAndUser>: attachedAssets not yet implemnted for agentO\n");
     }
     if (rights == nullptr) return;
     for (const auto& [inflowID, share] : *rights) {

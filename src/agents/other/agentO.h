@@ -5,21 +5,21 @@
 #pragma once
 
 #include <cstdio>
-#include <iosfwd>
 #include <functional>
-#include <optional>
-#include <utility>
+#include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "agents/shared/CropPlan.h"
+#include "kernel/RentalDealParty.h"
+#include "kernel/agent.h"
 #include "landscape/PlotHolder.h"
 #include "landscape/SectorLinks.h"
 #include "landscape/crpMixClass.h"
 #include "landscape/p_liste.h"
-#include "kernel/RentalDealParty.h"
-#include "kernel/agent.h"
 #include "utilities/MatrixDouble.h"
 #include "utilities/TimeHandler.h"
 

@@ -46,8 +46,8 @@ const CropMorva& agentO::externalCropModel() const {
 }
 
 std::string agentO::testFileName(const char* suffix) const {
-    return formatText("%s/out/test/%s_%d_%d%s", runSettings.getOUTDIR().c_str(), runSettings.getSimulationName().c_str(), calendar.getCurrentModelPeriod(),
-                      getAgentID(), suffix);
+    return formatText("%s/out/test/%s_%d_%d%s", runSettings.getOUTDIR().c_str(),
+                      runSettings.getSimulationName().c_str(), calendar.getCurrentModelPeriod(), getAgentID(), suffix);
 }
 
 // ---- Crop mixes --------------------------------------------------------------------
@@ -61,9 +61,7 @@ int agentO::getNumberOfCropActivities() const {
     }
 }
 
-int agentO::getCropMixIndexOfSoil(int key) const {
-    return cropPlan.indexOfKey(key, getAgentID());
-}
+int agentO::getCropMixIndexOfSoil(int key) const { return cropPlan.indexOfKey(key, getAgentID()); }
 
 bool agentO::findCropActivityOfColumn(int column, int& activity, int& key, int& priority) const {
     activity = key = priority = -1;
@@ -125,8 +123,9 @@ void agentO::allocateCropMix() {
             [this](int key, int k, double loss) { putRoundingLossToFallow(key, k, loss); },
             [this](int key, int k, double total) { checkRoundingLossOfSoil(key, k, total); });
         if ((runSettings.getDbgInfos() > 0 && runSettings.isMilpToSave(getAgentID())) || runSettings.getSaveAllMilps())
-            writeSolutionToFile(formatText("%s/out/test/%s_%d_%d_ProductionMIP_Clean.pri", runSettings.getOUTDIR().c_str(),
-                                           runSettings.getSimulationName().c_str(), calendar.getPeriod(), getAgentID()));
+            writeSolutionToFile(formatText("%s/out/test/%s_%d_%d_ProductionMIP_Clean.pri",
+                                           runSettings.getOUTDIR().c_str(), runSettings.getSimulationName().c_str(),
+                                           calendar.getPeriod(), getAgentID()));
     }
     if (runSettings.getTestFlag(TestFlag::CropMixCorrection)) {
         writeCropMixesToFile(testFileName("AgentCropMix_after.tst"));
@@ -134,9 +133,7 @@ void agentO::allocateCropMix() {
     }
 }
 
-void agentO::writeCropMixesToFile(const std::string& path) const {
-    cropPlan.writeToFile(path);
-}
+void agentO::writeCropMixesToFile(const std::string& path) const { cropPlan.writeToFile(path); }
 
 // ---- Fallow (zero-labour) activity of a soil type or NRU --------------------------
 
@@ -243,7 +240,8 @@ void writeSolutionRows(std::FILE* f, const MatrixDouble& cropWaterData, const st
     for (int r = 0; r < cropWaterData.getRows(); ++r) {
         const int activity = static_cast<int>(cropWaterData.getValue(r, 0));
         const int column = static_cast<int>(cropWaterData.getValue(r, 2));
-        if (column < 0 || static_cast<std::size_t>(column) >= umf.size() || !(umf[static_cast<std::size_t>(column)] > 0.0))
+        if (column < 0 || static_cast<std::size_t>(column) >= umf.size() ||
+            !(umf[static_cast<std::size_t>(column)] > 0.0))
             continue;
         const int method =
             water != nullptr ? water->getPointerToInfoOnActivityCropHydrology(activity)->getIrrigationMethod() : -1;
@@ -264,8 +262,10 @@ void agentO::printProductionSolution() const {
         const double level = umf[static_cast<std::size_t>(c)];
         if (!(level > 0.0)) continue;
         const int activity = cropWater != nullptr ? cropWater->getActivityIndexOfLpColumn(c) : -1;
-        const int method = activity >= 0 ? cropWater->getPointerToInfoOnActivityCropHydrology(activity)->getIrrigationMethod() : -1;
-        std::printf("\tlps: %d\tarea: %f\tcosts: %f\tmethod: %d\n", c, level, zrow[static_cast<std::size_t>(c)], method);
+        const int method =
+            activity >= 0 ? cropWater->getPointerToInfoOnActivityCropHydrology(activity)->getIrrigationMethod() : -1;
+        std::printf("\tlps: %d\tarea: %f\tcosts: %f\tmethod: %d\n", c, level, zrow[static_cast<std::size_t>(c)],
+                    method);
     }
     std::fflush(stdout);
 }
@@ -273,7 +273,8 @@ void agentO::printProductionSolution() const {
 void agentO::writeProductionSolution(std::FILE* file) const {
     std::fprintf(file, "-----------------------------------------------------------\n");
     std::fprintf(file, "ProductionSolution of agent: <%d> ObjValue:%f\n", getAgentID(), targetValue);
-    writeSolutionRows(file, cropWaterData, umf, zrow, cropWater, "ActivityID\tlpColumn\tareaPlanted\tobjFunVal\tirrMethod\n");
+    writeSolutionRows(file, cropWaterData, umf, zrow, cropWater,
+                      "ActivityID\tlpColumn\tareaPlanted\tobjFunVal\tirrMethod\n");
     std::fprintf(file, "-----------------------------------------------------------\n");
 }
 
@@ -332,7 +333,8 @@ void agentO::printCropMixDetails(int mixIndex) const {
     if (cropWater != nullptr)
         row("Soil Class  :         ", [&](int i) {
             const int a = mix.getCropActivity(i);
-            std::printf("%8d", a >= 0 && a < cropWater->getNumberOfActivities() ? cropWater->getSoilTypeOfActivity(a) : -1);
+            std::printf("%8d",
+                        a >= 0 && a < cropWater->getNumberOfActivities() ? cropWater->getSoilTypeOfActivity(a) : -1);
         });
     if (runSettings.getTestFlag(TestFlag::SpatialAllocationOnScreen)) {
         for (int i = 0; i < n; ++i) mix.printParcelList(i);
@@ -343,9 +345,7 @@ void agentO::printCropMixDetails(int mixIndex) const {
 
 // ---- Values by content between crop mixes, plots and yields ------------------------
 
-void agentO::clearCropMixTemps() {
-    cropPlan.clearTemps(static_cast<std::size_t>(std::max(runSettings.getTypen(), 0)));
-}
+void agentO::clearCropMixTemps() { cropPlan.clearTemps(static_cast<std::size_t>(std::max(runSettings.getTypen(), 0))); }
 
 double agentO::getCropMixTempValue(int content, int activity, int priority, int month) const {
     // Priority -1 counts as a share of 0.
@@ -354,7 +354,8 @@ double agentO::getCropMixTempValue(int content, int activity, int priority, int 
     switch (content) {
         case 46: value = share; break;
         case 47: {
-            const double etr = sectorTable(links().getGrossWaterDemandMatrix(), "potential ETr").getValue(activity, month);
+            const double etr =
+                sectorTable(links().getGrossWaterDemandMatrix(), "potential ETr").getValue(activity, month);
             value = runSettings.IRRIGFACTOR(2) * etr;
             if (share != -1.0) value *= share;
             break;
@@ -387,9 +388,7 @@ void agentO::transferCropMixToParcelsB(int content, int month) {
 }
 
 // A value per period: the month is not used.
-void agentO::transferCropMixToParcelsC(int content, int /*month*/) {
-    cropPlan.readContent(parcelList, content);
-}
+void agentO::transferCropMixToParcelsC(int content, int /*month*/) { cropPlan.readContent(parcelList, content); }
 
 void agentO::retrieveDataFromCropMixes(int content) {
     interpretDataRetrieved(content, cropPlan.tempValuesByActivity(content, getNumberOfCropActivities()));

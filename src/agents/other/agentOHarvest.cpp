@@ -110,12 +110,11 @@ void agentO::makePlantYieldsCropWat(std::FILE* /*before*/, std::FILE* /*after*/)
     const CropWater& water = cropWaterModel();
     const SectorLinks& sector = links();
     static const MatrixDouble noSupply;
-    water.computeWaterStress(cropWaterData,
-                             sectorTable(sector.getEffectivePrecipitationMatrix(), "effective precipitation"),
-                             sectorTable(sector.getGrossWaterDemandMatrix(), "potential ETr"),
-                             sectorTable(sector.getFloodFactorMatrix(), "flood factor"),
-                             irrigationAppliedByActivity.getRows() > 0 ? irrigationAppliedByActivity : noSupply,
-                             monthlyWaterRatios);
+    water.computeWaterStress(
+        cropWaterData, sectorTable(sector.getEffectivePrecipitationMatrix(), "effective precipitation"),
+        sectorTable(sector.getGrossWaterDemandMatrix(), "potential ETr"),
+        sectorTable(sector.getFloodFactorMatrix(), "flood factor"),
+        irrigationAppliedByActivity.getRows() > 0 ? irrigationAppliedByActivity : noSupply, monthlyWaterRatios);
     water.computeYieldFactors(cropWaterData, monthlyWaterRatios);
     applyCropWaterYields();
     if (runSettings.isMilpToSave(getAgentID())) writeAllCropWaterDataToFile();
@@ -243,7 +242,7 @@ void agentO::writeWaterUseAndReturns() const {
 }
 
 void agentO::writeAllCropWaterDataToFile() const {
-    CropWaterListing listing{cropWaterModel(), cropWaterData, monthlyWaterRatios, irrigationAppliedByActivity,
+    CropWaterListing listing{cropWaterModel(),      cropWaterData,   monthlyWaterRatios, irrigationAppliedByActivity,
                              irrigationDemandByIPG, supplyShareByIPG};
     listing.path = formatText("%s%sout%stest%sp%d_ca%d_ag%d_CropWaterData.tst", runSettings.getOUTDIR().c_str(), "/",
                               "/", "/", calendar.getCurrentModelPeriod(), getCatchmentID(), getAgentID());
@@ -259,7 +258,8 @@ void agentO::writeAllCropWaterDataToFile() const {
         listing.months = calendar.getNumIrrigationMonths();
         listing.agentMonths = {&D_i, &D_sat, &N_i, &Ext_i, &WPa_i, &S_i};
         // The sector's actual precipitation of the month, the same in every column.
-        listing.precipitation.assign(static_cast<std::size_t>(listing.months), links().getActualPrecipitation(calendar));
+        listing.precipitation.assign(static_cast<std::size_t>(listing.months),
+                                     links().getActualPrecipitation(calendar));
         listing.grossDemand = &sectorTable(links().getGrossWaterDemandMatrix(), "potential ETr");
         listing.effectivePrecipitation =
             &sectorTable(links().getEffectivePrecipitationMatrix(), "effective precipitation");
@@ -282,8 +282,8 @@ void agentO::printIrrigationData() const {
 }
 
 void agentO::printCropWaterTables() const {
-    std::cout << " FarmsteadID: " << getAgentID() << "\n Number of cropping activities:           "
-              << cropWaterData.getRows() << std::endl;
+    std::cout << " FarmsteadID: " << getAgentID()
+              << "\n Number of cropping activities:           " << cropWaterData.getRows() << std::endl;
     cropWaterData.printAll();
     std::cout << " Water deficit by month:" << std::endl;
     monthlyWaterRatios.printAll();

@@ -17,8 +17,7 @@ void agentO::clearCropMixesAndParcels() {
 }
 
 void agentO::assignCropsToParcels() {
-    cropPlan.plantOnPlots(parcelList, getAgentID(),
-                          [this](int key) { return getActivityIdOfZeroLaborActivity(key); });
+    cropPlan.plantOnPlots(parcelList, getAgentID(), [this](int key) { return getActivityIdOfZeroLaborActivity(key); });
     if (runSettings.getTestFlag(TestFlag::CropMixCorrection))
         writeCropMixesToFile(testFileName("AgentCropMix_assigned.tst"));
     checkCropFlagsOfCropMixes(true);
@@ -37,8 +36,8 @@ void agentO::putRoundingLossToFallow(int key, int mixIndex, double loss) {
     const int c = getLpColumnOfZeroLaborActivity(key);
     if (c < 0) return;
     const double area = cropPlan.addLossToFallow(mixIndex, c, loss, runSettings.getPlotSize(),
-                                             {[this, key] { return getActivityIdOfZeroLaborActivity(key); },
-                                              [this, key] { return getPriorityOfZeroLaborActivity(key); }});
+                                                 {[this, key] { return getActivityIdOfZeroLaborActivity(key); },
+                                                  [this, key] { return getPriorityOfZeroLaborActivity(key); }});
     setActivityLevel(c, area);
 }
 
@@ -53,9 +52,7 @@ void agentO::putEmptyParcelsOfSoilToFallow(int key, int mixIndex, int activityId
     putEmptyPlotsOfKeyToFallow(runSettings, parcelList, key, mixIndex, activityId, getAgentID());
 }
 
-void agentO::checkCropFlagsOfCropMixes(bool flag) const {
-    cropPlan.checkHasCrop(flag);
-}
+void agentO::checkCropFlagsOfCropMixes(bool flag) const { cropPlan.checkHasCrop(flag); }
 
 void agentO::checkAllParcelsHaveCrop() const {
     for (const tevraPlotCell* p = parcelList.getFirstPlot(); p != nullptr; p = p->getNextPlot())

@@ -10,12 +10,12 @@
 #include <string>
 
 #include "agents/other/agentO.h"
-#include "crops/CropMorva.h"
 #include "base/ErrorChannel.h"
-#include "base/OutputFile.h"
 #include "base/FormatText.h"
+#include "base/OutputFile.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
+#include "crops/CropMorva.h"
 #include "milp/AgentRightHandSides.h"
 #include "milp/MilpSolutionRecord.h"
 #include "milp/mpPrbl.h"
@@ -79,9 +79,7 @@ void agentO::updateStartPeriodRHS() {
     if (trace) std::printf("test 50 --> DONE <void agentO::updateStartPeriodRHS(void)>\n");
 }
 
-void agentO::resetNegativeRHS() {
-    zeroNegativeRightHandSides(varsRHS, "agent", getAgentID());
-}
+void agentO::resetNegativeRHS() { zeroNegativeRightHandSides(varsRHS, "agent", getAgentID()); }
 
 double agentO::producPlan() {
     if (runSettings.getTestFlag(TestFlag::VerboseDebugging))
@@ -92,15 +90,20 @@ double agentO::producPlan() {
     loadProblemIntoTemplate();
 
     MilpSolutionRecord solution{umf.data(), zrow.data()};
-    const MilpSolveResult solved = t.solveWithDefaultSolver(
-        {.agentId = getAgentID(), .catchmentId = getCatchmentID(), .farmstead = getAgentID(), .solution = &solution,
-         .rowActivities = varsLHS.data(), .shadowPrices = shadowPrices.data(), .rhs = varsRHS.data(),
-         .forcedSolution = &forcedSolution, .allowForced = true});
+    const MilpSolveResult solved = t.solveWithDefaultSolver({.agentId = getAgentID(),
+                                                             .catchmentId = getCatchmentID(),
+                                                             .farmstead = getAgentID(),
+                                                             .solution = &solution,
+                                                             .rowActivities = varsLHS.data(),
+                                                             .shadowPrices = shadowPrices.data(),
+                                                             .rhs = varsRHS.data(),
+                                                             .forcedSolution = &forcedSolution,
+                                                             .allowForced = true});
     const double result = solved.objective;
     if (solved.status == MilpSolveStatus::ForcedSolution) failedMilpStage = 2;
     if (runSettings.getTestFlag(TestFlag::SaveAllMips)) {
-        const std::string name = formatText("./out/mps/milp_%d_%d_%d.mps", getAgentID(), getCatchmentID(),
-                                            calendar.getCurrentModelPeriod());
+        const std::string name =
+            formatText("./out/mps/milp_%d_%d_%d.mps", getAgentID(), getCatchmentID(), calendar.getCurrentModelPeriod());
         t.saveMilpMPS(name.c_str());
     }
     releaseSolverModel();
@@ -182,7 +185,8 @@ void agentO::copyLPdataPrdMode() {
                     if (record.getCropYieldRow() >= 0)
                         t.setValueInMatrix(record.getCropYieldRow(), record.getLpColumn(), -yield);
                     if (record.getStoverYieldRow() >= 0)
-                        t.setValueInMatrix(record.getStoverYieldRow(), record.getLpColumn(), -getExpectedYield(m, l, 1));
+                        t.setValueInMatrix(record.getStoverYieldRow(), record.getLpColumn(),
+                                           -getExpectedYield(m, l, 1));
                 }
             }
             break;

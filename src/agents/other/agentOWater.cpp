@@ -8,9 +8,9 @@
 #include "agents/other/agentO.h"
 #include "agents/shared/CropWaterTable.h"
 #include "agents/shared/WaterExpectations.h"
-#include "crops/CropWater.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
+#include "crops/CropWater.h"
 
 void agentO::clampToLpRange(double& value, int month, const char* format) const {
     clampMonthlyWaterToLpRange(runSettings, value, getAgentID(), month, format);
@@ -38,7 +38,8 @@ double agentO::receiveNetInflows(int month, int addToSector) {
     }
     if (addToSector != 0) links().addMonthlyDeliveredRights(month, net);
     net *= links().getWaterSystemEfficiency();
-    clampToLpRange(net, month, "Debug agent[%d] in <receiveNetInflows>\nN_i[%d] of %f exceeded range[%f]\nSet value to zero\n");
+    clampToLpRange(net, month,
+                   "Debug agent[%d] in <receiveNetInflows>\nN_i[%d] of %f exceeded range[%f]\nSet value to zero\n");
     if (runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen) && getAgentID() <= 2)
         std::printf("\t\t ... updating N_i for Agent[%d] in catchment [%d] with N[month %d]: %4.2f\n", getAgentID(),
                     getCatchmentID(), month, net);
@@ -50,7 +51,8 @@ void agentO::makeWaterSupplyExpectation() {
 }
 
 void agentO::makeWaterSupplyExpectationInMonth(int m) {
-    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) std::printf("test50 --> in function <void agentO::makeWaterSupplyExpectationInMonth()>\n");
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging))
+        std::printf("test50 --> in function <void agentO::makeWaterSupplyExpectationInMonth()>\n");
     const auto i = static_cast<std::size_t>(m);
     const int form = formOfExpectation();
     if (form == 2 || form == 3) {
@@ -70,7 +72,8 @@ void agentO::makeWaterDemandExpectation() {
 }
 
 void agentO::makeWaterDemandExpectationInMonth(int m) {
-    if (runSettings.getTestFlag(TestFlag::VerboseDebugging)) std::printf("test50 --> in function <void agentO::makeWaterDemandExpectationInMonth()>\n");
+    if (runSettings.getTestFlag(TestFlag::VerboseDebugging))
+        std::printf("test50 --> in function <void agentO::makeWaterDemandExpectationInMonth()>\n");
     const int n = expCropWaterIrrDmds.getRows();
     if (n == 0 || m >= expCropWaterIrrDmds.getCols()) return;
     // The sector's crop irrigation demand per hectare by crop-water activity
@@ -89,15 +92,16 @@ void agentO::makeWaterDemandExpectationInMonth(int m) {
 }
 
 void agentO::writeAgentIdColumns(std::FILE* file) const {
-    const int values[11] = {getAgentID(), getCatchmentID(), getSectorID(), -9999, -9999, -9999, -9999, -9999,
-                            typeOfExpectations, -9999, numberOfPlots};
+    const int values[11] = {getAgentID(), getCatchmentID(),   getSectorID(), -9999,        -9999, -9999, -9999,
+                            -9999,        typeOfExpectations, -9999,         numberOfPlots};
     for (int v : values) std::fprintf(file, "%10d\t", v);
 }
 
 void agentO::writeAgtWaterData(int month, std::FILE* wAg) const {
     if (wAg == nullptr)
-        fail("Error: 'writeAgtWaterData' without stream for writing\nCall program with flag -T2 so that stream will "
-             "be openend\n");
+        fail(
+            "Error: 'writeAgtWaterData' without stream for writing\nCall program with flag -T2 so that stream will "
+            "be openend\n");
     if (D_i.empty()) return;
     std::fprintf(wAg, "%10d\t%10d\t%10d\t", 21, calendar.getCurrentModelPeriod(), month);
     writeAgentIdColumns(wAg);
@@ -106,7 +110,8 @@ void agentO::writeAgtWaterData(int month, std::FILE* wAg) const {
                      WPa_i.at(m), links().getReUseCoefficient()})
         std::fprintf(wAg, "%f\t", v);
     for (int a = 0; a < expCropWaterIrrDmds.getRows(); ++a)
-        std::fprintf(wAg, "%f\t", month < expCropWaterIrrDmds.getCols() ? expCropWaterIrrDmds.getValue(a, month) : -1.0);
+        std::fprintf(wAg, "%f\t",
+                     month < expCropWaterIrrDmds.getCols() ? expCropWaterIrrDmds.getValue(a, month) : -1.0);
     std::fprintf(wAg, "\n");
 }
 
@@ -133,8 +138,8 @@ void agentO::createDataForCropWaterModule() {
         return;
     }
     const int months = calendar.getNumIrrigationMonths();
-    buildCropWaterTable(water, umf, columns, [this](int method) { return links().getIrrigationMethodValue(method); },
-                        cropWaterData);
+    buildCropWaterTable(
+        water, umf, columns, [this](int method) { return links().getIrrigationMethodValue(method); }, cropWaterData);
     monthlyWaterRatios.resizeAndFill(rows, months, 0.0);
     if (irrigation) irrigationAppliedByActivity.resizeAndFill(rows, months, 0.0);
     if (runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen)) cropWaterData.printAll();

@@ -6,12 +6,16 @@
 
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
-#include "landscape/p_liste.h"
 #include "kernel/agent.h"
+#include "landscape/p_liste.h"
 
 AssetRegistry::AssetRegistry(const AssetRegistryStyle& style, const agent& owner, const SettingsHandler& runSettings,
                              p_liste& plots, int growthStep, RemovalRule retires)
-    : style(style), owner(owner), runSettings(runSettings), plots(plots), growthStep(growthStep),
+    : style(style),
+      owner(owner),
+      runSettings(runSettings),
+      plots(plots),
+      growthStep(growthStep),
       retires(std::move(retires)) {}
 
 assetInventoryEntry& AssetRegistry::at(int k) {
@@ -60,8 +64,7 @@ int AssetRegistry::add(const std::string& status, int objectID, int Age, int plo
     e.plotRow = plotY;
 
     if (plotX >= 0 && where.attach != 0 && where.layer >= 0)
-        plots.attachAssetToPlot(owner.getAgentID(), k, plotX, plotY, objectID, n * where.capacityPerUnit,
-                                where.layer);
+        plots.attachAssetToPlot(owner.getAgentID(), k, plotX, plotY, objectID, n * where.capacityPerUnit, where.layer);
     ++numInventarizedAssets;
     if (plotX >= 0) trace("Inventarizing attached asset with inventoryID %d\n", k);
     return k;
@@ -102,8 +105,8 @@ void AssetRegistry::trace(const char* what, int k) const {
 
 void AssetRegistry::printLine(int k) const {
     const assetInventoryEntry& e = binv[static_cast<std::size_t>(k)];
-    std::printf("%s No[%3d] ID[%3d] Age[%2d] n[%8.2f] self[%.4f] i[%.4f] PP[%8.2f] plot[%d, %d]\n", e.status.c_str(),
-                k, e.objectID, e.Age, e.n, e.self, e.i, e.PP, e.plotCol, e.plotRow);
+    std::printf("%s No[%3d] ID[%3d] Age[%2d] n[%8.2f] self[%.4f] i[%.4f] PP[%8.2f] plot[%d, %d]\n", e.status.c_str(), k,
+                e.objectID, e.Age, e.n, e.self, e.i, e.PP, e.plotCol, e.plotRow);
     if (style.flushListings) std::fflush(stdout);
 }
 

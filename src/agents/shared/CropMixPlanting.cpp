@@ -79,8 +79,9 @@ double addLossToFallowEntry(crpMixClass& mix, int column, double loss, double pl
     return area;
 }
 
-void checkRoundingLossOfCropMix(const SettingsHandler& runSettings, const crpMixClass& mix, int key, int mixIndex, double areaBefore, double plotSize,
-                                int agentId, const std::function<void(int, int, double)>& putLossToFallow) {
+void checkRoundingLossOfCropMix(const SettingsHandler& runSettings, const crpMixClass& mix, int key, int mixIndex,
+                                double areaBefore, double plotSize, int agentId,
+                                const std::function<void(int, int, double)>& putLossToFallow) {
     double sum = 0.0;
     for (int i = 0; i < mix.getNumberOfActivities(); ++i) sum += mix.getArea(i);
     const double rest = areaBefore - sum;
@@ -192,7 +193,8 @@ void plantCropMixesOnPlots(const SettingsHandler& runSettings, CropMixes& mixes,
     }
 }
 
-void putEmptyPlotsOfKeyToFallow(const SettingsHandler& runSettings, p_liste& parcels, int key, int mixIndex, int activityId, int agentId) {
+void putEmptyPlotsOfKeyToFallow(const SettingsHandler& runSettings, p_liste& parcels, int key, int mixIndex,
+                                int activityId, int agentId) {
     for (tevraPlotCell* p = parcels.getFirstPlot(); p != nullptr; p = p->getNextPlot()) {
         if (parcels.cropKeyOf(p) != key || p->get_hasCrop()) continue;
         if (runSettings.getTestFlag(TestFlag::CropMixCorrection)) {

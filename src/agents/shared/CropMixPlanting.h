@@ -63,8 +63,9 @@ double addLossToFallowEntry(crpMixClass& mix, int column, double loss, double pl
 // Compares the area of a crop mix before rounding with its areas now; a
 // difference of a plot or more goes to fallow (putLossToFallow), smaller
 // ones are logged under test flag 17 with the agent's id.
-void checkRoundingLossOfCropMix(const SettingsHandler& runSettings, const crpMixClass& mix, int key, int mixIndex, double areaBefore, double plotSize,
-                                int agentId, const std::function<void(int, int, double)>& putLossToFallow);
+void checkRoundingLossOfCropMix(const SettingsHandler& runSettings, const crpMixClass& mix, int key, int mixIndex,
+                                double areaBefore, double plotSize, int agentId,
+                                const std::function<void(int, int, double)>& putLossToFallow);
 
 // Puts the crop mixes on the plots: whole plots entry by entry, by
 // priority -1 to 9; the leftovers (areas below a plot, or entries that
@@ -78,7 +79,8 @@ void plantCropMixesOnPlots(const SettingsHandler& runSettings, CropMixes& mixes,
 
 // Every plot of the key without a crop gets the fallow activity, the crop
 // mix index as content 101 and the crop flag.
-void putEmptyPlotsOfKeyToFallow(const SettingsHandler& runSettings, p_liste& parcels, int key, int mixIndex, int activityId, int agentId);
+void putEmptyPlotsOfKeyToFallow(const SettingsHandler& runSettings, p_liste& parcels, int key, int mixIndex,
+                                int activityId, int agentId);
 
 class tevraPlotCell;
 

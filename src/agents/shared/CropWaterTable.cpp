@@ -93,7 +93,8 @@ void applyCropWaterYieldsToTable(MatrixDouble& table, const MatrixDouble& expect
         const int a = static_cast<int>(table.getValue(r, Activity));
         const CropWaterHarvest h = computeCropWaterHarvest(table, r, expected.getValue(a, 0));
         const int price = static_cast<int>(table.getValue(r, PriceColumn));
-        if (price >= 0 && static_cast<std::size_t>(price) < plan.size()) plan[static_cast<std::size_t>(price)] += h.actualTotal;
+        if (price >= 0 && static_cast<std::size_t>(price) < plan.size())
+            plan[static_cast<std::size_t>(price)] += h.actualTotal;
         actual.setValue(a, 0, h.actualYield);
         recordCropWaterHarvest(table, r, h, 0.0);
     }
@@ -115,23 +116,23 @@ double computeIrrigationEfficiency(const CropWater& water, const MatrixDouble& t
 }
 
 const char* const kCropWaterColumnNames[cropwatercol::Loss + 1] = {"CropWaterID",
-                                                                  "areaPlanted",
-                                                                  "lpColumn",
-                                                                  "priceColumn",
-                                                                  "yieldRow",
-                                                                  "irrigationPriority",
-                                                                  "irrigationType",
-                                                                  "plantShare",
-                                                                  "preHarvestCostsPerHa",
-                                                                  "potentialYieldPerHa",
-                                                                  "expectedYieldPerHa",
-                                                                  "actualYieldPerHa",
-                                                                  "potentialTotalProduction",
-                                                                  "expectedTotalProduction",
-                                                                  "actualTotalProduction",
-                                                                  "reductionCoefficientKr",
-                                                                  "yieldReductionFactor",
-                                                                  "totalProductionLoss"};
+                                                                   "areaPlanted",
+                                                                   "lpColumn",
+                                                                   "priceColumn",
+                                                                   "yieldRow",
+                                                                   "irrigationPriority",
+                                                                   "irrigationType",
+                                                                   "plantShare",
+                                                                   "preHarvestCostsPerHa",
+                                                                   "potentialYieldPerHa",
+                                                                   "expectedYieldPerHa",
+                                                                   "actualYieldPerHa",
+                                                                   "potentialTotalProduction",
+                                                                   "expectedTotalProduction",
+                                                                   "actualTotalProduction",
+                                                                   "reductionCoefficientKr",
+                                                                   "yieldReductionFactor",
+                                                                   "totalProductionLoss"};
 
 void writeCropWaterColumnNames(std::ostream& out) {
     for (std::size_t i = 0; i + 1 < std::size(kCropWaterColumnNames); ++i) out << kCropWaterColumnNames[i] << "\t";
@@ -215,11 +216,14 @@ void writeCropWaterListing(const SettingsHandler& runSettings, const CropWaterLi
             for (int r = 0; r < d.table.getRows(); ++r) {
                 const int a = static_cast<int>(d.table.getValue(r, Activity));
                 out << a << "\t" << second(r, a) << "\t";
-                for (int m = 0; m < months; ++m) out << perMonth(r, a, m) << (m + 1 < months || trailingTab ? "\t" : "");
+                for (int m = 0; m < months; ++m)
+                    out << perMonth(r, a, m) << (m + 1 < months || trailingTab ? "\t" : "");
                 out << "\n";
             }
         };
-        const auto cell = [](const MatrixDouble* table, int a, int m) { return table != nullptr ? table->getValue(a, m) : 0.0; };
+        const auto cell = [](const MatrixDouble* table, int a, int m) {
+            return table != nullptr ? table->getValue(a, m) : 0.0;
+        };
         const auto lpColumn = [&](int, int a) { return d.model.getLpColumnOfActivity(a); };
         const auto area = [&](int r, int) { return d.table.getValue(r, Area); };
         std::ostringstream factorText;
@@ -230,10 +234,11 @@ void writeCropWaterListing(const SettingsHandler& runSettings, const CropWaterLi
         section(" ------ Effective Precipitation (in [liter/sec per ha], effective, for each activity) ------ ",
                 "CropWaterID\tLpCol\tMonths ...   Factor OrigUnits 2 Liter/sec:\t\t\t" + factorText.str(), lpColumn,
                 [&](int, int a, int m) { return cell(d.effectivePrecipitation, a, m) * factor; });
-        section(" ------ Plant irrigation demand (in [l/sec per ha], for each activity) ------ ",
-                "CropWaterID\tIrrigationEfficiency\tMonths ...",
-                [&](int r, int) { return d.table.getValue(r, PlantShare); },
-                [&](int, int a, int m) { return cell(d.irrigationDemand, a, m); });
+        section(
+            " ------ Plant irrigation demand (in [l/sec per ha], for each activity) ------ ",
+            "CropWaterID\tIrrigationEfficiency\tMonths ...",
+            [&](int r, int) { return d.table.getValue(r, PlantShare); },
+            [&](int, int a, int m) { return cell(d.irrigationDemand, a, m); });
         section(" ------ Irrigation water supplied (in [l/sec per ha], for each activity) ------ ",
                 "CropWaterID\tArea\tMonths ...", area, [&](int r, int, int m) {
                     const double h = d.table.getValue(r, Area);
@@ -242,13 +247,15 @@ void writeCropWaterListing(const SettingsHandler& runSettings, const CropWaterLi
         section(" ------ Plant irrigation demand (in [l/sec], total production for each activity) ------ ",
                 "CropWaterID\tArea\tMonths ...", area,
                 [&](int r, int a, int m) { return cell(d.irrigationDemand, a, m) * d.table.getValue(r, Area); });
-        section(" ------ Irrigation water supplied (in [l/sec], total production for each activity) ------ ",
-                "CropWaterID\t LpCol\tMonths ...", lpColumn,
-                [&](int r, int, int m) { return d.applied.getValue(r, m); }, false);
-        section(" ------ Monthly k_r values ('water deficits') (Rows: activities as in crop water data, Cols: "
-                "Months) ------ ",
-                "CropWaterID\tLpCol\t Months ...", lpColumn,
-                [&](int r, int, int m) { return d.monthlyKr.getValue(r, m); }, false);
+        section(
+            " ------ Irrigation water supplied (in [l/sec], total production for each activity) ------ ",
+            "CropWaterID\t LpCol\tMonths ...", lpColumn, [&](int r, int, int m) { return d.applied.getValue(r, m); },
+            false);
+        section(
+            " ------ Monthly k_r values ('water deficits') (Rows: activities as in crop water data, Cols: "
+            "Months) ------ ",
+            "CropWaterID\tLpCol\t Months ...", lpColumn, [&](int r, int, int m) { return d.monthlyKr.getValue(r, m); },
+            false);
 
         out << "\n ------ Internal data used for irrigation priority groups ------ \n";
         const auto groups = [&](const char* heading, auto value) {
@@ -260,14 +267,17 @@ void writeCropWaterListing(const SettingsHandler& runSettings, const CropWaterLi
                 out << "\n";
             }
         };
-        groups("        Total irrigation water demands per priority group (Rows: Priority Groups, Cols: Months) ------ ",
-               [&](int g, int m) { return d.groupDemand.getValue(g, m); });
-        groups("        Percentage of demand actually irrigated per priority group (Rows: Priority Groups, Cols: "
-               "Months) ------ ",
-               [&](int g, int m) { return d.groupShare.getValue(g, m); });
-        groups("        Total irrigation water demands actually met per priority group (Rows: Priority Groups, Cols: "
-               "Months) ------ ",
-               [&](int g, int m) { return d.groupDemand.getValue(g, m) * d.groupShare.getValue(g, m); });
+        groups(
+            "        Total irrigation water demands per priority group (Rows: Priority Groups, Cols: Months) ------ ",
+            [&](int g, int m) { return d.groupDemand.getValue(g, m); });
+        groups(
+            "        Percentage of demand actually irrigated per priority group (Rows: Priority Groups, Cols: "
+            "Months) ------ ",
+            [&](int g, int m) { return d.groupShare.getValue(g, m); });
+        groups(
+            "        Total irrigation water demands actually met per priority group (Rows: Priority Groups, Cols: "
+            "Months) ------ ",
+            [&](int g, int m) { return d.groupDemand.getValue(g, m) * d.groupShare.getValue(g, m); });
     }
     out.close();
     if (runSettings.getTestFlag(TestFlag::WaterDetails)) std::cout << " ... DONE " << std::endl;

@@ -51,7 +51,8 @@ crpMixNRU runSoilNutrientSeasonOfNru(const CropSoil& soil, p_liste& parcels, int
             const std::vector<int>& plots = *agent.plotsPerType;
             for (std::size_t s = 0; s < plots.size(); ++s)
                 if (soil.getTableEntryInt(static_cast<int>(s)) != 0 && plots[s] != 0) area += plots[s] * plotSize;
-            if (area > 0.0 && manure / area > 0.0) record.manurePerHectare = manure / area * soil.getTableEntryValue(nru);
+            if (area > 0.0 && manure / area > 0.0)
+                record.manurePerHectare = manure / area * soil.getTableEntryValue(nru);
         }
     }
     record.soilProcess = parcels.getSoilProcessOfNRU(nru);

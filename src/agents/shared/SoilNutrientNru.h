@@ -23,10 +23,10 @@ struct SoilNutrientActivity {
 
 // The agent's side of the season.
 struct SoilNutrientAgent {
-    int agentId = -1;      // named in the division-by-zero message
+    int agentId = -1;  // named in the division-by-zero message
     int catchment = -1;
-    int messageId = -1;    // names the agent in the NRU messages
-    int sectorId = -1;     // handed to the model with modelAgentId
+    int messageId = -1;  // names the agent in the NRU messages
+    int sectorId = -1;   // handed to the model with modelAgentId
     int modelAgentId = -1;
     int numberOfPlots = 0;
     // Plots per soil type, for the manure of TYPE_NRU_ASSIGN 1.
@@ -39,5 +39,4 @@ struct SoilNutrientAgent {
 // run's settings give the plot size and how manure is assigned.
 crpMixNRU runSoilNutrientSeasonOfNru(const CropSoil& soil, p_liste& parcels, int nru,
                                      const std::vector<SoilNutrientActivity>& entries, double stoverAmount,
-                                     double manure, const SoilNutrientAgent& agent,
-                                     const SettingsHandler& runSettings);
+                                     double manure, const SoilNutrientAgent& agent, const SettingsHandler& runSettings);

@@ -16,7 +16,8 @@ bool applyExpectationForm(int form, double lambda, double& e, double a) {
     }
 }
 
-void clampMonthlyWaterToLpRange(const SettingsHandler& runSettings, double& value, int agentId, int month, const char* format) {
+void clampMonthlyWaterToLpRange(const SettingsHandler& runSettings, double& value, int agentId, int month,
+                                const char* format) {
     const double bound = runSettings.getLpUpperBound();
     if (value < 0.0 || value > bound) {
         warn(format, agentId, month, value, bound);
@@ -24,8 +25,8 @@ void clampMonthlyWaterToLpRange(const SettingsHandler& runSettings, double& valu
     }
 }
 
-void boundWaterSupplyExpectation(const SettingsHandler& runSettings, int agentId, int m, double& expectedNet, double& net, double& expectedExternal,
-                                 double& external) {
+void boundWaterSupplyExpectation(const SettingsHandler& runSettings, int agentId, int m, double& expectedNet,
+                                 double& net, double& expectedExternal, double& external) {
     if (runSettings.getTestFlag(TestFlag::CanalRoutingDetails)) {
         std::printf("\n-----------------------------");
         std::printf("\n    test51 --> erw_Ext_i for month[%d]\n", m);

@@ -12,10 +12,11 @@ bool applyExpectationForm(int form, double lambda, double& e, double a);
 
 // A monthly water value outside [0, the LP upper bound] is logged by
 // `format` (agent, month, value, bound) and set to 0.
-void clampMonthlyWaterToLpRange(const SettingsHandler& runSettings, double& value, int agentId, int month, const char* format);
+void clampMonthlyWaterToLpRange(const SettingsHandler& runSettings, double& value, int agentId, int month,
+                                const char* format);
 
 // The end of month m's water supply expectation of an agent: the expected
 // return flows shown under test flag 51, then the expected and actual net
 // supply and return flows kept within the LP range.
-void boundWaterSupplyExpectation(const SettingsHandler& runSettings, int agentId, int m, double& expectedNet, double& net, double& expectedExternal,
-                                 double& external);
+void boundWaterSupplyExpectation(const SettingsHandler& runSettings, int agentId, int m, double& expectedNet,
+                                 double& net, double& expectedExternal, double& external);

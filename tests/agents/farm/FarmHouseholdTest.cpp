@@ -76,7 +76,9 @@ TEST_F(FarmHouseholdTest, InconsistentIdsStopConstructionInTheOrderNetworkPopula
          "populations in 'bdata' and GIS input\n"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(fatalMessageOf([&] { agentF(1, 0, 2, c.population, c.cluster, c.network, 7, 0, -1, {0, 0}, services(), settings()); }),
+        EXPECT_EQ(fatalMessageOf([&] {
+                      agentF(1, 0, 2, c.population, c.cluster, c.network, 7, 0, -1, {0, 0}, services(), settings());
+                  }),
                   c.message);
 }
 
@@ -93,7 +95,7 @@ TEST_F(FarmHouseholdTest, InventorySizeComesFromTheBasicData) {
 }
 
 TEST_F(FarmHouseholdTest, TheTemplateOfAnotherMarketMustFitTheHouseholdsVectors) {
-    auto f = household();  // no template of market 0: vectors of length 0
+    auto f = household();   // no template of market 0: vectors of length 0
     f->setMarketAccess(1);  // market without a template: nothing to check
     EXPECT_EQ(f->getMarketAccess(), 1);
     addFarmTemplate(1);
@@ -138,16 +140,16 @@ TEST_F(FarmHouseholdTest, AccessorsReadWhatTheSettersWrote) {
     f->setObjValueConsumption(8.5);
     f->setObjValueInvestment(9.5);
     f->setObjValueInvestmentLinearPart(10.5);
-    EXPECT_EQ((std::vector<int>{f->getSegmentID(), f->getTypeOfExpectations(), f->getColorInMaps(),
-                                f->getFarmsteadX(), f->getFarmsteadY(), f->getNumberOfFamilyMembers(),
-                                f->getNumberOfPlots(), f->getPlotsPerType(1), f->getPlotsPerType(0),
-                                f->getExitDecision(), f->getNetworkID(), f->getPopulationID(), f->getClusterID()}),
+    EXPECT_EQ((std::vector<int>{f->getSegmentID(), f->getTypeOfExpectations(), f->getColorInMaps(), f->getFarmsteadX(),
+                                f->getFarmsteadY(), f->getNumberOfFamilyMembers(), f->getNumberOfPlots(),
+                                f->getPlotsPerType(1), f->getPlotsPerType(0), f->getExitDecision(), f->getNetworkID(),
+                                f->getPopulationID(), f->getClusterID()}),
               (std::vector<int>{2, 4, 9, 11, 12, 5, 4, 3, 0, -2, 0, 0, 0}));
-    EXPECT_EQ((std::vector<double>{f->getEquityCapital(), f->getLiquidMeans(), f->getTotalAssets(),
-                                   f->getDebtCapital(), f->getDistanceCosts(), f->getObjValueProduction(),
-                                   f->getObjValueMarketing(), f->getObjValueConsumption(), f->getObjValueInvestment(),
-                                   f->getObjValueInvestmentLinearPart(), f->getValueAdded(),
-                                   f->getFactorPaymentBase(), f->getIrrigatedArea()}),
+    EXPECT_EQ((std::vector<double>{f->getEquityCapital(), f->getLiquidMeans(), f->getTotalAssets(), f->getDebtCapital(),
+                                   f->getDistanceCosts(), f->getObjValueProduction(), f->getObjValueMarketing(),
+                                   f->getObjValueConsumption(), f->getObjValueInvestment(),
+                                   f->getObjValueInvestmentLinearPart(), f->getValueAdded(), f->getFactorPaymentBase(),
+                                   f->getIrrigatedArea()}),
               (std::vector<double>{1.5, 3.0, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5, 9.5, 10.5, 0, 0, 0}));
     EXPECT_EQ(f->getSegment(), nullptr);
 }

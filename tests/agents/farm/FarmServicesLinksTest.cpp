@@ -28,8 +28,7 @@ TEST_F(FarmServicesLinksTest, EveryLookUpThroughAnUnsetLinkNamesIt) {
         std::function<void(const FarmServices&)> lookUp;
     };
     const std::vector<Case> cases = {
-        {"the markets", [](FarmServices& v) { v.markets = nullptr; },
-         [](const FarmServices& v) { (void)v.market(0); }},
+        {"the markets", [](FarmServices& v) { v.markets = nullptr; }, [](const FarmServices& v) { (void)v.market(0); }},
         {"the MILP templates", [](FarmServices& v) { v.milpTemplates = nullptr; },
          [](const FarmServices& v) { (void)v.farmTemplate(0); }},
         {"the perennial crops", [](FarmServices& v) { v.permanentCrops = nullptr; },
@@ -66,7 +65,9 @@ TEST_F(FarmServicesLinksTest, EveryLookUpThroughAnUnsetLinkNamesIt) {
 // organisation it sells a product to comes from the producer organisations,
 // and its CAP entitlements from the EU CAP record.
 TEST_F(FarmServicesLinksTest, TheHouseholdsStepsStopAtTheirFirstUnsetLink) {
-    EXPECT_EQ(fatalMessageOf([] { agentF(3, 0, 0, 0, 0, 0, 7, 0, -1, {4, 5}, FarmServices{}, settings()); }),
+    EXPECT_EQ(fatalMessageOf([] {
+                  agentF(3, 0, 0, 0, 0, 0, 7, 0, -1, {4, 5}, FarmServices{}, settings());
+              }),
               missing("the livestock types"));
 
     struct Case {

@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "utilities/TimeHandler.h"
 #include "agents/farm/FarmServices.h"
 #include "agents/farm/agentF.h"
 #include "crops/CropGrowthHandler.h"
@@ -26,6 +25,7 @@
 #include "population/investmentObject.h"
 #include "population/s_liste.h"
 #include "region/RegionTestSupport.h"
+#include "utilities/TimeHandler.h"
 
 namespace farmtest {
 

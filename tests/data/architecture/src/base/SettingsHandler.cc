@@ -8,9 +8,7 @@ SettingsHandler& settings() { return *registered; }
 
 // The forwarders call settings(); they are the accessors, not their users.
 int getSeed() { return settings().getSeed(); }
-bool getTestFlag(int n) {
-    return settings().getTestFlag(n);
-}
+bool getTestFlag(int n) { return settings().getTestFlag(n); }
 const char* INDIR() { return "in/"; }
 
 int SettingsHandler::getSeed() const { return 7; }

@@ -1,5 +1,4 @@
 #include "util/Clock.h"
 
 // The data member is initialised from the free function.
-Clock::Clock()
-    : settings(::settings()) {}
+Clock::Clock() : settings(::settings()) {}
