@@ -465,9 +465,7 @@ def run_tevra_with(tevra, args, cwd, timeout, preexec, sanitized, stdout=None):
     of a plain build) and, when given, another standard output (the run's
     screen output is then not kept)."""
     def child():
-        if sanitized:
-            os.setsid()
-        else:
+        if not sanitized:
             limit_memory()
         if preexec:
             preexec()
@@ -476,9 +474,12 @@ def run_tevra_with(tevra, args, cwd, timeout, preexec, sanitized, stdout=None):
     env["UBSAN_OPTIONS"] = "print_stacktrace=1"
     start = time.time()
     with open(os.devnull, "rb") as stdin:
+        # The sanitizer's build gets a session of its own and no memory limit
+        # (its shadow memory would not fit under one).
         proc = subprocess.Popen([tevra] + args, cwd=cwd, stdin=stdin,
                                 stdout=subprocess.PIPE if stdout is None else stdout, stderr=subprocess.PIPE,
-                                env=env, preexec_fn=child)
+                                env=env, preexec_fn=child if preexec or not sanitized else None,
+                                start_new_session=sanitized)
         try:
             out, err = proc.communicate(timeout=timeout)
             status = proc.returncode
@@ -562,23 +563,7 @@ def limit_memory():
 
 
 def run_tevra(tevra, args, cwd, timeout, sanitized):
-    env = dict(os.environ)
-    env["ASAN_OPTIONS"] = "detect_leaks=0:allocator_may_return_null=1:abort_on_error=0"
-    env["UBSAN_OPTIONS"] = "print_stacktrace=1"
-    start = time.time()
-    with open(os.devnull, "rb") as stdin:
-        proc = subprocess.Popen([tevra] + args, cwd=cwd, stdin=stdin, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, env=env,
-                                preexec_fn=None if sanitized else limit_memory,
-                                start_new_session=sanitized)
-        try:
-            out, err = proc.communicate(timeout=timeout)
-            status = proc.returncode
-        except subprocess.TimeoutExpired:
-            os.killpg(proc.pid, signal.SIGKILL)
-            out, err = proc.communicate()
-            status = None
-    return status, out.decode("utf-8", "replace"), err.decode("utf-8", "replace"), time.time() - start
+    return run_tevra_with(tevra, args, cwd, timeout, None, sanitized)
 
 
 def snapshot(out_dir):

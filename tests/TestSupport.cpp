@@ -21,6 +21,25 @@ std::string readFile(const std::filesystem::path& path) {
     return ss.str();
 }
 
+std::string replaceOnLine(const std::string& text, int line, const std::string& from, const std::string& to,
+                          bool& replaced) {
+    std::istringstream lines(text);
+    std::string out;
+    int number = 0;
+    replaced = false;
+    for (std::string current; std::getline(lines, current);) {
+        if (++number == line) {
+            const auto at = current.find(from);
+            if (at != std::string::npos) {
+                current.replace(at, from.size(), to);
+                replaced = true;
+            }
+        }
+        out += current + "\n";
+    }
+    return out;
+}
+
 void writeFile(const std::filesystem::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;

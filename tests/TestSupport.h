@@ -21,6 +21,11 @@ namespace testsupport {
 
 std::string readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const std::string& text);
+// `text` with the first `from` on line `line` (counted from 1) replaced by
+// `to`, every line ending in a line feed; `replaced` says whether that line
+// held `from` (a one-value change of an input file).
+std::string replaceOnLine(const std::string& text, int line, const std::string& from, const std::string& to,
+                          bool& replaced);
 
 // Path of a fixture file: tests/data/<relative>.
 std::string dataPath(const std::string& relative);

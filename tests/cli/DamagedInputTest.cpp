@@ -77,20 +77,8 @@ std::string damaged(const std::string& text, const Damage& d) {
         }
         case Edit::ReplaceOnLine: break;
     }
-    std::istringstream lines(text);
-    std::string out;
-    int number = 0;
     bool replaced = false;
-    for (std::string line; std::getline(lines, line);) {
-        if (++number == d.line) {
-            const auto at = line.find(d.from);
-            if (at != std::string::npos) {
-                line.replace(at, std::string(d.from).size(), d.to);
-                replaced = true;
-            }
-        }
-        out += line + "\n";
-    }
+    std::string out = testsupport::replaceOnLine(text, d.line, d.from, d.to, replaced);
     EXPECT_TRUE(replaced) << "the damage does not apply: " << d;
     return out;
 }

@@ -61,20 +61,8 @@ std::ostream& operator<<(std::ostream& os, const FileChange& c) {
 std::ostream& operator<<(std::ostream& os, const ChangedValue& c) { return os << c.scenario << "/" << c.change; }
 
 std::string changed(const std::string& text, const FileChange& c) {
-    std::istringstream lines(text);
-    std::string out;
-    int number = 0;
     bool replaced = false;
-    for (std::string line; std::getline(lines, line);) {
-        if (++number == c.line && !replaced) {
-            const auto at = line.find(c.from);
-            if (at != std::string::npos) {
-                line.replace(at, std::string(c.from).size(), c.to);
-                replaced = true;
-            }
-        }
-        out += line + "\n";
-    }
+    std::string out = testsupport::replaceOnLine(text, c.line, c.from, c.to, replaced);
     EXPECT_TRUE(replaced) << "the change does not apply: " << c;
     return out;
 }
