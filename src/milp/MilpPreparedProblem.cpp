@@ -220,17 +220,20 @@ void MilpPreparedProblem::checkNumbersForEngine(const CoinPackedMatrix& matrix, 
     }
     // One pass without branches over the vectors; the pass that names the
     // first number refused runs only when one is.
-    bool allUsable = true;
+    // (The comparisons are taken as 0 or 1 and combined bitwise, so that
+    // every one is evaluated without a branch.)
+    const auto bit = [](bool b) { return static_cast<unsigned>(b); };
+    unsigned allUsable = 1;
     constexpr double kLargestFinite = std::numeric_limits<double>::max();
     for (std::size_t i = 0; i < at(ncols); ++i) {
-        allUsable &= (std::fabs(dobj[i]) < kLargestEngineNumber) & (std::fabs(dclo[i]) <= kLargestFinite) &
-                     (std::fabs(dcup[i]) <= kLargestFinite);
+        allUsable &= bit(std::fabs(dobj[i]) < kLargestEngineNumber) & bit(std::fabs(dclo[i]) <= kLargestFinite) &
+                     bit(std::fabs(dcup[i]) <= kLargestFinite);
     }
     for (std::size_t i = 0; i < at(nrows); ++i) {
-        allUsable &= ((drlo[i] == -infinity) | (std::fabs(drlo[i]) < kLargestEngineNumber)) &
-                     ((drup[i] == infinity) | (std::fabs(drup[i]) < kLargestEngineNumber));
+        allUsable &= (bit(drlo[i] == -infinity) | bit(std::fabs(drlo[i]) < kLargestEngineNumber)) &
+                     (bit(drup[i] == infinity) | bit(std::fabs(drup[i]) < kLargestEngineNumber));
     }
-    if (allUsable) return;
+    if (allUsable != 0) return;
     for (int c = 0; c < ncols; ++c) {
         const std::size_t i = at(c);
         if (!usableByEngine(dobj[i])) refuse(formatText("the objective coefficient of column %d", c), dobj[i]);
