@@ -43,12 +43,20 @@ void DynamicRiverFlows::loadRiverFlows(const std::string& fileName) {
 }
 
 void DynamicRiverFlows::warnOfYearsWithoutRecord(const std::string& fileName, const TimeHandler& calendar) const {
-    // Each period looks up its own year; a southern series keeps irrigation
-    // months 6 to 11 in the year before.
+    // The years the run looks up: each period's own year (its yearly
+    // expectation), and the year of each of its irrigation months, which the
+    // run's calendar walks month by month from the period's start month, so
+    // that a month past December falls in the next year; a southern series
+    // keeps irrigation months 6 to 11 in the year before.
     std::set<int> years;
+    const int months = calendar.getNumIrrigationMonths();
     for (int p = 0; p < calendar.getTotalPeriods(); ++p) {
-        years.insert(calendar.getStartYear() + p);
-        if (!northernHemisphere && calendar.getNumIrrigationMonths() > 6) years.insert(calendar.getStartYear() + p - 1);
+        const int periodYear = calendar.getStartYear() + p;
+        years.insert(periodYear);
+        for (int m = 0; m < months; ++m) {
+            const int year = periodYear + (calendar.getStartMonth() - 1 + m) / 12;
+            years.insert(!northernHemisphere && m > 5 ? year - 1 : year);
+        }
     }
     for (int i = 0; i < riverIDs.length(); ++i) {
         const int riverId = static_cast<int>(riverIDs.getValue(0, i));

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "base/ErrorChannel.h"
+#include "utilities/TimeHandler.h"
 #include "water/DynamicRiverFlows.h"
 
 using testsupport::capturedStdout;
@@ -128,4 +130,69 @@ TEST_F(RiverFlowSeriesTest, CopyTakesTheListsButNotTheGridsAndClearingKeepsTheEa
     EXPECT_EQ(series.getNumberOfYears(), 0);
     EXPECT_EQ(series.getNumberOfRivers(), 0);
     EXPECT_EQ(series.getEarliestYear(), 2000);
+}
+
+// A river without a record for a year the run looks up is warned of, once
+// per river and year: the period's own year and the year of every irrigation
+// month, so a season that runs past December needs the next year too.
+TEST_F(RiverFlowSeriesTest, AYearThatTheRunLooksUpWithoutARecordIsWarnedOf) {
+    struct Case {
+        const char* name;
+        const char* timeFile;      // start, stop, periods, irrigation start, stop, count, northern
+        const char* series;        // header: first year, years, rivers, northern
+        std::vector<int> records;  // years with a record of river 7
+        std::vector<int> warned;   // years the warning names
+    };
+    const Case cases[] = {
+        {"April to September, every year there",
+         "2020 4 1\n2022 3 31\n2\n4\n9\n6\n1\n",
+         "2020 3 1 1\n",
+         {2020, 2021, 2022},
+         {}},
+        {"April to September, the second year missing",
+         "2020 4 1\n2022 3 31\n2\n4\n9\n6\n1\n",
+         "2020 3 1 1\n",
+         {2020, 2020, 2022},
+         {2021}},
+        {"April to September does not need the year after the last period",
+         "2020 4 1\n2022 3 31\n2\n4\n9\n6\n1\n",
+         "2020 3 1 1\n",
+         {2020, 2021, 2021},
+         {}},
+        {"October to March needs the year after the last period",
+         "2020 10 1\n2022 9 30\n2\n10\n3\n6\n1\n",
+         "2020 3 1 1\n",
+         {2020, 2021, 2021},
+         {2022}},
+        {"a southern season of eight months needs the year before",
+         "2021 4 1\n2022 3 31\n1\n4\n11\n8\n0\n",
+         "2020 2 1 0\n",
+         {2021, 2021},
+         {2020}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::writeFile(dir / "time.dat", c.timeFile);
+        TimeHandler calendar;
+        testing::internal::CaptureStdout();
+        calendar.readTimeHandler((dir / "time.dat").string());
+        testing::internal::GetCapturedStdout();
+        std::string text = c.series;
+        for (const int year : c.records) text += record(7, year, 0);
+        DynamicRiverFlows flows{settings()};
+        testsupport::writeFile(dir / "series.dat", text);
+        testing::internal::CaptureStdout();
+        flows.loadRiverFlows((dir / "series.dat").string());
+        testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStderr();
+        flows.warnOfYearsWithoutRecord((dir / "series.dat").string(), calendar);
+        const std::string err = testing::internal::GetCapturedStderr();
+        std::size_t count = 0;
+        for (std::size_t at = err.find("has no record"); at != std::string::npos;
+             at = err.find("has no record", at + 1))
+            ++count;
+        EXPECT_EQ(count, c.warned.size()) << err;
+        for (const int year : c.warned)
+            EXPECT_NE(err.find("no record for river 7 in " + std::to_string(year)), std::string::npos) << err;
+    }
 }
