@@ -16,7 +16,6 @@ scripts/setup.sh tests installs both; without either the test fails.
 """
 import concurrent.futures
 import pathlib
-import re
 import shutil
 import subprocess
 import sys
@@ -123,7 +122,7 @@ def same_value(loaded, written):
     return float(loaded) == float(written) or (loaded != loaded and written.lower().endswith("nan"))
 
 
-def check_file(path, label, plain_frames):
+def check_file(path, label):
     """Loads one file in Python, checks it against the program's text, and
     returns what it loaded: {kind: frame}, or the error's message."""
     try:
@@ -299,7 +298,7 @@ def main():
             if not paths:
                 fail(f"{scenario} {variant}: no output file")
             for path in paths:
-                python[path] = check_file(path, f"{scenario} {variant}", None)
+                python[path] = check_file(path, f"{scenario} {variant}")
         # A table loads with the same names and values with and without -T82
         # (the code column aside, which holds the label under -T82).
         for scenario in scenarios:
