@@ -26,6 +26,13 @@ A table under "<!-- check literals -->" documents a variant the reference
 scenarios do not write: each of its names must stand in a string literal of
 the program's sources (src/).
 
+Every check comment names with load=TABLE the table of scripts/tevra_tables.tsv
+whose names the loaders give: the documented names (the last backticked name
+of each column, after "(none)" where the header writes none) must be those of
+one of the table's record lines, from the table's first column on, and every
+record line must stand in a table of the docs. A comment "check names-only"
+checks only that (a table whose files the header and row checks do not read).
+
 Inputs. Every field table of docs/inputs.md stands under a comment
 
   <!-- check-input reader=SRCFILE[,SRCFILE..] -->
@@ -231,6 +238,8 @@ def check_outputs(doc, tevra, workdir, findings, names_file=ROOT / "scripts" / "
                 if not any(re.fullmatch(name_pattern(name), word) for word in literals):
                     findings.append("%s: column `%s` is written nowhere in src/" % (where, name))
             continue
+        if attrs.get("names-only"):
+            continue  # a table no reference run checks beyond the loaders' names
         scenario = attrs.get("scenario")
         pattern = attrs.get("file")
         if not scenario or not pattern:

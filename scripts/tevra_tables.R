@@ -99,6 +99,7 @@ tevra_fields <- function(line) {
 tevra_scan <- function(path, table) {
   lines <- readLines(path, warn = FALSE)
   style <- table[[1]]$header
+  if (style == "matrices") return(tevra_scan_matrices(path, table, lines))
   firsts <- unique(vapply(table, function(r) r$columns[[1]]$name, ""))
   rows <- list()
   headers <- list()
@@ -122,6 +123,49 @@ tevra_scan <- function(path, table) {
     headers[length(rows)] <- list(header)
   }
   list(rows = rows, headers = headers, ids = ids)
+}
+
+# The matrices' values are all written with decimals; titles and text lines
+# have a word or a whole number first.
+tevra_is_matrix_row <- function(fields) {
+  all(grepl(".", fields, fixed = TRUE) & !is.na(suppressWarnings(as.numeric(fields))))
+}
+
+# The rows of the final file's matrices, each as fields: the kind, the
+# matrix's place (network and KOMM, or network ID), the row's number in its
+# matrix, then the row's values. The network matrices come first, four per
+# network; the exit matrices follow, three per network.
+tevra_scan_matrices <- function(path, table, lines) {
+  network <- vapply(table, function(r) r$columns[[2]]$name == "network", TRUE)
+  network_kinds <- vapply(table[network], function(r) r$code, "")
+  exit_kinds <- vapply(table[!network], function(r) r$code, "")
+  rows <- list()
+  current <- NULL
+  networks <- -1
+  exits <- 0
+  for (line in lines[nzchar(trimws(lines))]) {
+    fields <- tevra_fields(line)
+    if (tevra_is_matrix_row(fields)) {
+      if (is.null(current)) tevra_stop("%s: values before the first matrix title", path)
+      rows[[length(rows) + 1]] <- c(current$kind, current$place, as.character(current$count), fields)
+      current$count <- current$count + 1
+      next
+    }
+    if (length(fields) != 2 || !grepl("^-?[0-9]+$", fields[2])) {
+      current <- NULL
+      next
+    }
+    if (fields[1] %in% network_kinds) {
+      if (fields[1] == network_kinds[1]) networks <- networks + 1
+      current <- list(kind = fields[1], place = c(as.character(networks), fields[2]), count = 0)
+    } else if (grepl("^[0-9]+$|.* in network:$", fields[1])) {
+      current <- list(kind = exit_kinds[exits %% length(exit_kinds) + 1], place = fields[2], count = 0)
+      exits <- exits + 1
+    } else {
+      current <- NULL
+    }
+  }
+  list(rows = rows, headers = vector("list", length(rows)), ids = NULL)
 }
 
 tevra_records <- function(path) {

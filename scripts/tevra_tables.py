@@ -157,6 +157,8 @@ def _scan(path, table):
     with open(path, errors="replace") as f:
         lines = f.read().splitlines()
     style = table[0].header
+    if style == "matrices":
+        return _scan_matrices(path, table, lines), None
     firsts = {r.columns[0].name for r in table}
     rows, header, ids = [], None, None
     for number, line in enumerate(lines):
@@ -174,6 +176,54 @@ def _scan(path, table):
             continue
         rows.append((fields, header))
     return rows, ids
+
+
+def _is_matrix_row(fields):
+    # The matrices' values are all written with decimals; titles and text
+    # lines have a word or a whole number first.
+    return all("." in f and _is_number(f) for f in fields)
+
+
+def _is_number(text):
+    try:
+        float(text)
+        return True
+    except ValueError:
+        return False
+
+
+def _scan_matrices(path, table, lines):
+    """The rows of the final file's matrices, each as fields: the kind, the
+    matrix's place (network and KOMM, or network ID), the row's number in
+    its matrix, then the row's values. The network matrices come first, four
+    per network; the exit matrices follow, three per network."""
+    network_kinds = [r.code for r in table if r.columns[1].name == "network"]
+    exit_kinds = [r.code for r in table if r.columns[1].name != "network"]
+    rows, current, networks, exits = [], None, -1, 0
+    for line in lines:
+        if not line.strip():
+            continue
+        fields = _fields(line)
+        if _is_matrix_row(fields):
+            if current is None:
+                raise TableError("%s: values before the first matrix title" % path)
+            kind, place, count = current
+            rows.append(([kind] + place + [str(count)] + fields, None))
+            current = (kind, place, count + 1)
+            continue
+        if len(fields) != 2 or not re.fullmatch(r"-?\d+", fields[1]):
+            current = None  # a line of text
+            continue
+        if fields[0] in network_kinds:
+            if fields[0] == network_kinds[0]:
+                networks += 1
+            current = (fields[0], [str(networks), fields[1]], 0)
+        elif re.fullmatch(r"\d+|.* in network:", fields[0]):
+            current = (exit_kinds[exits % len(exit_kinds)], [fields[1]], 0)
+            exits += 1
+        else:
+            current = None
+    return rows
 
 
 def records(path):

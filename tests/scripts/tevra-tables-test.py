@@ -3,8 +3,8 @@ every output file of every reference scenario (each examples/<name> with an
 args file), run as it is, with -T82, and with the flags that add tables
 (-T2 -T6 -T22 -T68) without and with -T82: by record kind, every data row
 once and in order, every column named, each value the number (or the code)
-the program wrote; the files that are not tables are refused with what they
-are. The two languages give the same names and the same values, and the same
+the program wrote (the final file's matrices: each row under its title); the
+files that are not tables are refused with what they are. The two languages give the same names and the same values, and the same
 messages. Small changed copies show the errors: a -T82 header that names a
 column otherwise than the docs, a mixed table loaded without a kind, an
 unknown kind, a row that fits no column list.
@@ -16,6 +16,7 @@ scripts/setup.sh tests installs both; without either the test fails.
 """
 import concurrent.futures
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -97,6 +98,48 @@ def program_rows(path):
     return rows
 
 
+FINAL_TITLES = {"Users": "Users", "Area": "Area", "TotalGM": "TotalGM", "ValueAdd": "ValueAdd",
+                "possible planning errors in network:": "planningErrors",
+                "voluntary exits in network:": "voluntaryExits", "forced exits in network:": "forcedExits",
+                "15": "forcedExits"}
+
+
+def final_rows(path):
+    """The final file's matrix rows (every field a number with decimals),
+    each as the kind of the matrix whose title stands above it, then its
+    values. The title "14" is the planning errors' before the voluntary
+    exits'."""
+    rows, kind, fourteen = [], None, 0
+    for line in path.read_text().splitlines():
+        fields = [f.strip() for f in line.split("\t") if f.strip()]
+        if not fields:
+            continue
+        if all("." in f and is_number(f) for f in fields):
+            rows.append([kind] + fields)
+        elif len(fields) == 2 and re.fullmatch(r"-?\d+", fields[1]):
+            if fields[0] == "14":
+                kind = ("planningErrors", "voluntaryExits")[fourteen % 2]
+                fourteen += 1
+            else:
+                kind = FINAL_TITLES.get(fields[0])
+        else:
+            kind = None
+    return rows
+
+
+def _places(frame, lead):
+    """The number of rows of each matrix of a kind (its place: the columns
+    between the kind and the row's number)."""
+    sizes = []
+    previous = None
+    for place in frame.iloc[:, 1:lead - 1].itertuples(index=False):
+        if place != previous:
+            sizes.append(0)
+            previous = place
+        sizes[-1] += 1
+    return sizes
+
+
 def run(scenario, variant, work):
     source = REPO / "examples" / scenario
     folder = work / scenario / variant
@@ -136,7 +179,8 @@ def check_file(path, label):
             return message
         fail(f"{label} {path.name}: {message}")
         return message
-    rows = program_rows(path)
+    final = path.name.endswith("diffFinal.out")
+    rows = final_rows(path) if final else program_rows(path)
     if not rows and kinds:
         fail(f"{label} {path.name}: kinds {kinds} in a file without data rows")
     coded = bool(tevra_tables._table_of(path)[0].code)
@@ -147,6 +191,13 @@ def check_file(path, label):
         names = list(frame.columns)
         if len(set(names)) != len(names) or not all(isinstance(n, str) and n for n in names):
             fail(f"{label} {path.name} {kind}: the columns are not all named once: {names}")
+        if final and mine:
+            # The kind, the matrix's place and the row's number come first.
+            lead = frame.shape[1] - len(mine[0]) + 1
+            if frame.iloc[:, lead - 1].tolist() != [n for size in _places(frame, lead) for n in range(size)]:
+                fail(f"{label} {path.name} {kind}: the rows are not numbered 0, 1, ... in each matrix")
+            frame = frame.iloc[:, [0] + list(range(lead, frame.shape[1]))]
+            names = list(frame.columns)
         if frame.shape != (len(mine), len(mine[0]) if mine else 0):
             fail(f"{label} {path.name} {kind}: loaded {frame.shape}, the program wrote "
                  f"{len(mine)} rows of {len(mine[0]) if mine else 0} fields")
