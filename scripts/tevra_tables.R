@@ -101,28 +101,26 @@ tevra_scan <- function(path, table) {
   style <- table[[1]]$header
   if (style == "matrices") return(tevra_scan_matrices(path, table, lines))
   firsts <- unique(vapply(table, function(r) r$columns[[1]]$name, ""))
-  rows <- list()
-  headers <- list()
-  header <- NULL
+  fields <- lapply(lines, tevra_fields)
+  first <- vapply(fields, function(f) f[1], "")
+  data <- nzchar(trimws(lines))
   ids <- NULL
-  for (number in seq_along(lines)) {
-    line <- lines[number]
-    if (!nzchar(trimws(line))) next
-    fields <- tevra_fields(line)
-    if (style == "sectors") {
-      if (number == 1) {
-        ids <- fields[-(1:2)]
-        next
-      }
-      if (number == 2 && fields[1] == "Reuse:") next
-    } else if (style == "named" && fields[1] %in% firsts) {
-      header <- fields
-      next
+  header_at <- integer(0)
+  if (style == "sectors") {
+    if (length(lines) >= 1 && data[1]) {
+      ids <- fields[[1]][-(1:2)]
+      data[1] <- FALSE
     }
-    rows[[length(rows) + 1]] <- fields
-    headers[length(rows)] <- list(header)
+    if (length(lines) >= 2 && data[2] && first[2] == "Reuse:") data[2] <- FALSE
+  } else if (style == "named") {
+    header_at <- which(data & first %in% firsts)
+    data[header_at] <- FALSE
   }
-  list(rows = rows, headers = headers, ids = ids)
+  at <- which(data)
+  # Each data row with the header line above it (NULL when there is none).
+  above <- findInterval(at, header_at)
+  headers <- lapply(above, function(i) if (i == 0) NULL else fields[[header_at[i]]])
+  list(rows = fields[at], headers = headers, ids = ids)
 }
 
 # The matrices' values are all written with decimals; titles and text lines
