@@ -26,7 +26,8 @@ tevra_names_file <- local({
     arg <- grep("^--file=", commandArgs(FALSE), value = TRUE)
     here <- if (length(arg)) dirname(sub("^--file=", "", arg[1])) else "scripts"
   }
-  file.path(here, "tevra_tables.tsv")
+  # An absolute path, so that the names are found after a change of folder.
+  file.path(normalizePath(here, mustWork = FALSE), "tevra_tables.tsv")
 })
 
 tevra_stop <- function(...) stop(sprintf(...), call. = FALSE)
