@@ -169,7 +169,10 @@ tevra_scan_matrices <- function(path, table, lines) {
 
 tevra_records <- function(path) {
   table <- tevra_table_of(path)
-  scan <- tevra_scan(path, table)
+  tevra_kinds(table, tevra_scan(path, table))
+}
+
+tevra_kinds <- function(table, scan) {
   if (length(scan$rows) == 0) return(character(0))
   if (!nzchar(table[[1]]$code)) return(table[[1]]$table)
   unique(vapply(scan$rows, function(f) f[1], ""))
@@ -303,7 +306,7 @@ tevra_numbers <- function(values) {
 tevra_load <- function(path, record = NULL) {
   table <- tevra_table_of(path)
   scan <- tevra_scan(path, table)
-  kinds <- tevra_records(path)
+  kinds <- tevra_kinds(table, scan)
   has_code <- nzchar(table[[1]]$code)
   if (is.null(record)) {
     if (length(unique(vapply(table, tevra_kind, ""))) > 1) {

@@ -232,6 +232,10 @@ def records(path):
     begin with data."""
     table = _table_of(path)
     rows, _ = _scan(path, table)
+    return _kinds(table, rows)
+
+
+def _kinds(table, rows):
     kinds = []
     for fields, _header in rows:
         kind = fields[0] if table[0].code else table[0].table
@@ -245,7 +249,7 @@ def load(path, record=None):
     docs. `record` is a code or label; a table of one kind needs none."""
     table = _table_of(path)
     rows, ids = _scan(path, table)
-    kinds = records(path)
+    kinds = _kinds(table, rows)
     if record is None:
         if len(table) > 1 and len({r.kind for r in table}) > 1:
             raise TableError("%s: the table mixes record kinds %s; give one of them" %
