@@ -333,6 +333,21 @@ def check_errors(work, irrigated):
         if r != message:
             fail(f"{what}: R says {r!r}, Python {message!r}")
 
+    # From the shell: a mixed table's kinds, a table, an error with status 1.
+    u, p_plain = headers / "valleyu01.out", plain / "valleyp01.out"
+    misspelt = fixture / "valleyp01.out"
+    for command in ([sys.executable, str(SCRIPTS / "tevra_tables.py")], [RSCRIPT, str(SCRIPTS / "tevra_tables.R")]):
+        tool = pathlib.Path(command[-1]).name
+        for args, status, words in (([u], 0, ["DecisionVariables\nObjectiveFunction"]),
+                                    ([p_plain], 0, ["AgentID", "AssetSales"]),
+                                    ([u, "ObjectiveFunction"], 0, ["ObjectiveFunction0"]),
+                                    ([misspelt], 1, ["tevra_tables: ", "'CashFlow'"])):
+            shown = subprocess.run(command + [str(a) for a in args], stdout=subprocess.PIPE,
+                                   stderr=subprocess.STDOUT, text=True)
+            if shown.returncode != status or not all(w in shown.stdout for w in words):
+                fail(f"{tool} {' '.join(pathlib.Path(str(a)).name for a in args)}: status {shown.returncode}, "
+                     f"expected {status} and {words}:\n{shown.stdout[:500]}")
+
 
 def main():
     scenarios = sorted(p.parent.name for p in (REPO / "examples").glob("*/args"))
