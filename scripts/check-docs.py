@@ -16,7 +16,11 @@ directory, at least one):
   order, must be the names of the table's column "column (-T82 header)",
   leaving out the columns documented without a name ("(none)", "(no name)");
 - rows=REGEX: every line matching REGEX (at least one) is a data row; its
-  number of fields must be the number of documented columns.
+  number of fields must be the number of documented columns;
+- the first file name of the section's heading (`out/<stub>p<nn>.out`) must
+  fit one of those files: <stub> the scenario's stub, <nn>, <pp> and <mm> a
+  two-digit number (or a spin-up round's -1, -2, ...), any other <...> a
+  whole number, [...] an optional part.
 A table row whose "#" ends with ".." documents a block of columns repeated per
 item: its name holds "<i>" (or another <...>) where the header writes the
 item's number, and repeat= gives, in order, how many columns each such block
@@ -214,8 +218,53 @@ def run_scenario(tevra, name, workdir):
     return out
 
 
+def heading_above(lines, number):
+    """The "## " heading above line `number` (1-based), or None."""
+    for l in reversed(lines[:number - 1]):
+        if l.startswith("## "):
+            return l
+    return None
+
+
+def file_name_pattern(name, stub):
+    """A file name of a heading as a regex: <stub> the scenario's stub, <nn>,
+    <pp> and <mm> a two-digit number (or a spin-up round's -1, -2, ...), any
+    other <...> a whole number; [...] an optional part."""
+    regex = ""
+    for part in re.split(r"(<[^>]*>|\[|\])", name):
+        if part == "<stub>":
+            regex += re.escape(stub)
+        elif part in ("<nn>", "<pp>", "<mm>"):
+            regex += r"(?:\d\d|-\d+)"
+        elif part.startswith("<"):
+            regex += r"-?\d+"
+        elif part == "[":
+            regex += "(?:"
+        elif part == "]":
+            regex += ")?"
+        else:
+            regex += re.escape(part)
+    return regex
+
+
+def check_file_names(where, heading, scenario, out, files, findings):
+    """The first file name of the section's heading must fit a file the
+    run wrote for the check."""
+    names = re.findall(r"`([^`]+)`", heading or "")
+    if not names:
+        findings.append(where + ": no file name in the heading above the check comment")
+        return
+    stub = next((a[2:] for a in example_args(scenario) if a.startswith("-N")), scenario)
+    regex = file_name_pattern(names[0], stub)
+    written = [os.path.relpath(f, str(out)) for f in files]
+    if not any(re.fullmatch(regex, w) for w in written):
+        findings.append("%s: the heading's file name `%s` fits no file of the run (%s)" %
+                        (where, names[0], ", ".join(written[:3])))
+
+
 def check_outputs(doc, tevra, workdir, findings, names_file=ROOT / "scripts" / "tevra_tables.tsv"):
     text = doc.read_text()
+    lines_of_doc = text.splitlines()
     literals = None
     loaders = loader_names(names_file)
     matched = set()
@@ -250,6 +299,7 @@ def check_outputs(doc, tevra, workdir, findings, names_file=ROOT / "scripts" / "
         if not files:
             findings.append("%s: scenario %s wrote no file %s" % (where, scenario, pattern))
             continue
+        check_file_names(where, heading_above(lines_of_doc, line), scenario, out, files, findings)
         repeat = [int(x) for x in str(attrs.get("repeat", "")).split(",") if x]
         # The files of the pattern together: each must hold what it holds in
         # the documented form, and together they must show the table.
