@@ -242,7 +242,7 @@ const Figure figures[] = {
     // its members at least 120; its members deliver their plans' product:
     // 200 x 3, 150 x 1 + 200 x 2, 150 x 3 and 150 x 2 + 200 x 1 (household 5
     // grows vegetables on its hectare of soil type 0 with the unit of drip
-    // irrigation its investment plan of period 1 bought).
+    // irrigation its investment plan of period 2 bought).
     {"MemberPrice", "producer_organisation", "files/out/valley2BusinessResultsOfProducerOrganization0.out", "",
      "^0\\s+0\\s", 2, 120.0, 5e-7},
     {"ObjectiveValue", "producer_organisation", "files/out/valley2BusinessResultsOfProducerOrganization0.out", "",
