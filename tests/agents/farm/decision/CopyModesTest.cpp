@@ -48,6 +48,14 @@ protected:
         for (int r = 0; r < 5; ++r) f->setRHS(r, rhs[r]);
         return f;
     }
+    // A household that buys animals: 1000 h of labour, 500 money units.
+    std::unique_ptr<agentF> stockFarm() {
+        auto f = household();
+        const double rhs[] = {10.0, 1000.0, 8000.0, 1e6, 0.0};
+        for (int r = 0; r < 5; ++r) f->setRHS(r, rhs[r]);
+        f->setLiquidMeans(500.0);
+        return f;
+    }
 };
 
 // Worked out by hand: annuity factor (10 years, 6 %) 0.1358680, debt
@@ -444,10 +452,7 @@ TEST_F(CopyModesTest, AWholeInvestmentTheEngineReturnsWithRoundOffIsBookedWhole)
     templates[1][0] = std::make_unique<mpPrbl>(settings(), globalTimeHandler, 1, 0);
     templates[1][0]->LP_readInputFromFile(path, 1);
     templates[1][0]->resetToOrigMatrix();
-    auto f = household();
-    const double rhs[] = {10.0, 1000.0, 8000.0, 1e6, 0.0};
-    for (int r = 0; r < 5; ++r) f->setRHS(r, rhs[r]);
-    f->setLiquidMeans(500.0);
+    auto f = stockFarm();
     testsupport::capturedStdout([&] { f->investPlan(1); });
     f->implementInvestmentPlan();
     EXPECT_EQ(f->getHerd().getNumUnits(), 3);
@@ -564,10 +569,7 @@ TEST_F(CopyModesTest, AnAnimalTheEngineReturnsJustBelowOneIsBoughtAndPaidOnce) {
         catalogue = {cow};
         testengines::ScriptedEngineScope scripted(mpPrbl::getDefaultSolver());
         testengines::engineScript().columns = {{kInvestmentColumn, below}};
-        auto f = household();
-        const double rhs[] = {10.0, 1000.0, 8000.0, 1e6, 0.0};
-        for (int r = 0; r < 5; ++r) f->setRHS(r, rhs[r]);
-        f->setLiquidMeans(500.0);
+        auto f = stockFarm();
         testsupport::capturedStdout([&] { f->investPlan(1); });
         f->implementInvestmentPlan();
         EXPECT_EQ(f->getHerd().getNumUnits(), 1);
