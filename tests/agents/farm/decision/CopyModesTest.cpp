@@ -496,8 +496,8 @@ TEST_F(CopyModesTest, ASizeOnTheMinimumIsBookedWhicheverSideOfItTheEngineReturns
         ASSERT_EQ(f->milpLink().umf().at(kInvestmentColumn), c.x);
         f->implementInvestmentPlan();
         EXPECT_EQ(f->milpLink().umf().at(kInvestmentColumn), c.booked);
-        ASSERT_EQ(f->getNumberOfInventarizedAssets(), c.booked > 0.0 ? 1 : 0);
-        if (c.booked > 0.0) {
+        EXPECT_EQ(f->getNumberOfInventarizedAssets(), c.booked > 0.0 ? 1 : 0);
+        if (c.booked > 0.0 && f->getNumberOfInventarizedAssets() == 1) {
             EXPECT_EQ(f->getAssetUnits(0), c.booked);
         }
         EXPECT_DOUBLE_EQ(f->getLiquidMeans(), 8000.0 - 600.0 * c.booked);
