@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseChain.h"
 #include "TestSupport.h"
 
 namespace {
@@ -99,6 +100,69 @@ constexpr double household4SupplyJune2021 =
     (household4RightsJune2021 + redistributedShareJune2021) / lowerValleyReuseJune2021;
 constexpr double household5SupplyJune2021 =
     (household5RightsJune2021 + redistributedShareJune2021) / lowerValleyReuseJune2021;
+
+// The figures of the succession scenario, the same on both engines: the
+// rows of the panel p (and of the exit panel xp), the segment table a, the
+// event lines and the narrative of the yearly household step. The segment
+// table counts the closures at a retirement (-8, -9) as voluntary exits.
+// Ages, years and codes are written as whole numbers.
+constexpr double wholeNumber = 0.0;
+constexpr int expectedRemainingLifetime = firstValue + 23;
+constexpr int ageOfHead = firstValue + 24;
+constexpr int migrationDecision = firstValue + 14;
+#define SUCCESSION_FIGURES(s)                                                                            \
+    /* farmstead 1: 55 after the first step, 57 after the third: postponed twice (the son 16 and 17), */ \
+    /* the son succeeds at 18 */                                                                         \
+    {"PostponingHeadAgeInPeriod2", s, "files/out/valleyp02.out", "", HOUSEHOLD_ROW("01", "2"), ageOfHead,       \
+     54 + 2, wholeNumber},                                                                                              \
+    {"PostponedLifetimeInPeriod1", s, "files/out/valleyp01.out", "", HOUSEHOLD_ROW("01", "2"),                  \
+     expectedRemainingLifetime, 55 - (54 + 1), wholeNumber},                                                            \
+    {"SuccessorAvailableInYears", s, "stdout", "", "^Potential successor available in", 4, 18 - (15 + 1), wholeNumber},  \
+    {"SuccessorAvailableInYearsPeriod2", s, "stdout", "End of period +1 ", "^Potential successor available in", \
+     4, 18 - (15 + 2), wholeNumber},                                                                                    \
+    {"SuccessorHeadAgeInPeriod3", s, "files/out/valleyp03.out", "", HOUSEHOLD_ROW("01", "2"), ageOfHead,        \
+     15 + 3, wholeNumber},                                                                                              \
+    {"SuccessorLifetimeInPeriod3", s, "files/out/valleyp03.out", "", HOUSEHOLD_ROW("01", "2"),                  \
+     expectedRemainingLifetime, 55 - (15 + 3), wholeNumber},                                                            \
+    /* farmstead 2: the head dies at 70 (period 2); his son, 42, heads the farm, the son's wife becomes */      \
+    /* the head's spouse (career 5 to 8) */                                                                     \
+    {"DyingHeadAgeInPeriod1", s, "files/out/valleyp01.out", "", HOUSEHOLD_ROW("01", "5"), ageOfHead, 68 + 1,    \
+     wholeNumber},                                                                                              \
+    {"LifetimeWithSuccessorInPeriod1", s, "files/out/valleyp01.out", "", HOUSEHOLD_ROW("01", "5"),              \
+     expectedRemainingLifetime, 99 - (40 + 1), wholeNumber},                                                            \
+    {"HeadAfterDeathAgeInPeriod2", s, "files/out/valleyp02.out", "", HOUSEHOLD_ROW("01", "5"), ageOfHead,       \
+     40 + 2, wholeNumber},                                                                                              \
+    {"HeadAfterDeathLifetimeInPeriod2", s, "files/out/valleyp02.out", "", HOUSEHOLD_ROW("01", "5"),             \
+     expectedRemainingLifetime, 55 - (40 + 2), wholeNumber},                                                            \
+    {"HeadDiedMember", s, "files/out/valleyHouseholdEvents0_2.tst", "", "^2\\s+\\S+\\s+died", 1, 0, wholeNumber},       \
+    {"NewHeadMember", s, "files/out/valleyHouseholdEvents0_2.tst", "", "^2\\s+\\S+\\s+new household head", 1,  \
+     2, wholeNumber},                                                                                                   \
+    {"NewHeadCareer", s, "files/out/valleyHouseholdEvents0_2.tst", "", "^2\\s+\\S+\\s+new household head", 5,  \
+     1, wholeNumber},                                                                                                   \
+    {"NewSpouseMember", s, "files/out/valleyHouseholdEvents0_2.tst", "", "new spouse of household head", 1, 3,  \
+     wholeNumber},                                                                                              \
+    {"NewSpouseCareer", s, "files/out/valleyHouseholdEvents0_2.tst", "", "new spouse of household head", 7, 8,  \
+     wholeNumber},                                                                                              \
+    /* farmstead 3: the head must retire at 65 (period 2), nobody qualifies: -8; its lifetime stays that */    \
+    /* of period 1 */                                                                                           \
+    {"NoCandidateExitCode", s, "files/out/valleyxp02.out", "", HOUSEHOLD_ROW("01", "1"), migrationDecision, -8, \
+     wholeNumber},                                                                                              \
+    {"NoCandidateHeadAge", s, "files/out/valleyxp02.out", "", HOUSEHOLD_ROW("01", "1"), ageOfHead, 63 + 2, wholeNumber}, \
+    {"NoCandidateLifetime", s, "files/out/valleyxp02.out", "", HOUSEHOLD_ROW("01", "1"),                        \
+     expectedRemainingLifetime, 65 - (63 + 1), wholeNumber},                                                            \
+    {"RetirementExitsInPeriod2", s, "files/out/valleya02.out", "", "^15\\s", 5, 1, wholeNumber},                            \
+    {"HouseholdsLeftInPeriod2", s, "files/out/valleya02.out", "", "^15\\s", 3, 4 - 1, wholeNumber},                     \
+    /* farmstead 4: the head must retire at 67 (period 4); his son, 34, fails the income of 1000000: -9, */     \
+    /* the old head stays head */                                                                               \
+    {"SonAsSuccessorLifetimeInPeriod3", s, "files/out/valleyp03.out", "", HOUSEHOLD_ROW("01", "4"),             \
+     expectedRemainingLifetime, 99 - (30 + 3), wholeNumber},                                                            \
+    {"EconomicCheckExitCode", s, "files/out/valleyxp04.out", "", HOUSEHOLD_ROW("01", "4"), migrationDecision,   \
+     -9, wholeNumber},                                                                                                  \
+    {"EconomicCheckHeadAge", s, "files/out/valleyxp04.out", "", HOUSEHOLD_ROW("01", "4"), ageOfHead, 63 + 4,    \
+     wholeNumber},                                                                                              \
+    {"EconomicCheckMinimumIncome", s, "stdout", "End of period +3 ", "^MinInc", 1, 1000000, 5e-3},              \
+    {"RetirementExitsInPeriod4", s, "files/out/valleya04.out", "", "^15\\s", 5, 1, wholeNumber},                            \
+    {"HouseholdsLeftInPeriod4", s, "files/out/valleya04.out", "", "^15\\s", 3, 4 - 2, wholeNumber},
 
 const Figure figures[] = {
     // dry: the wheat price path 100, 110, ... (entry p for period p); wheat
@@ -249,16 +313,42 @@ const Figure figures[] = {
      "^0\\s+0\\s", 3, (200.0 - 120.0) * (200 * 3 + (150 * 1 + 200 * 2) + 150 * 3 + (150 * 2 + 200 * 1)), 5e-7},
     {"MembersPriceOfPeriod3", "producer_organisation", "files/out/valleyu03.out", "", HOUSEHOLD_ROW("03", "1"),
      firstValue, 120.0, 5e-5},
+
+    // succession: the full demography; ages at the start (cluster files):
+    // farmstead 1 (AgentID 2) head 54 (career 1) and son 15 (career 6);
+    // farmstead 2 (AgentID 5) head 68 (career 2, dies at 70) and son 40
+    // with his wife; farmstead 3 (AgentID 1) head 63 (career 3, must
+    // retire at 65) and his wife; farmstead 4 (AgentID 4) head 63 (career 4,
+    // must retire at 67) and son 30. Each period's step adds a year before
+    // its tests; a son may take over from 18 (priority 1, the others -1).
+    // Career 1 wishes to retire from 55 (probability 1.0) and must at 75,
+    // so its expected remaining lifetime counts to 55 (the threshold 1.0);
+    // careers 2 to 6 reach 70, 65, 67 and 99.
+    SUCCESSION_FIGURES("succession") SUCCESSION_FIGURES("succession_J1")
+    // The head's age at planning (before the period's step) is the
+    // right-hand side of row 8 in every problem of the household
+    // (production problem of period 1, farmsteads 1 and 2).
+    {"HeadAgeInTheProblemOfFarmstead1", "succession_milp_age", "files/out/test/valley_0_1Production5MIPOSL.mps", "",
+     "^\\s*RHS\\s+R0000008\\s", 2, 54.0, wholeNumber},
+    {"HeadAgeInTheProblemOfFarmstead2", "succession_milp_age", "files/out/test/valley_0_2Production5MIPOSL.mps", "",
+     "^\\s*RHS\\s+R0000008\\s", 2, 68.0, wholeNumber},
+    {"HeadAgeInTheInvestmentProblemOfFarmstead4", "succession_milp_age", "files/out/test/valley_0_4Investment4MIP.mps",
+     "", "^\\s*RHS\\s+R0000008\\s", 2, 63.0, wholeNumber},
 };
 
 #undef HOUSEHOLD_ROW
+#undef SUCCESSION_FIGURES
 #undef WATER_ROW
 
 class ReferenceFigure : public ::testing::TestWithParam<Figure> {};
 
 TEST_P(ReferenceFigure, OutputHoldsTheFigureDerivedFromTheInputs) {
     const Figure& f = GetParam();
-    const std::string path = testsupport::dataPath(std::string("cli/scenario_") + f.scenario + "/expected/" + f.file);
+    // A case that does not hold the file inherits it from its parent.
+    const auto chain = clicases::chainOf(testsupport::dataPath("cli"), std::string("scenario_") + f.scenario);
+    const auto found = clicases::inheritedPath(chain, f.file);
+    ASSERT_TRUE(found.has_value()) << "no case of the chain of scenario_" << f.scenario << " holds " << f.file;
+    const std::string path = found->string();
     std::istringstream text(testsupport::readFile(path));
     const std::regex anchor(f.anchor);
     const std::regex row(f.row);

@@ -42,6 +42,7 @@
 #include <utility>
 #include <vector>
 
+#include "CaseChain.h"
 #include "TableComparison.h"
 #include "TestSupport.h"
 
@@ -75,11 +76,7 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
     return s;
 }
 
-std::string trimmed(const std::string& s) {
-    const std::size_t first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
+using clicases::trimmed;
 
 std::string mask(std::string text, const fs::path& caseDir, const fs::path& outDir) {
     text = replaceAll(text, outDir.string(), "@OUT@");
@@ -96,27 +93,12 @@ std::string mask(std::string text, const fs::path& caseDir, const fs::path& outD
     return text;
 }
 
-// The folders a case is made of, the case itself first, then its parent, the
-// parent's parent and so on. Throws on a missing parent or a loop.
-std::vector<fs::path> chainOf(const std::string& name) {
-    std::vector<fs::path> chain;
-    std::set<std::string> seen;
-    for (std::string current = name;;) {
-        if (!seen.insert(current).second) throw std::runtime_error("the parents of case " + name + " form a loop");
-        const fs::path dir = kCasesDir / current;
-        if (!fs::is_directory(dir)) throw std::runtime_error("case " + name + ": no folder " + dir.string());
-        chain.push_back(dir);
-        if (!fs::exists(dir / "parent")) return chain;
-        current = trimmed(readFile(dir / "parent"));
-    }
-}
+std::vector<fs::path> chainOf(const std::string& name) { return clicases::chainOf(kCasesDir, name); }
 
-// The expected file at `relative` (below expected/) that the chain gives:
-// the first folder holding it wins.
 std::optional<std::string> inherited(const std::vector<fs::path>& chain, const std::string& relative) {
-    for (const fs::path& dir : chain)
-        if (fs::is_regular_file(dir / "expected" / relative)) return readFile(dir / "expected" / relative);
-    return std::nullopt;
+    const std::optional<fs::path> path = clicases::inheritedPath(chain, relative);
+    if (!path) return std::nullopt;
+    return readFile(*path);
 }
 
 std::vector<std::string> caseNames() {
