@@ -367,6 +367,35 @@ TEST_F(RunEnvironmentTest, AFileBeyondTheSizeLimitStopsTheRunNamingTheReason) {
     EXPECT_FALSE(fs::exists(out / "out" / "valley.lock"));
 }
 
+TEST_F(RunEnvironmentTest, TheProducerOrganisationsMpsFilesGoBelowTheWorkingFolderAndAFailedOneIsNamed) {
+    // Under test flag 78 the producer organisation saves its problems under
+    // ./out/mps/ of the working folder. Where that folder is missing each
+    // save is warned of, naming its file and the system's reason, and the
+    // run completes.
+    const fs::path scenario = kValley.parent_path() / "producer_organisation";
+    for (const bool folderMade : {false, true}) {
+        const fs::path work = dir / (folderMade ? "with-folder" : "without-folder");
+        fs::create_directories(folderMade ? work / "out" / "mps" : work);
+        const std::string workText = work.string();
+        TevraRun run(
+            work / "run", {"-T43", "-T78"}, false, {},
+            [workText] {
+                if (::chdir(workText.c_str()) != 0) _exit(126);
+            },
+            scenario);
+        EXPECT_EQ(run.wait(), 0) << run.err();
+        EXPECT_NE(run.log().find("completed"), std::string::npos) << run.log();
+        const std::string failed = "Error when writing ./out/mps/ProdOrgMilp_0_1.mps\nNo such file or directory\n";
+        if (folderMade) {
+            EXPECT_TRUE(fs::is_regular_file(work / "out" / "mps" / "ProdOrgMilp_0_1.mps"));
+            EXPECT_EQ(run.err().find("Error when writing"), std::string::npos) << run.err();
+        } else {
+            EXPECT_NE(run.err().find(failed), std::string::npos) << run.err();
+            EXPECT_NE(run.log().find(failed), std::string::npos) << run.log();
+        }
+    }
+}
+
 #if !defined(__SANITIZE_ADDRESS__)
 // Under the sanitizers the run cannot be tested without descriptors: the
 // undefined-behaviour check of a virtual call probes memory through a pipe,
