@@ -13,14 +13,16 @@
 
 #include "base/ErrorChannel.h"
 #include "base/FormatText.h"
+#include "base/ResultTable.h"
 
 namespace {
-// The descriptor under a file opened by openWrittenFile and the reason of
-// its first failed write.
+// The descriptor under a file opened by openWrittenFile, the reason of its
+// first failed write and, for a result table, the check of its numbers.
 struct WriteTarget {
     int fd = -1;
     int firstError = 0;
     const std::FILE* file = nullptr;
+    std::unique_ptr<NonFiniteScan> scan;
 };
 
 // The open written files by their C file; an entry goes when its file is
@@ -32,6 +34,7 @@ std::unordered_map<const std::FILE*, WriteTarget*>& writeTargets() {
 
 ssize_t writeToTarget(void* cookie, const char* data, std::size_t size) {
     auto* target = static_cast<WriteTarget*>(cookie);
+    if (target->scan) target->scan->feed(data, size);
     std::size_t done = 0;
     while (done < size) {
         const ssize_t n = ::write(target->fd, data + done, size - done);
@@ -70,6 +73,13 @@ int firstWriteError(const std::FILE* file) {
 // first failed write's when it is known, else the last system error when
 // there is one, else a plain input/output error.
 int reasonOrIoError() { return errno != 0 ? errno : EIO; }
+
+// The message on a number that is not finite in a result table written so
+// far (empty: none, or no result table).
+std::string nonFiniteFinding(const std::FILE* file) {
+    const auto it = writeTargets().find(file);
+    return it != writeTargets().end() && it->second->scan ? it->second->scan->finding() : std::string();
+}
 int reasonOrIoError(const std::FILE* file) {
     if (const int first = firstWriteError(file); first != 0) return first;
     return reasonOrIoError();
@@ -94,7 +104,10 @@ void failWriting(const char* format, ...) {
     fail("%s", text.c_str());
 }
 
-std::FILE* openWrittenFile(const std::string& path, const char* mode) {
+namespace {
+// openWrittenFile, with the check of a result table's numbers when `rows`
+// is given.
+std::FILE* openTarget(const std::string& path, const char* mode, const ResultRows* rows) {
     const std::string m(mode);
     const bool plain = m.find_first_not_of("wab") != std::string::npos || m.empty() || (m[0] != 'w' && m[0] != 'a');
     if (plain) return std::fopen(path.c_str(), mode);
@@ -103,6 +116,7 @@ std::FILE* openWrittenFile(const std::string& path, const char* mode) {
     if (fd < 0) return nullptr;
     auto target = std::make_unique<WriteTarget>();
     target->fd = fd;
+    if (rows != nullptr) target->scan = std::make_unique<NonFiniteScan>(path, *rows);
     const cookie_io_functions_t functions{nullptr, &writeToTarget, &seekTarget, &closeTarget};
     std::FILE* file = ::fopencookie(target.get(), m[0] == 'a' ? "a" : "w", functions);
     if (file == nullptr) {
@@ -115,6 +129,13 @@ std::FILE* openWrittenFile(const std::string& path, const char* mode) {
     writeTargets()[file] = target.release();
     return file;
 }
+}  // namespace
+
+std::FILE* openWrittenFile(const std::string& path, const char* mode) { return openTarget(path, mode, nullptr); }
+
+std::FILE* openWrittenFile(const std::string& path, const char* mode, const ResultRows& rows) {
+    return openTarget(path, mode, &rows);
+}
 
 void closeWrittenFile(std::FILE* file, const std::string& path) {
     if (file == nullptr) return;
@@ -123,9 +144,11 @@ void closeWrittenFile(std::FILE* file, const std::string& path) {
     errno = 0;
     if (std::fflush(file) != 0 && reason == 0) reason = reasonOrIoError(file);
     if (std::ferror(file) != 0 && reason == 0) reason = reasonOrIoError(file);
+    const std::string finding = nonFiniteFinding(file);
     errno = 0;
     if (std::fclose(file) != 0 && reason == 0) reason = reasonOrIoError();
     if (reason != 0) failOnWriteError(path, reason);
+    if (!finding.empty()) fail("%s", finding.c_str());
 }
 
 void closeWrittenFile(FileHandle& file, const std::string& path) { closeWrittenFile(file.release(), path); }
@@ -137,9 +160,13 @@ void flushWrittenFile(std::FILE* file, const std::string& path) {
     errno = 0;
     if (std::fflush(file) != 0 && reason == 0) reason = reasonOrIoError(file);
     if (reason != 0) failOnWriteError(path, reason);
+    if (const std::string finding = nonFiniteFinding(file); !finding.empty()) fail("%s", finding.c_str());
 }
 
 OutputFile::OutputFile(const std::string& path, const char* mode) : handle(openWrittenFile(path, mode)), name(path) {}
+
+OutputFile::OutputFile(const std::string& path, const char* mode, const ResultRows& rows)
+    : handle(openWrittenFile(path, mode, rows)), name(path) {}
 
 OutputFile::OutputFile(OutputFile&& other) noexcept : handle(std::move(other.handle)), name(std::move(other.name)) {}
 

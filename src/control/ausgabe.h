@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/OutputFile.h"
+#include "base/ResultTable.h"
 #include "base/RunContext.h"
 #include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
@@ -49,6 +50,9 @@ public:
 
 private:
     static OutputFile openOrFail(const std::string& name, const char* message = "Error when writing %s\n");
+    // The same for a result table whose rows are `rows`.
+    static OutputFile openOrFail(const std::string& name, const ResultRows& rows,
+                                 const char* message = "Error when writing %s\n");
     int currentFileNumber() const;
     bool hasInfix() const;
 
