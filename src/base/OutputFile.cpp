@@ -8,12 +8,19 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <utility>
 
 #include "base/ErrorChannel.h"
 #include "base/FormatText.h"
 #include "base/ResultTable.h"
+#include "base/RunContext.h"
+
+// The result tables the run has opened so far, by path.
+struct StartedRunTables {
+    std::set<std::string> paths;
+};
 
 namespace {
 // The descriptor under a file opened by openWrittenFile, the reason of its
@@ -233,4 +240,11 @@ void closeWrittenStream(std::ofstream& out, const std::string& path) {
     out.std::ofstream::close();
     if (out.fail() && reason == 0) reason = reasonOrIoError();
     if (reason != 0) failOnWriteError(path, reason);
+}
+
+OutputFile openRunTable(const std::string& path, const ResultRows& rows) {
+    const bool started = !currentRunContext().runTables.made().paths.insert(path).second;
+    OutputFile file(path, started ? "a" : "w", rows);
+    if (!file) failWriting("Error when writing to %s\n", path.c_str());
+    return file;
 }

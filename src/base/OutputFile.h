@@ -92,5 +92,11 @@ private:
     std::string name;
 };
 
+// Opens a result table that the run's writers extend one write after
+// another (base/ResultTable.h): for writing (emptied) at the run's first open
+// of `path`, for appending afterwards. An open that fails stops the run:
+// "Error when writing to <path>" and the system's reason.
+OutputFile openRunTable(const std::string& path, const ResultRows& rows);
+
 // Closes a written stream through the check.
 void closeWrittenStream(std::ofstream& out, const std::string& path);

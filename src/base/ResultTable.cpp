@@ -5,16 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 #include <utility>
-
-#include "base/OutputFile.h"
-#include "base/RunContext.h"
-
-// The result tables the run has opened so far, by path.
-struct StartedRunTables {
-    std::set<std::string> paths;
-};
 
 namespace {
 
@@ -229,11 +220,4 @@ void NonFiniteScan::report(std::size_t field) {
     message = "Error: a number that is not finite (" + value + ") in the result table " + table + ": " + record +
               ", column " + std::to_string(field) + columnName(field) + (owner.empty() ? "" : ", " + owner) +
               ", period " + period + "\n";
-}
-
-OutputFile openRunTable(const std::string& path, const ResultRows& rows) {
-    const bool started = !currentRunContext().runTables.made().paths.insert(path).second;
-    OutputFile file(path, started ? "a" : "w", rows);
-    if (!file) failWriting("Error when writing to %s\n", path.c_str());
-    return file;
 }

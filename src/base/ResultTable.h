@@ -6,7 +6,7 @@
 //
 // - A run's tables hold its own rows only. A table that many writers extend
 //   through the run, each opening it for appending, starts empty at the
-//   run's first write to it (openRunTable), so that a second run into the
+//   run's first write to it (openRunTable, base/OutputFile.h), so that a second run into the
 //   same folder, or a run after an interrupted one, writes what a fresh run
 //   writes.
 // - A run that completes holds only finite numbers in them. The bytes of a
@@ -22,8 +22,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-class OutputFile;
 
 // What the rows of one result table hold, so that the message on a number
 // that is not finite can name them. Fields are the blank-separated words of
@@ -112,9 +110,3 @@ private:
     int blockRow = 0;
     std::string message;
 };
-
-// Opens a result table that the run's writers extend one write after
-// another: for writing (emptied) at the run's first open of `path`, for
-// appending afterwards. An open that fails stops the run: "Error when
-// writing to <path>" and the system's reason.
-OutputFile openRunTable(const std::string& path, const ResultRows& rows);

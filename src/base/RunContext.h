@@ -68,7 +68,7 @@ public:
     RunPart<SettingsHandler> settings;          // base/SettingsHandler.cpp
     RunPart<LandMarketParameters> landMarket;   // base/LandMarketParameters.cpp
     RunPart<InputScanState> inputScan;          // base/ErrorChannel.cpp
-    RunPart<StartedRunTables> runTables;        // base/ResultTable.cpp
+    RunPart<StartedRunTables> runTables;        // base/OutputFile.cpp
     RunPart<TimeHandler> calendar;              // utilities/TimeHandler.cpp
     RunPart<RandomGenerator> random;            // control/RandomNumbers.cpp
     RunPart<SolverState> solver;                // milp/SolverDriver.cpp
