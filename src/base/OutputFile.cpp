@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <exception>
+#include <map>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -17,9 +18,12 @@
 #include "base/ResultTable.h"
 #include "base/RunContext.h"
 
-// The result tables the run has opened so far, by path.
+// The result tables of the run: those its writers extend (openRunTable)
+// once started, and the lines each table written so far holds, so that a
+// table opened again for appending goes on counting its lines.
 struct StartedRunTables {
     std::set<std::string> paths;
+    std::map<std::string, long> lines;
 };
 
 namespace {
@@ -81,11 +85,29 @@ int firstWriteError(const std::FILE* file) {
 // there is one, else a plain input/output error.
 int reasonOrIoError() { return errno != 0 ? errno : EIO; }
 
+// The lines of a result table written so far in this run (0: none, or no
+// run).
+long linesWritten(const std::string& path) {
+    const RunContext* context = findCurrentRunContext();
+    const StartedRunTables* tables = context != nullptr ? context->runTables.get() : nullptr;
+    if (tables == nullptr) return 0;
+    const auto it = tables->lines.find(path);
+    return it != tables->lines.end() ? it->second : 0;
+}
+
 // The message on a number that is not finite in a result table written so
-// far (empty: none, or no result table).
-std::string nonFiniteFinding(const std::FILE* file) {
+// far (empty: none, or no result table); at its close (`closing`) its last
+// line is checked too, and its lines are kept for the next time it is opened
+// for appending.
+std::string nonFiniteFinding(const std::FILE* file, bool closing) {
     const auto it = writeTargets().find(file);
-    return it != writeTargets().end() && it->second->scan ? it->second->scan->finding() : std::string();
+    if (it == writeTargets().end() || !it->second->scan) return {};
+    NonFiniteScan& scan = *it->second->scan;
+    if (!closing) return scan.finding();
+    scan.finish();
+    std::string finding = scan.finding();
+    if (RunContext* context = findCurrentRunContext()) context->runTables.made().lines[scan.table()] = scan.lines();
+    return finding;
 }
 int reasonOrIoError(const std::FILE* file) {
     if (const int first = firstWriteError(file); first != 0) return first;
@@ -123,7 +145,8 @@ std::FILE* openTarget(const std::string& path, const char* mode, const ResultRow
     if (fd < 0) return nullptr;
     auto target = std::make_unique<WriteTarget>();
     target->fd = fd;
-    if (rows != nullptr) target->scan = std::make_unique<NonFiniteScan>(path, *rows);
+    if (rows != nullptr)
+        target->scan = std::make_unique<NonFiniteScan>(path, *rows, m[0] == 'a' ? linesWritten(path) : 0);
     const cookie_io_functions_t functions{nullptr, &writeToTarget, &seekTarget, &closeTarget};
     std::FILE* file = ::fopencookie(target.get(), m[0] == 'a' ? "a" : "w", functions);
     if (file == nullptr) {
@@ -151,7 +174,7 @@ void closeWrittenFile(std::FILE* file, const std::string& path) {
     errno = 0;
     if (std::fflush(file) != 0 && reason == 0) reason = reasonOrIoError(file);
     if (std::ferror(file) != 0 && reason == 0) reason = reasonOrIoError(file);
-    const std::string finding = nonFiniteFinding(file);
+    const std::string finding = nonFiniteFinding(file, true);
     errno = 0;
     if (std::fclose(file) != 0 && reason == 0) reason = reasonOrIoError();
     if (reason != 0) failOnWriteError(path, reason);
@@ -167,7 +190,7 @@ void flushWrittenFile(std::FILE* file, const std::string& path) {
     errno = 0;
     if (std::fflush(file) != 0 && reason == 0) reason = reasonOrIoError(file);
     if (reason != 0) failOnWriteError(path, reason);
-    if (const std::string finding = nonFiniteFinding(file); !finding.empty()) fail("%s", finding.c_str());
+    if (const std::string finding = nonFiniteFinding(file, false); !finding.empty()) fail("%s", finding.c_str());
 }
 
 OutputFile::OutputFile(const std::string& path, const char* mode) : handle(openWrittenFile(path, mode)), name(path) {}

@@ -109,8 +109,8 @@ ResultRows finalFile() {
 }
 }  // namespace resultRows
 
-NonFiniteScan::NonFiniteScan(std::string tableIn, ResultRows rowsIn)
-    : table(std::move(tableIn)), rows(std::move(rowsIn)) {}
+NonFiniteScan::NonFiniteScan(std::string table, ResultRows rowsIn, long linesBefore)
+    : tableName(std::move(table)), rows(std::move(rowsIn)), lineNumber(linesBefore) {}
 
 void NonFiniteScan::feed(const char* data, std::size_t size) {
     const char* end = data + size;
@@ -127,12 +127,9 @@ void NonFiniteScan::feed(const char* data, std::size_t size) {
     }
 }
 
-const std::string& NonFiniteScan::finding() {
-    if (!line.empty() && message.empty()) {
-        checkLine();
-        line.clear();
-    }
-    return message;
+void NonFiniteScan::finish() {
+    if (!line.empty() && message.empty()) checkLine();
+    line.clear();
 }
 
 std::string_view NonFiniteScan::word(std::size_t field) const {
@@ -217,7 +214,7 @@ void NonFiniteScan::report(std::size_t field) {
         period = rows.periodField > 0 ? std::string(word(static_cast<std::size_t>(rows.periodField)))
                                       : std::to_string(rows.period);
     }
-    message = "Error: a number that is not finite (" + value + ") in the result table " + table + ": " + record +
+    message = "Error: a number that is not finite (" + value + ") in the result table " + tableName + ": " + record +
               ", column " + std::to_string(field) + columnName(field) + (owner.empty() ? "" : ", " + owner) +
               ", period " + period + "\n";
 }

@@ -83,14 +83,21 @@ ResultRows finalFile();
 // The check of one result table's bytes as they are written.
 class NonFiniteScan {
 public:
-    NonFiniteScan(std::string table, ResultRows rows);
+    // `linesBefore`: the lines the table holds already (a table opened for
+    // appending), from which its lines are counted.
+    NonFiniteScan(std::string table, ResultRows rows, long linesBefore = 0);
 
     // The next bytes of the table.
     void feed(const char* data, std::size_t size);
-    // The message on the first number that is not finite, once the bytes
-    // written so far are checked (a last line without its line end counts as
-    // a line); empty when there is none.
-    const std::string& finding();
+    // The end of the table: a last line without its line end is checked as
+    // a line.
+    void finish();
+    // The message on the first number that is not finite in the lines
+    // checked so far; empty when there is none.
+    const std::string& finding() const { return message; }
+    const std::string& table() const { return tableName; }
+    // The lines checked, those before included.
+    long lines() const { return lineNumber; }
 
 private:
     void checkLine();
@@ -99,7 +106,7 @@ private:
     std::string columnName(std::size_t field);
     std::string_view word(std::size_t field) const;
 
-    std::string table;
+    std::string tableName;
     ResultRows rows;
     std::string line;
     std::string header;

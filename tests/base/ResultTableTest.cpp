@@ -114,6 +114,7 @@ TEST_F(ResultTableTest, ATableOfTheRunStartsEmptyAtTheRunsFirstWriteAndThenGrows
     const auto append = [this](const char* row) {
         OutputFile f = openRunTable(path(), resultRows::householdWater());
         std::fputs(row, f.get());
+        f.close();
     };
     append("  1\t11\t3\n");
     append("  2\t11\t3\n");
@@ -128,6 +129,10 @@ TEST_F(ResultTableTest, ATableOfTheRunStartsEmptyAtTheRunsFirstWriteAndThenGrows
     EXPECT_EQ(readFile(other), "new\n");
     append("  3\t11\t3\n");
     EXPECT_EQ(readFile(path()), "  1\t11\t3\n  2\t11\t3\n  3\t11\t3\n");
+    // Its lines count on from one write to the next.
+    EXPECT_EQ(fatalMessageOf([&] { append("  4\t11\t3\t0\t0\t42\tnan\n"); }),
+              "Error: a number that is not finite (nan) in the result table " + path() +
+                  ": the row at line 4, column 7, agent 3 of catchment 0, period 4\n");
     // The next run starts the table again.
     testsupport::RunState nextRun;
     nextRun.settings().setOUTDIR(dir.string());
