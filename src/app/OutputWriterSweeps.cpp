@@ -69,9 +69,9 @@ void ausgabe::printEndOfPeriod() {
     }
 }
 
-void ausgabe::writeFinalOutput() {
+void ausgabe::writeFinalOutput(bool afterStop) {
     const std::string name = finalFileName();
-    OutputFile f = openOrFail(name, resultRows::finalFile());
+    OutputFile f = afterStop ? openOrFail(name) : openOrFail(name, resultRows::finalFile());
     const MilpSolveCounters& counters = milpSolveCounters;
     if (getTestFlag(TestFlag::OutputHeaderLines)) {
         std::fprintf(f.get(), "File:\t%s\n", name.c_str());

@@ -22,7 +22,10 @@ public:
 
     void writePlotListsViaSlot();
     void printEndOfPeriod();
-    void writeFinalOutput();
+    // The final file; `afterStop`: the run stopped on a fatal error, whose
+    // message stands already, and the file holds what the run got to (its
+    // numbers are not checked again, so that the end of run can follow).
+    void writeFinalOutput(bool afterStop = false);
     void writeSegmentTables();
     void writeInnovationTables();
     void openWaterFiles();

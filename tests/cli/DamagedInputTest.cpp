@@ -453,7 +453,8 @@ const Damage kDamages[] = {
      "1.7976931348623157e308",
      {"Error: a number that is not finite (inf) in the result table ",
       "valleyp04.out: record 01 at line 1, column 15, agent 1 of catchment 0, period 4\n"},
-     {"valleyp04.out: record 01 at line 1, column 15, agent 1 of catchment 0, period 4\n"}},
+     // The end of run follows: the final file, then the log says that the run aborted.
+     {"valleyp04.out: record 01 at line 1, column 15, agent 1 of catchment 0, period 4\n", "] aborted\n"}},
     {"valley",
      "input/dat/valleySegment0_0.dat",
      Edit::ReplaceOnLine,
