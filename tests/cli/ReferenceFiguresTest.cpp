@@ -71,15 +71,34 @@ constexpr double waterRatio(double cropDemand, double rain, double share) {
     return (effective + share * (cropDemand - effective)) / cropDemand;
 }
 // irrigated, June 2021 in the lower valley: ETo 121, Kc 1.0, rainfall 31;
-// drip 0.9 and furrow 0.6 plant availability times the canal efficiency 0.8.
+// drip 0.9 plant availability times the canal efficiency 0.8.
 constexpr double dripJune2021 = litresPerSecondHa * (121 * 1.0 - usdaEffectiveRainfall(31)) / (0.9 * 0.8);
-constexpr double furrowJune2021 = litresPerSecondHa * (121 * 1.0 - usdaEffectiveRainfall(31)) / (0.6 * 0.8);
-// Its supply: the water through rights and the return flows from the upper
-// valley (0.0260, the routing's 0.3 x 0.0736 + 0.1 x 0.0392), both times the
-// efficiency 0.8, over the month's re-use coefficient 0.9771; household 4
-// has the right 0.4 and half the sector's area.
-constexpr double lowerValleySupplyJune2021 = (0.0020 * m3ToLitres * 0.4 * 0.8 + 0.0260 * 0.8) / 0.9771;
-constexpr double household4SupplyJune2021 = (0.0020 * m3ToLitres * 0.4 * 0.4 * 0.8 + 0.5 * 0.0260 * 0.8) / 0.9771;
+// The month's re-use coefficient: the lower valley irrigates with drip alone,
+// whose surface return share is its runoff 0.02 times the canal efficiency
+// 0.8, with b_1 = 0.5.
+constexpr double lowerValleyReuseJune2021 = 1 / (1 + 0.5 * 0.02 * 0.8);
+// The water through rights (river 7 carries 0.0020 m3/s, the sector's share
+// is 0.4) of households 4 (right 0.4) and 5 (right 0.6), times the efficiency
+// 0.8; the return flows from the upper valley (0.0260, the routing's
+// 0.3 x 0.0736 + 0.1 x 0.0392) reach each by its area share 0.5, times the
+// efficiency.
+constexpr double household4RightsJune2021 = 0.0020 * m3ToLitres * 0.4 * 0.4 * 0.8;
+constexpr double household5RightsJune2021 = 0.0020 * m3ToLitres * 0.4 * 0.6 * 0.8;
+constexpr double returnFlowShareJune2021 = 0.5 * 0.0260 * 0.8;
+// The drip areas of the plans of period 2: household 4's 1.319020 ha and
+// household 5's 0.026960 ha (it grows rain-fed vegetables with the drip unit
+// it bought).
+constexpr double household4DemandJune2021 = 1.319020 * dripJune2021;
+constexpr double household5DemandJune2021 = 0.026960 * dripJune2021;
+// First pass: household 5 has water to spare, household 4 is short.
+constexpr double lowerValleyUnusedJune2021 =
+    (household5RightsJune2021 + returnFlowShareJune2021) / lowerValleyReuseJune2021 - household5DemandJune2021;
+// Second pass: the unused water joins the return flows, handed out by area.
+constexpr double redistributedShareJune2021 = 0.5 * (lowerValleyUnusedJune2021 + 0.0260) * 0.8;
+constexpr double household4SupplyJune2021 =
+    (household4RightsJune2021 + redistributedShareJune2021) / lowerValleyReuseJune2021;
+constexpr double household5SupplyJune2021 =
+    (household5RightsJune2021 + redistributedShareJune2021) / lowerValleyReuseJune2021;
 
 const Figure figures[] = {
     // dry: the wheat price path 100, 110, ... (entry p for period p); wheat
@@ -107,28 +126,28 @@ const Figure figures[] = {
     {"LowerValleyInflowJune2021", "irrigated", "files/out/valleyw02.out", "", WATER_ROW("1", "2", "2"), sectorInflow,
      0.0020 * m3ToLitres * 0.4, 5e-5},
     {"LowerValleyDemandJune2021", "irrigated", "files/out/valleyw02.out", "", WATER_ROW("1", "2", "2"), sectorDemand,
-     (1.319020 + 1.026960) * dripJune2021 + 0.473366 * furrowJune2021, 1e-4},
+     household4DemandJune2021 + household5DemandJune2021, 1e-4},
     {"LowerValleySupplyJune2021", "irrigated", "files/out/valleyw02.out", "", WATER_ROW("1", "2", "2"), sectorSupply,
-     lowerValleySupplyJune2021, 1e-4},
+     household4SupplyJune2021 + household5SupplyJune2021, 1e-4},
     {"LowerValleyDemandMetJune2021", "irrigated", "files/out/valleyw02.out", "", WATER_ROW("1", "2", "2"),
-     sectorDemandMet, lowerValleySupplyJune2021, 1e-4},
-    {"LowerValleyNothingUnusedJune2021", "irrigated", "files/out/valleyw02.out", "", WATER_ROW("1", "2", "2"),
-     sectorUnused, 0.0, 5e-5},
+     sectorDemandMet, household4SupplyJune2021 + household5DemandJune2021, 1e-4},
+    {"LowerValleyUnusedJune2021", "irrigated", "files/out/valleyw02.out", "", WATER_ROW("1", "2", "2"), sectorUnused,
+     lowerValleyUnusedJune2021, 1e-4},
     {"Household4DemandJune2021", "irrigated", "files/out/valleyWaterUseAndReturns0.out", "", "^\\s*2\\s+4\\s+4\\s",
-     7 + 2, 1.319020 * dripJune2021, 1e-4},
+     7 + 2, household4DemandJune2021, 1e-4},
     {"Household4SupplyJune2021", "irrigated", "files/out/valleyWaterUseAndReturns0.out", "", "^\\s*2\\s+4\\s+4\\s",
      7 + 6 + 2, household4SupplyJune2021, 1e-4},
     {"Household4GroupShareJune2021", "irrigated", "files/out/valleyIPG_ByAgent0_2021_9.out", "",
      "^\\s*66\\s+2\\s+9\\s+4\\s+0\\s+1\\s+4\\s+(\\S+\\s+){7}1\\s", 15 + 2,
-     household4SupplyJune2021 / (1.319020 * dripJune2021), 1e-4},
+     household4SupplyJune2021 / household4DemandJune2021, 1e-4},
     // The drip yield factor of household 4 in period 2: the mean of the
     // monthly ratios (1 in the months fully supplied; May and July from the
-    // group's shares 0.6008 and 0.6187) and ky 1.25.
+    // group's shares 0.9375 and 0.9659) and ky 1.25.
     {"Household4DripYieldFactorPeriod2", "irrigated", "files/out/valleyCropWaterYields.out", "",
      "^\\s*2\\s+4\\s+4\\s+0\\s+1\\s+\\S+\\s+1\\.0+\\s", 22,
-     1 - (1 - (1 + waterRatio(111 * 0.7, 21, 0.6008) +
-               waterRatio(121 * 1.0, 31, household4SupplyJune2021 / (1.319020 * dripJune2021)) +
-               waterRatio(131 * 1.0, 41, 0.6187) + 1 + 1) /
+     1 - (1 - (1 + waterRatio(111 * 0.7, 21, 0.9375) +
+               waterRatio(121 * 1.0, 31, household4SupplyJune2021 / household4DemandJune2021) +
+               waterRatio(131 * 1.0, 41, 0.9659) + 1 + 1) /
                   6) *
              1.25,
      1e-4},
@@ -221,11 +240,13 @@ const Figure figures[] = {
 
     // producer_organisation: the organisation values a unit at 200 and pays
     // its members at least 120; its members deliver their plans' product:
-    // 200 x 3, 150 x 1 + 200 x 2, 150 x 3 and 40 x 1 + 150 x 2.
+    // 200 x 3, 150 x 1 + 200 x 2, 150 x 3 and 150 x 2 + 200 x 1 (household 5
+    // grows vegetables on its hectare of soil type 0 with the unit of drip
+    // irrigation its investment plan of period 2 bought).
     {"MemberPrice", "producer_organisation", "files/out/valley2BusinessResultsOfProducerOrganization0.out", "",
      "^0\\s+0\\s", 2, 120.0, 5e-7},
     {"ObjectiveValue", "producer_organisation", "files/out/valley2BusinessResultsOfProducerOrganization0.out", "",
-     "^0\\s+0\\s", 3, (200.0 - 120.0) * (200 * 3 + (150 * 1 + 200 * 2) + 150 * 3 + (40 * 1 + 150 * 2)), 5e-7},
+     "^0\\s+0\\s", 3, (200.0 - 120.0) * (200 * 3 + (150 * 1 + 200 * 2) + 150 * 3 + (150 * 2 + 200 * 1)), 5e-7},
     {"MembersPriceOfPeriod3", "producer_organisation", "files/out/valleyu03.out", "", HOUSEHOLD_ROW("03", "1"),
      firstValue, 120.0, 5e-5},
 };

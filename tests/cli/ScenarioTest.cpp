@@ -42,6 +42,7 @@
 #include <utility>
 #include <vector>
 
+#include "TableComparison.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -194,6 +195,15 @@ void writeIfNotInherited(const fs::path& caseDir, const std::vector<fs::path>& p
     if (inherited(parents, relative).value_or(whenNotGiven) != text) writeAll(caseDir / "expected" / relative, text);
 }
 
+// A case's or scenario's folder name as a test name: letters and digits
+// kept, anything else as '_'.
+std::string testNameOf(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name = info.param;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
 class ScenarioTest : public ::testing::TestWithParam<std::string> {};
 }  // namespace
 
@@ -291,13 +301,7 @@ TEST_P(ScenarioTest, MatchesExpectedOutput) {
     if (!HasFailure()) fs::remove_all(scratch);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cli, ScenarioTest, ::testing::ValuesIn(caseNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cli, ScenarioTest, ::testing::ValuesIn(caseNames()), testNameOf);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ScenarioTest);
 
 namespace {
@@ -374,6 +378,17 @@ void expectSameOutputs(const std::map<std::string, std::string>& first,
 }
 
 class ReferenceScenarioRepeatTest : public ::testing::TestWithParam<std::string> {};
+
+// A table in which the two engines may differ: a true tie of a MILP (another
+// solution with the same objective), explained in the scenario's README.
+struct EngineTie {
+    std::string scenario;
+    std::string file;  // below the output folder, e.g. "out/valleyp03.out"
+    std::string why;
+};
+const std::vector<EngineTie> kEngineTies = {};
+
+class ReferenceScenarioEnginesTest : public ::testing::TestWithParam<std::string> {};
 }  // namespace
 
 // Two runs of the valley example write the same files with the same contents
@@ -428,11 +443,44 @@ TEST_P(ReferenceScenarioRepeatTest, SameSeedSameOutputsOtherSeedOtherTables) {
     if (!HasFailure()) fs::remove_all(base);
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, ReferenceScenarioRepeatTest, ::testing::ValuesIn(referenceScenarios()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Examples, ReferenceScenarioRepeatTest, ::testing::ValuesIn(referenceScenarios()), testNameOf);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ReferenceScenarioRepeatTest);
+
+// A reference scenario solved by SYMPHONY (-J1) and by Cbc (-J2) writes the
+// same result tables, number by number up to one unit of the last printed
+// decimal (TableComparison.h): both engines reach the optimum of every MILP,
+// so what the households do cannot depend on the engine. Each difference is
+// printed with its file, line, field and both values.
+TEST_P(ReferenceScenarioEnginesTest, BothEnginesWriteTheSameResultTables) {
+    const std::string name = GetParam();
+    const fs::path base = fs::temp_directory_path() / ("tevra_engines_" + std::to_string(getpid()) + "_" + name);
+    fs::remove_all(base);
+    std::vector<std::string> symphonyArgs = scenarioArgs(name);
+    std::vector<std::string> cbcArgs = symphonyArgs;
+    symphonyArgs.push_back("-J1");
+    cbcArgs.push_back("-J2");
+    const auto symphony = resultTables(runAndCollect(symphonyArgs, base / "symphony"));
+    const auto cbc = resultTables(runAndCollect(cbcArgs, base / "cbc"));
+    EXPECT_FALSE(symphony.empty()) << "the scenario writes no result tables";
+
+    std::map<std::string, bool> ties;  // tied file -> whether it differs
+    for (const EngineTie& tie : kEngineTies)
+        if (tie.scenario == name) ties[tie.file] = false;
+    std::string report;
+    for (const testsupport::TableDifference& d : testsupport::compareTables(symphony, cbc)) {
+        const auto tie = ties.find(d.file);
+        if (tie != ties.end())
+            tie->second = true;
+        else
+            report += testsupport::describe(d) + "\n";
+    }
+    if (!report.empty())
+        ADD_FAILURE() << "the result tables differ between SYMPHONY and Cbc (file, line, field: -J1 | -J2):\n"
+                      << report;
+    for (const auto& [file, differs] : ties)
+        EXPECT_TRUE(differs) << file << " is listed as a tie of the engines but is the same on both: drop it";
+    if (!HasFailure()) fs::remove_all(base);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ReferenceScenarioEnginesTest, ::testing::ValuesIn(referenceScenarios()), testNameOf);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ReferenceScenarioEnginesTest);
