@@ -560,7 +560,7 @@ void tevra::printEndOfPeriod(int period) {
 
 void tevra::endExperiment() {
     if (master()) {
-        if (!settingsMember.getTestFlag(TestFlag::SuppressOutputs)) outputWriter.writeFinalOutput();
+        if (!settingsMember.getTestFlag(TestFlag::SuppressOutputs)) outputWriter.writeFinalOutput(aborted);
         warn(aborted ? "\nSimulation experiment[%s %s] aborted\n" : "\nSimulation experiment[%s %s] completed\n",
              settingsMember.getSimulationName().c_str(), settingsMember.getINDIR().c_str());
     }

@@ -104,6 +104,10 @@ public:
         return status;
     }
     void signal(int number) const { ::kill(pid, number); }
+    // Keys typed on the held input (each key wait takes one).
+    void type(const std::string& keys) const {
+        if (input < 0 || ::write(input, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) std::abort();
+    }
     void closeInput() {
         if (input >= 0) ::close(input);
         input = -1;
@@ -377,6 +381,43 @@ TEST_F(RunEnvironmentTest, AScreenThatGoesAwayLeavesTheRunComplete) {
         EXPECT_NE(log.find("completed"), std::string::npos) << log;
         EXPECT_FALSE(fs::exists(out / "out" / "valley.lock"));
     }
+}
+
+TEST_F(RunEnvironmentTest, ARunIntoTheFolderOfAnEarlierOrAnInterruptedRunWritesTheTablesOfAFreshRun) {
+    // The irrigated scenario with -T6 writes the crop-water yields and water
+    // use of every household and period into one table each. A second run
+    // into the same folder, and a run after one interrupted half way (after
+    // its third of five periods, as an interrupted run is to be rerun), leave
+    // the tables of a fresh run.
+    const fs::path irrigated = kValley.parent_path() / "irrigated";
+    TevraRun fresh(dir / "fresh", {"-T6"}, false, {}, {}, irrigated);
+    ASSERT_EQ(fresh.wait(), 0) << fresh.err();
+    const auto expected = resultTables(dir / "fresh");
+    ASSERT_TRUE(expected.count("out/valleyCropWaterYields.out") && expected.count("out/valleyWaterUseAndReturns0.out"));
+    const auto sameTables = [&expected](const fs::path& out, const char* what) {
+        const auto tables = resultTables(out);
+        for (const auto& [name, text] : expected)
+            EXPECT_TRUE(tables.count(name) && tables.at(name) == text) << what << ": " << name;
+        EXPECT_EQ(tables.size(), expected.size()) << what;
+    };
+
+    for (int n = 0; n < 2; ++n) {
+        TevraRun run(dir / "twice", {"-T6"}, false, {}, {}, irrigated);
+        ASSERT_EQ(run.wait(), 0) << run.err();
+    }
+    sameTables(dir / "twice", "a second run");
+
+    {
+        TevraRun interrupted(dir / "interrupted", {"-T6", "-T3"}, true, {}, {}, irrigated);
+        interrupted.type("\n\n");  // on after the first two periods
+        ASSERT_TRUE(interrupted.waitForOutput("End of period: 3")) << interrupted.out() << interrupted.err();
+        interrupted.signal(SIGTERM);
+        ASSERT_EQ(interrupted.wait(), 1) << interrupted.err();
+        ASSERT_FALSE(fs::exists(dir / "interrupted" / "out" / "valleyp04.out"));
+    }
+    TevraRun rerun(dir / "interrupted", {"-T6"}, false, {}, {}, irrigated);
+    ASSERT_EQ(rerun.wait(), 0) << rerun.err();
+    sameTables(dir / "interrupted", "a run after an interrupted one");
 }
 
 TEST_F(RunEnvironmentTest, AFileBeyondTheSizeLimitStopsTheRunNamingTheReason) {
