@@ -546,6 +546,15 @@ const RefusedValue kRefusedValues[] = {
      {{kBasic, 2, "0 0 0", "0 3 0"}, {"input/dat/valleyCropExt.dat", 0, "", "0 0 0\n"}},
      "Max crop activities per soil type",
      "Inconsistent counts: 0 crop activities per soil type"},
+    {"dry", {{"input/dat/valleyPop0.dat", 1, "2", "-1"}}, "number courses of life", "Invalid number of careers[-1]"},
+    {"dry",
+     {{"input/dat/valleyPop0.dat", 2, "1", "0"}},
+     "labor group (Demography)",
+     "Inconsistent number of labor groups[0] and group index[0] in career[0]"},
+    {"succession",
+     {{"input/dat/valleyPop0.dat", 17, "0 0 0 0 0 1 0 0", "0 0 0 0 0 1 0 1"}},
+     "probabilities for career of descendants (Demography)",
+     "Inconsistent probabilities for career of descendants career[0]"},
 };
 
 class RefusedValueTest : public ::testing::TestWithParam<RefusedValue> {};
