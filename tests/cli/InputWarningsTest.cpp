@@ -555,6 +555,22 @@ const RefusedValue kRefusedValues[] = {
      {{"input/dat/valleyPop0.dat", 17, "0 0 0 0 0 1 0 0", "0 0 0 0 0 1 0 1"}},
      "probabilities for career of descendants (Demography)",
      "Inconsistent probabilities for career of descendants career[0]"},
+    {"dry",
+     {{"input/dat/valleyNetwork0.dat", 3, "60000.0 12 -1", "60000.0 0 -1"}},
+     "investmentObject: purPrice - lifeSpan - soil - minimumSize",
+     "Object[10] with inconsistent life time"},
+    {"dry",
+     {{"input/dat/valleyNetwork0.dat", 3, "60000.0 12 -1", "60000.0 12 -2"}},
+     "investmentObject: purPrice - lifeSpan - soil - minimumSize",
+     "object[10] has soil type -2"},
+    {"dry",
+     {{"input/dat/valleyNetwork0.dat", 5, "0 0.3", "-1 0.3"}},
+     "investmentObject: innovativeness - shareEC - rateDC",
+     "object[10] has segment (innovativeness) -1"},
+    {"dry",
+     {{"input/dat/valleySegment0_0.dat", 6, "0 2 0", "1 2 0"}},
+     "innovationsInSegment: innovationID - available - accessible",
+     "Innovation row[0] lists innovation[1] where innovation[0] of network[0] is expected"},
 };
 
 class RefusedValueTest : public ::testing::TestWithParam<RefusedValue> {};
