@@ -607,6 +607,22 @@ const RefusedValue kRefusedValues[] = {
      {{"input/dat/valleyMILP10.dat", 55, "0", "1\n0 0 11 1"}},
      "rowIdxForLp",
      "Coefficient[0] with row index [11] cannot be inserted into MILP"},
+    {"dry",
+     {{"input/dat/valleyClu0_0.dat", 2, "2 3", "2 21"}},
+     "numberSexAgeGroups, numberLotterySegments",
+     "Lottery only implemented for 20 stages"},
+    {"dry",
+     {{"input/dat/valleyClu0_0.dat", 5, "8 2", "8 21"}},
+     "numberObjectsInLottery, numberStagesInLottery",
+     "Lottery only implemented for 20 stages"},
+    {"dry",
+     {{"input/dat/valleyClu0_0.dat", 3, "0 0 20 60", "0 0 60 20"}},
+     "SexAgeGroups - career - sex - ageLower - ageUpper",
+     "Invalid age bounds 60, 20"},
+    {"dry",
+     {{"input/dat/valleyClu0_0.dat", 3, "0 0 20 60", "0 0 20 90"}},
+     "SexAgeGroups - career - sex - ageLower - ageUpper",
+     "Upper age bound 90 greater than  lifespan (80)"},
 };
 
 class RefusedValueTest : public ::testing::TestWithParam<RefusedValue> {};
