@@ -623,6 +623,11 @@ const RefusedValue kRefusedValues[] = {
      {{"input/dat/valleyClu0_0.dat", 3, "0 0 20 60", "0 0 20 90"}},
      "SexAgeGroups - career - sex - ageLower - ageUpper",
      "Upper age bound 90 greater than  lifespan (80)"},
+    {"irrigated",
+     {{"input/dat/valleyCropWat.dat", 1, "2 2 6 1", "2 2 7 1"}},
+     "Number of Water Months",
+     "7 stress months (at most 6 irrigation months)"},
+    {"irrigated", {{"input/dat/valleyCropWat.dat", 2, "1 0 16 0", "-1 0 16 0"}}, "Column in LP", "Activity 0 with inconsistent data"},
 };
 
 class RefusedValueTest : public ::testing::TestWithParam<RefusedValue> {};
