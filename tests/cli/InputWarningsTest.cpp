@@ -590,7 +590,10 @@ const RefusedValue kRefusedValues[] = {
      {{"input/dat/valleyMILP10.dat", 46, "1", "-1"}},
      "Number of integer sets",
      "Number of integer sets[-1] or of special ordered sets[0] below 0"},
-    {"dry", {{"input/dat/valleyMILP10.dat", 49, "10", "13"}}, "col_p", "integer set[0] holds column[13] outside the MILP of 13 columns"},
+    {"dry",
+     {{"input/dat/valleyMILP10.dat", 49, "10", "13"}},
+     "col_p",
+     "integer set[0] holds column[13] outside the MILP of 13 columns"},
     {"dry",
      {{"input/dat/valleyMILP10.dat", 54, "0 0", "0 11"}},
      "numberShadowPrices",
@@ -627,7 +630,14 @@ const RefusedValue kRefusedValues[] = {
      {{"input/dat/valleyCropWat.dat", 1, "2 2 6 1", "2 2 7 1"}},
      "Number of Water Months",
      "7 stress months (at most 6 irrigation months)"},
-    {"irrigated", {{"input/dat/valleyCropWat.dat", 2, "1 0 16 0", "-1 0 16 0"}}, "Column in LP", "Activity 0 with inconsistent data"},
+    {"irrigated",
+     {{"input/dat/valleyCropWat.dat", 2, "1 0 16 0", "-1 0 16 0"}},
+     "Column in LP",
+     "Activity 0 with inconsistent data"},
+    {"rental_market",
+     {{"input/dat/valleyLandMarkets.dat", 1, "1  0 1 0 5 3 8", "1  0 1 0 5 0 8"}},
+     "BID_DURATION (LMCONTRACT_DURATION)",
+     "RENTAL_ACTIVITY is on, but BID_DURATION (LMCONTRACT_DURATION) is 0"},
 };
 
 class RefusedValueTest : public ::testing::TestWithParam<RefusedValue> {};
