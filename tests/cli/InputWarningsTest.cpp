@@ -638,6 +638,10 @@ const RefusedValue kRefusedValues[] = {
      {{"input/dat/valleyLandMarkets.dat", 1, "1  0 1 0 5 3 8", "1  0 1 0 5 0 8"}},
      "BID_DURATION (LMCONTRACT_DURATION)",
      "RENTAL_ACTIVITY is on, but BID_DURATION (LMCONTRACT_DURATION) is 0"},
+    {"perennials_livestock",
+     {{"input/dat/valleyLivest.dat", 4, "1 400.0 1 3", "1 400.0 1 0"}},
+     "lstckData.lsID, lstckData.purchP, lstckData.purchA, lstckData.lfspan",
+     "invalid lifespan [0] for livestock [0]"},
 };
 
 class RefusedValueTest : public ::testing::TestWithParam<RefusedValue> {};
