@@ -642,6 +642,10 @@ const RefusedValue kRefusedValues[] = {
      {{"input/dat/valleyLivest.dat", 4, "1 400.0 1 3", "1 400.0 1 0"}},
      "lstckData.lsID, lstckData.purchP, lstckData.purchA, lstckData.lfspan",
      "invalid lifespan [0] for livestock [0]"},
+    {"policies",
+     {{"input/dat/valleyInfrastructureProjects0.dat", 1, "4", "-1"}},
+     "numInfrastructureProjects",
+     "numInfrastructureProjects[-1] below 0"},
 };
 
 class RefusedValueTest : public ::testing::TestWithParam<RefusedValue> {};
