@@ -45,7 +45,11 @@ and the names in its column "name in messages" (backticked) must be string
 literals of those reader files (the names a reader gives the values it scans,
 which its error messages print), so that every documented field is one the
 reader reads; each section's file name (the
-backticked name after "File:") must have its stem in the sources.
+backticked name after "File:") must have its stem in the sources. A comment
+with the word `complete` also asks the reverse: every name the readers give a
+value they scan (a string literal among the arguments of a call to scan...,
+read... or snprintf, or in an array k...Labels) must stand in one of the
+tables of those readers, so that no field the reader reads is left out.
 
 Exit status 0 when everything holds, 1 with one line per finding.
 """
@@ -383,9 +387,38 @@ def string_literals(path):
     return [m.group(1) for m in re.finditer(r'"((?:[^"\\\n]|\\.)*)"', text)]
 
 
+def scan_labels(path):
+    """The names a reader file gives the values it scans: the string literals
+    among the arguments of each call to scan..., read... or snprintf, and those
+    of the arrays named k...Labels."""
+    text = Path(path).read_text(errors="replace")
+    literal = r'"((?:[^"\\\n]|\\.)*)"'
+    labels = []
+    for m in re.finditer(r"\b(?:scan\w*|read\w*|snprintf)\s*\(", text):
+        depth, i = 0, m.end() - 1
+        while i < len(text):  # to the call's closing parenthesis
+            if text[i] == "(":
+                depth += 1
+            elif text[i] == ")":
+                depth -= 1
+                if depth == 0:
+                    break
+            elif text[i] == '"':
+                i += 1
+                while i < len(text) and text[i] != '"':
+                    i += 2 if text[i] == "\\" else 1
+            i += 1
+        labels += re.findall(literal, text[m.end():i])
+    for m in re.finditer(r"k\w*Labels\s*\[[^\]]*\]\s*=\s*\{(.*?)\};", text, re.S):
+        labels += re.findall(literal, m.group(1))
+    return list(dict.fromkeys(labels))
+
+
 def check_inputs(doc, findings):
     text = doc.read_text()
     all_literals = None
+    documented = {}  # reader file -> every name its tables document
+    complete = []  # (where, reader files) of the tables that list every field
     for attrs, rows, line in parse_tables(text, "check-input"):
         where = "%s:%d" % (doc.name, line)
         readers = [r for r in str(attrs.get("reader", "")).split(",") if r]
@@ -408,6 +441,15 @@ def check_inputs(doc, findings):
                 continue
             if name not in literals and not any(l.rstrip("\\n") == name for l in literals):
                 findings.append("%s: field `%s` is not read by %s" % (where, name, ", ".join(readers)))
+        for r in readers:
+            documented.setdefault(r, set()).update(name for name, _ in columns if name is not None)
+        if attrs.get("complete"):
+            complete.append((where, readers))
+    for where, readers in complete:
+        for r in readers:
+            for label in scan_labels(ROOT / "src" / r):
+                if label not in documented[r]:
+                    findings.append("%s: src/%s reads `%s`, which no table of that reader names" % (where, r, label))
     # Every file a section names must be one the program builds a name for.
     if all_literals is None:
         all_literals = set()

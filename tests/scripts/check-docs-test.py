@@ -57,6 +57,10 @@ CASES = [
     ("an input field of another reader", "inputs.md",
      "| 1 | `Earliest year` |", "| 1 | `Number of Methods` |",
      ["`Number of Methods` is not read by water/DynamicRiverFlows.cpp"]),
+    ("an input field the reader reads left out of its table", "inputs.md",
+     "| | `user-defined characteristics (Demography)` | with user-defined characteristics: per characteristic and age "
+     "| real |\n", "",
+     ["c_liste.cpp reads `user-defined characteristics (Demography)`, which no table of that reader names"]),
     ("an input file the program does not name", "inputs.md",
      "File: `<stub>TimeHandler.dat`", "File: `<stub>TimeHandlr.dat`", ["`TimeHandlr`"]),
 ]
