@@ -398,6 +398,31 @@ const ChangedValue kChangedValues[] = {
      "share_",
      {"share_ of the project of object 11 in 2018, sector 0 in ", "is 1.5, outside its meaningful range 0 to 1"},
      "b33b3d1cc03fd074/54"},
+    // A network file that lists one object on two records: a record copied
+    // (the count raised to match), and two objects given one ID with other
+    // data. Both are read as before and said once.
+    {"dry",
+     {kNetwork, 0, "",
+      "4\n10 -1 1 0\n60000.0 12 -1 1.0\n10 4 -1 10.0\n0 0.3 0.06\nTractor\n"
+      "11 -1 2 1\n150.0 20 -1 1.0\n11 5 -1 1.0\n0 0.5 0.05\nStorage building\n"
+      "12 0 3 1\n1200.0 10 -1 0.5\n12 6 -1 1.0\n1 0.4 0.06\nDrip irrigation\n"
+      "12 0 3 1\n1200.0 10 -1 0.5\n12 6 -1 1.0\n1 0.4 0.06\nDrip irrigation\n"},
+     "investmentObject: objectID - innovationID - type - divisible",
+     {"Warning: the network file ",
+      "valleyNetwork0.dat lists investment object 12 twice, as records 3 and 4, with the same data: look-ups by "
+      "object ID take record 3, the object's innovation is that of record 4"},
+     "ad25724c67ed2fa2/48"},
+    {"dry",
+     {kNetwork, 0, "",
+      "4\n10 -1 1 0\n60000.0 12 -1 1.0\n10 4 -1 10.0\n0 0.3 0.06\nTractor\n"
+      "10 -1 1 0\n65000.0 12 -1 1.0\n10 4 -1 10.0\n0 0.3 0.06\nTractor\n"
+      "11 -1 2 1\n150.0 20 -1 1.0\n11 5 -1 1.0\n0 0.5 0.05\nStorage building\n"
+      "12 0 3 1\n1200.0 10 -1 0.5\n12 6 -1 1.0\n1 0.4 0.06\nDrip irrigation\n"},
+     "",
+     {"Warning: the network file ",
+      "valleyNetwork0.dat lists investment object 10 twice, as records 1 and 2, with different data: look-ups by "
+      "object ID take record 1, the object's innovation is that of record 2"},
+     "2e2ea5c84bd409a8/48"},
     // Files that contradict each other.
     {"perennials_livestock",
      {"input/gis/CatchMap00Sector.txt", 6, "-1", "2"},
@@ -507,6 +532,26 @@ const RefusedValue kRefusedValues[] = {
      {{kBasic, 2, "0 0 0", "0 3 0"}, {"input/dat/valleyCropExt.dat", 0, "", "0 0 0\n"}},
      "Max crop activities per soil type",
      "Inconsistent counts: 0 crop activities per soil type"},
+    // Calendar values beyond what its arithmetic holds (the next month of a
+    // start month of 2147483647, a table of 11 + 2147483647 columns).
+    {"dry",
+     {{kTime, 1, "2020", "-1000001"}},
+     "Absolute Start Year",
+     "Absolute Start Year is -1000001, beyond what the calendar's arithmetic holds; refused outside -1000000 to "
+     "1000000"},
+    {"dry", {{kTime, 1, "\t4", "\t2147483647"}}, "Absolute Start Month", "Absolute Start Month is 2147483647, beyond"},
+    {"dry", {{kTime, 2, "2025", "2147483647"}}, "Absolute Stop Year", "Absolute Stop Year is 2147483647, beyond"},
+    {"dry", {{kTime, 2, "\t3", "\t-2147483648"}}, "Absolute Stop Month", "Absolute Stop Month is -2147483648, beyond"},
+    {"dry",
+     {{kTime, 4, "5", "1000001"}},
+     "Maximum Number of Periods Modeled",
+     "Maximum Number of Periods Modeled is 1000001, beyond"},
+    {"dry", {{kTime, 6, "4", "1000001"}}, "Irrigation Start Month", "Irrigation Start Month is 1000001, beyond"},
+    {"dry", {{kTime, 7, "9", "-1000001"}}, "Irrigation Stop Month", "Irrigation Stop Month is -1000001, beyond"},
+    {"irrigated",
+     {{kTime, 8, "6", "2147483647"}},
+     "Maximum Number of Irrigation Months",
+     "Maximum Number of Irrigation Months is 2147483647, beyond"},
 };
 
 class RefusedValueTest : public ::testing::TestWithParam<RefusedValue> {};
