@@ -62,12 +62,7 @@ void TimeHandler::readTimeHandler(const std::string& filename) {
         {"Maximum Number of Irrigation Months", numIrrigationMonths},
     };
     for (const auto& field : countedFields)
-        if (field.value < -kCalendarBound || field.value > kCalendarBound) {
-            fail(
-                "Error in the time file %s: %s is %d, beyond what the calendar's arithmetic holds; refused outside "
-                "%d to %d\n",
-                name.c_str(), field.label, field.value, -kCalendarBound, kCalendarBound);
-        }
+        refuseBeyondArithmetic(name, field.label, field.value, -kCalendarBound, kCalendarBound);
     // The calendar holds months 1 to 12 and days 1 to 31; a value outside is
     // taken as read (the month tables are guarded), and said once.
     const struct {

@@ -505,6 +505,14 @@ const RefusedValue kRefusedValues[] = {
      {{"input/dat/valleyPCrops.dat", 1, "1 1 1 0", "1 1 0 0"}},
      "numMachineryConstraints",
      "Found 0 machinery constraints"},
+    {"perennials_livestock",
+     {{"input/dat/valleyPCrops.dat", 1, "1 1 1 0", "1 2147483647 1 0"}},
+     "numLaborConstraints",
+     "2147483647 labor and 1 machinery constraints give each permanent crop a table of 2147483651 rows"},
+    {"perennials_livestock",
+     {{"input/dat/valleyPCrops.dat", 1, "1 1 1 0", "1 1 2147483647 0"}},
+     "numMachineryConstraints",
+     "1 labor and 2147483647 machinery constraints give each permanent crop a table of 2147483651 rows"},
     {"soil_nutrients", {{"input/dat/valleySoils.dat", 1, "1 1 1 1 2", "0 1 1 1 2"}}, "numCrops", "crops 0,"},
     {"soil_nutrients",
      {{"input/dat/valleySoils.dat", 1, "1 1 1 1 2", "1 1 1 0 2"}},
@@ -537,8 +545,8 @@ const RefusedValue kRefusedValues[] = {
     {"dry",
      {{kTime, 1, "2020", "-1000001"}},
      "Absolute Start Year",
-     "Absolute Start Year is -1000001, beyond what the calendar's arithmetic holds; refused outside -1000000 to "
-     "1000000"},
+     "Absolute Start Year is -1000001, beyond what the program's arithmetic with it holds; refused outside "
+     "-1000000 to 1000000"},
     {"dry", {{kTime, 1, "\t4", "\t2147483647"}}, "Absolute Start Month", "Absolute Start Month is 2147483647, beyond"},
     {"dry", {{kTime, 2, "2025", "2147483647"}}, "Absolute Stop Year", "Absolute Stop Year is 2147483647, beyond"},
     {"dry", {{kTime, 2, "\t3", "\t-2147483648"}}, "Absolute Stop Month", "Absolute Stop Month is -2147483648, beyond"},
@@ -552,6 +560,13 @@ const RefusedValue kRefusedValues[] = {
      {{kTime, 8, "6", "2147483647"}},
      "Maximum Number of Irrigation Months",
      "Maximum Number of Irrigation Months is 2147483647, beyond"},
+    // A household count that the record of generated households (a header
+    // row and a row per household) cannot count to.
+    {"dry",
+     {{kCluster, 1, "4", "2147483647"}},
+     "numberAgentsInCluster",
+     "numberAgentsInCluster is 2147483647, beyond what the program's arithmetic with it holds; refused above "
+     "2147483646"},
 };
 
 class RefusedValueTest : public ::testing::TestWithParam<RefusedValue> {};
