@@ -1,5 +1,6 @@
 #include "crops/cultivo.h"
 
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -198,13 +199,13 @@ void cultivo::readInputFromFile(const std::string& fileName) {
         fail("Error: Not enough memory for array with %d PCrops\n", count);
     }
     // Every crop's table has three rows beside one per labour and machinery
-    // constraint: counted in a wider type, and refused when the rest of the
-    // file cannot hold one such table.
+    // constraint: counted in a wider type, and refused when an int does not
+    // hold the sum.
     const long long tableRows = 3LL + numLaborConstraints + numMachineryConstraints;
-    if (count > 0 && !fileCanHold(in, tableRows)) {
+    if (tableRows > INT_MAX) {
         fail(
-            "Error in %s: %d labor and %d machinery constraints give each permanent crop a table of %lld rows, more "
-            "than the rest of the file can hold\n",
+            "Error in %s: %d labor and %d machinery constraints give each permanent crop a table of %lld rows, "
+            "beyond what the program's arithmetic with them holds\n",
             fileName.c_str(), numLaborConstraints, numMachineryConstraints, tableRows);
     }
     const int rows = static_cast<int>(tableRows);
