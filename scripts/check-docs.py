@@ -16,7 +16,11 @@ directory, at least one):
   order, must be the names of the table's column "column (-T82 header)",
   leaving out the columns documented without a name ("(none)", "(no name)");
 - rows=REGEX: every line matching REGEX (at least one) is a data row; its
-  number of fields must be the number of documented columns.
+  number of fields must be the number of documented columns;
+- the first file name of the section's heading (`out/<stub>p<nn>.out`) must
+  fit one of those files: <stub> the scenario's stub, <nn>, <pp> and <mm> a
+  two-digit number (or a spin-up round's -1, -2, ...), any other <...> a
+  whole number, [...] an optional part.
 A table row whose "#" ends with ".." documents a block of columns repeated per
 item: its name holds "<i>" (or another <...>) where the header writes the
 item's number, and repeat= gives, in order, how many columns each such block
@@ -25,6 +29,13 @@ and the data rows are not counted).
 A table under "<!-- check literals -->" documents a variant the reference
 scenarios do not write: each of its names must stand in a string literal of
 the program's sources (src/).
+
+Every check comment names with load=TABLE the table of scripts/tevra_tables.tsv
+whose names the loaders give: the documented names (the last backticked name
+of each column, after "(none)" where the header writes none) must be those of
+one of the table's record lines, from the table's first column on, and every
+record line must stand in a table of the docs. A comment "check names-only"
+checks only that (a table whose files the header and row checks do not read).
 
 Inputs. Every field table of docs/inputs.md stands under a comment
 
@@ -107,9 +118,62 @@ def table_columns(rows, name_header):
         number = cells[0]
         name_cell = cells[name_at]
         m = re.search(r"`([^`]+)`", name_cell)
-        name = m.group(1) if m else None
+        name = m.group(1) if m and not name_cell.startswith("(n") else None
         columns.append((name, number.endswith("..")))
     return columns
+
+
+def loaded_columns(rows):
+    """The names the loaders give the documented columns: the last backticked
+    name of each cell (after "(none)" or "(no name)" when the header writes
+    none, after "loaded as" when it differs from the header's), with whether
+    the header names the column, and the number of the first column."""
+    head = [c.lower() for c in rows[0]]
+    name_at = next(k for k, c in enumerate(head) if c.startswith("column"))
+    columns = []
+    for cells in rows[2:]:
+        names = re.findall(r"`([^`]+)`", cells[name_at])
+        columns.append((names[-1] if names else None, not cells[name_at].startswith("(n")))
+    first = re.match(r"\+?(\d+)", rows[2][0]) if len(rows) > 2 else None
+    return columns, (int(first.group(1)) if first and not rows[2][0].startswith("+") else 1)
+
+
+def loader_names(path):
+    """The column lists of scripts/tevra_tables.tsv: {table: [[(name, named
+    by the header), ...] per record line]}, blocks written NAME<>."""
+    tables = {}
+    lines = [l for l in Path(path).read_text().splitlines() if l.strip() and not l.startswith("#")]
+    for line in lines[1:]:
+        fields = line.split("\t")
+        if fields[0] == "-":
+            continue
+        columns = [(re.sub(r"<\w>\*.*$", "<>", t.lstrip("-")), not t.startswith("-")) for t in fields[5].split()]
+        tables.setdefault(fields[0], []).append(columns)
+    return tables
+
+
+def check_loader_names(where, table, rows, loaders, matched, findings):
+    """The docs' table gives the names of one record line of the loaders'
+    file for its table (from its first column on)."""
+    if table not in loaders:
+        findings.append("%s: load=%s is no table of scripts/tevra_tables.tsv" % (where, table))
+        return
+    columns, first = loaded_columns(rows)
+    if any(name is None for name, _ in columns):
+        findings.append("%s: a column without the name the loaders give it" % where)
+        return
+    documented = [(re.sub(r"<[^>]*>", "<>", n), h) for n, h in columns]
+    for k, record in enumerate(loaders[table]):
+        if record[first - 1:] == documented:
+            matched.add((table, k))
+            for j, other in enumerate(loaders[table]):
+                if other[first - 1:] == documented:
+                    matched.add((table, j))
+            return
+    findings.append("%s: the loaders name the columns of %s otherwise (scripts/tevra_tables.tsv):\n"
+                    "    documented  %s\n    loaders     %s" %
+                    (where, table, [n if h else "(none) " + n for n, h in documented],
+                     [[n if h else "(none) " + n for n, h in r[first - 1:]] for r in loaders[table]]))
 
 
 def name_pattern(name):
@@ -154,15 +218,66 @@ def run_scenario(tevra, name, workdir):
     return out
 
 
-def check_outputs(doc, tevra, workdir, findings):
+def heading_above(lines, number):
+    """The "## " heading above line `number` (1-based), or None."""
+    for l in reversed(lines[:number - 1]):
+        if l.startswith("## "):
+            return l
+    return None
+
+
+def file_name_pattern(name, stub):
+    """A file name of a heading as a regex: <stub> the scenario's stub, <nn>,
+    <pp> and <mm> a two-digit number (or a spin-up round's -1, -2, ...), any
+    other <...> a whole number; [...] an optional part."""
+    regex = ""
+    for part in re.split(r"(<[^>]*>|\[|\])", name):
+        if part == "<stub>":
+            regex += re.escape(stub)
+        elif part in ("<nn>", "<pp>", "<mm>"):
+            regex += r"(?:\d\d|-\d+)"
+        elif part.startswith("<"):
+            regex += r"-?\d+"
+        elif part == "[":
+            regex += "(?:"
+        elif part == "]":
+            regex += ")?"
+        else:
+            regex += re.escape(part)
+    return regex
+
+
+def check_file_names(where, heading, scenario, out, files, findings):
+    """The first file name of the section's heading must fit a file the
+    run wrote for the check."""
+    names = re.findall(r"`([^`]+)`", heading or "")
+    if not names:
+        findings.append(where + ": no file name in the heading above the check comment")
+        return
+    stub = next((a[2:] for a in example_args(scenario) if a.startswith("-N")), scenario)
+    regex = file_name_pattern(names[0], stub)
+    written = [os.path.relpath(f, str(out)) for f in files]
+    if not any(re.fullmatch(regex, w) for w in written):
+        findings.append("%s: the heading's file name `%s` fits no file of the run (%s)" %
+                        (where, names[0], ", ".join(written[:3])))
+
+
+def check_outputs(doc, tevra, workdir, findings, names_file=ROOT / "scripts" / "tevra_tables.tsv"):
     text = doc.read_text()
+    lines_of_doc = text.splitlines()
     literals = None
+    loaders = loader_names(names_file)
+    matched = set()
     for attrs, rows, line in parse_tables(text, "check"):
         where = "%s:%d" % (doc.name, line)
         columns = table_columns(rows, "column")
         if columns is None or not columns:
             findings.append(where + ": no column table under the check comment")
             continue
+        if "load" in attrs:
+            check_loader_names(where, attrs["load"], rows, loaders, matched, findings)
+        else:
+            findings.append(where + ": check comment without load= (the loaders' table of its names)")
         if attrs.get("literals"):
             if literals is None:
                 literals = source_literals()
@@ -172,6 +287,8 @@ def check_outputs(doc, tevra, workdir, findings):
                 if not any(re.fullmatch(name_pattern(name), word) for word in literals):
                     findings.append("%s: column `%s` is written nowhere in src/" % (where, name))
             continue
+        if attrs.get("names-only"):
+            continue  # a table no reference run checks beyond the loaders' names
         scenario = attrs.get("scenario")
         pattern = attrs.get("file")
         if not scenario or not pattern:
@@ -182,6 +299,7 @@ def check_outputs(doc, tevra, workdir, findings):
         if not files:
             findings.append("%s: scenario %s wrote no file %s" % (where, scenario, pattern))
             continue
+        check_file_names(where, heading_above(lines_of_doc, line), scenario, out, files, findings)
         repeat = [int(x) for x in str(attrs.get("repeat", "")).split(",") if x]
         # The files of the pattern together: each must hold what it holds in
         # the documented form, and together they must show the table.
@@ -193,6 +311,11 @@ def check_outputs(doc, tevra, workdir, findings):
             check_headers(label, lines, attrs["header"], columns, findings)
         if "rows" in attrs:
             check_rows(label, lines, attrs["rows"], columns, repeat, findings)
+    for table, records in sorted(loaders.items()):
+        for k in range(len(records)):
+            if (table, k) not in matched:
+                findings.append("%s: record line %d of %s stands in no table of %s" %
+                                (names_file.name, k + 1, table, doc.name))
 
 
 def fields_of(line):

@@ -8,7 +8,8 @@
 #            pkg-config and the Cbc and SYMPHONY libraries (scripts/run-example.sh)
 #   tests    that, and what the tests, benchmarks and checks need besides:
 #            GoogleTest, Google Benchmark, python3 with pandas (the test of the
-#            loading recipes of docs/outputs.md), clang with libFuzzer
+#            loading recipes of docs/outputs.md), R (r-base-core: the test of
+#            the table loaders scripts/tevra_tables.R), clang with libFuzzer
 #            (scripts/fuzz.sh), gdal-bin (a test reads the exported maps back),
 #            Universal Ctags (scripts/architecture-figures.py) and clang-format-14
 #            (scripts/check-format.py); the default
@@ -20,7 +21,7 @@
 # that file instead of the screen.
 set -euo pipefail
 PROGRAM_PACKAGES=(g++ cmake make pkg-config coinor-libcbc-dev coinor-libsymphony-dev)
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pandas clang-14 libclang-rt-14-dev gdal-bin
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pandas r-base-core clang-14 libclang-rt-14-dev gdal-bin
                universal-ctags clang-format-14)
 DRY_RUN=0
 PROFILE=tests

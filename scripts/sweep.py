@@ -67,12 +67,26 @@ GENERATED = {
 
 # Positions (0-based) of the model switches in the basic-data file: the file
 # is a list of numbers read in a fixed order. They hold while SPECL_MDL is
-# neither 5 nor 6, which is true of every reference scenario (checked below).
+# neither 5 nor 6; `positions` moves those behind the values that special
+# models 5 and 6 add.
 POS = {
     "PRODUCER_ORGANIZATION": 8, "CONS_MDL": 10, "CROPG_MDL": 11,
     "HYDRO_MDL": 12, "LIVST_MDL": 13, "PERMC_MDL": 14, "LANDM_MDL": 15,
     "SPECL_MDL": 17, "POLICY_MDL": 20, "IRRIGATION": 21, "DBG_INFOS": 39,
 }
+
+
+def positions(tokens):
+    """The switch positions of one basic-data file: SPECL_MDL 5 and 6 add two
+    values after the model switches (DEMOGRAPHY_FORMAT, EXO_YIELDEXP) and 5
+    one more after the landscape values (the user-defined landscape
+    parameters), so the switches behind them stand later."""
+    pos = dict(POS)
+    specl = int(tokens[POS["SPECL_MDL"]])
+    added = (2 if specl in (5, 6) else 0) + (1 if specl == 5 else 0)
+    pos["DBG_INFOS"] += added
+    return pos
+
 
 # Map exports that -A? lists.
 EXPORT_IDS = [0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 22, 23, 24, 26, 27, 28, 29, 30,
@@ -152,7 +166,7 @@ def with_spin_up(tokens, rounds):
     """Basic-data tokens with the dynamics block switched on and `rounds`
     spin-up rounds; a block already present keeps its other values."""
     t = list(tokens)
-    dbg = POS["DBG_INFOS"]
+    dbg = positions(tokens)["DBG_INFOS"]
     if int(t[dbg]) > 0:
         t[dbg + 1] = str(rounds)
         return t
@@ -166,12 +180,13 @@ def with_spin_up(tokens, rounds):
 def switch_variants(name, tokens):
     """One-at-a-time changes of the model switches from the scenario's own."""
     variants = []
+    pos = positions(tokens)
 
     def add(label, **changes):
         t = list(tokens)
         borrow = []
         for key, value in changes.items():
-            t[POS[key]] = str(value)
+            t[pos[key]] = str(value)
             for (k, v), (donor, names) in DONORS.items():
                 if k == key and (v == value or (key == "POLICY_MDL" and value & v)):
                     borrow += [(donor, n) for n in names]
@@ -200,8 +215,6 @@ def all_runs(quick):
     runs = []
     for name in scenario_names():
         tokens = read_tokens(bdata_file(name))
-        if int(tokens[POS["SPECL_MDL"]]) in (5, 6):
-            raise SystemExit(f"sweep: {name} has SPECL_MDL 5 or 6; switch positions differ")
         for engine in ENGINES:
             for seed in SEEDS:
                 runs.append(Run(name, "base", extra=[engine, seed]))

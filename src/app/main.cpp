@@ -24,7 +24,10 @@ int run(std::unique_ptr<tevra>& top, int argc, char** argv) {
     const int periods = top->getNumberOfPeriods();
     const int spinUp = top->getNumberOfSpinUpRounds();
     for (int i = -spinUp; i < periods; ++i) {
-        stopIfInterrupted(("before period " + std::to_string(i)).c_str());
+        // Named by the number of the period's tables (p01 for the first
+        // period, p00 for the last spin-up round): after "End of period: 1"
+        // on the screen the stop comes before period 2.
+        stopIfInterrupted(("before period " + std::to_string(i + 1)).c_str());
         if (top->runPeriod(i) > 0) break;
     }
 

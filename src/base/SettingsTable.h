@@ -101,7 +101,7 @@
     FILE(int, KUMM, Kumm, -1, Get, Parameters, "KUMM", Echo, AnyValue, nullptr)                                 \
     FILE(double, LAMBDA, Lambda, 0.5, Get, Parameters, "LAMBDA", EchoAfterNext, WarnedShare, nullptr)           \
     FILE(double, MARGE, Marge, -1.0, Get, Parameters, "MARGE", Echo, AnyValue, nullptr)                         \
-    FILE(double, MINUMFANG, Minumfang, -1.0, Get, Parameters, "MINUMFANG", Echo, AnyValue, nullptr)             \
+    FILE(double, MINUMFANG, Minumfang, -1.0, GetSet, Parameters, "MINUMFANG", Echo, AnyValue, nullptr)             \
     FILE(double, OVERLAP, Overlap, -1.0, Get, Parameters, "OVERLAP", Echo, AnyValue, nullptr)                   \
     FILE(double, RESERVE, Reserve, -1.0, Get, Parameters, "RESERVE", Echo, WarnedNegative, nullptr)             \
     FILE(int, SYM_ANZAHL, SymAnzahl, -1, Get, Parameters, "SYM_ANZAHL", Echo, AnyValue, nullptr)                \

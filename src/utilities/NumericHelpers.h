@@ -22,6 +22,22 @@ double round2(double step, double x);
 // a cut down (toward zero) to a multiple of b, with a tolerance of 1e-6.
 double roundDownToMultiple(double a, double b);
 
+// The absolute tolerance with which a value that came out of a MILP solve is
+// compared with a size threshold. The engines return a value that lies on a
+// threshold as the threshold or a few units in the last place off it (1 may
+// come back as 0.99999999999999989), and the decision must not hang on
+// which. Far above that noise, far below any size a household plans with.
+inline constexpr double kSolutionTolerance = 1e-9;
+
+// A solution value x below `threshold` by more than the tolerance: too small.
+constexpr bool fallsShortOf(double x, double threshold) { return threshold - x > kSolutionTolerance; }
+// A solution value x above `threshold` by more than the tolerance; a value
+// within the tolerance of it counts as equal.
+constexpr bool exceedsThreshold(double x, double threshold) { return x - threshold > kSolutionTolerance; }
+// The whole units in a solution value x >= 0 (x truncated toward zero), a
+// value within the tolerance below a whole number counting as that number.
+constexpr int wholeUnitsOf(double x) { return static_cast<int>(x + kSolutionTolerance); }
+
 // Loads the low 16 bits of `word` into the x87 control register (x86 only;
 // a no-op on other processors).
 void setFpuControlWord(int word);

@@ -5,6 +5,7 @@
 // crop activity 0.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,4 +92,23 @@ TEST_F(OtherFarmsSoilYieldTest, YieldsPerNruAndProductionInTheSharedOutputColumn
     // An NRU with planned activities but no plots stops the run.
     auto noSoil1 = agentWithPlan({0, 0}, {2.0, 1.5, 0.0, 0.0});
     EXPECT_EQ(fatalMessageOf([&] { noSoil1->makePlantYields(); }), "Error: agent[3] without hectares in NRU[1]\n");
+}
+
+// With MINUMFANG 1 an activity counts as grown when its level is above 1 by
+// more than the solution tolerance: a level a unit in the last place above
+// 1 is not selected, as an exact 1 is not.
+TEST_F(OtherFarmsSoilYieldTest, AnActivityWithinTheToleranceAboveMinumfangIsNotSelected) {
+    s().setMinumfang(1.0);
+    struct Case {
+        double level;
+        bool selected;
+    };
+    for (const Case& c : {Case{1.0, false}, Case{1.0 + std::ldexp(1.0, -52), false}, Case{1.0 + 1e-6, true}}) {
+        SCOPED_TRACE(c.level);
+        auto o = agentWithPlan({0, 0, 0, 0, 1}, {c.level, 1.5, 99.0, 0.0});
+        o->makePlantYields();
+        EXPECT_EQ(o->getActualYield(0, 0, 0) == 2500.0, c.selected);
+        EXPECT_EQ(o->getActualYield(1, 0, 0) == 5000.0, false);  // at 0 ha, below MINUMFANG
+    }
+    s().setMinumfang(-1.0);
 }

@@ -275,13 +275,38 @@ TEST_F(RunEnvironmentTest, AnInterruptedRunLogsItAndEndsWithoutSuccess) {
         EXPECT_EQ(run.wait(), 1) << number << c.engine;
         const std::string name = number == SIGTERM ? "SIGTERM" : (number == SIGINT ? "SIGINT" : "SIGHUP");
         const std::string message = "Error: Run interrupted by " + name + " (signal " + std::to_string(number) +
-                                    "); stopped before period 1. The results are incomplete.\n";
+                                    "); stopped before period 2. The results are incomplete.\n";
         EXPECT_NE(run.err().find(message), std::string::npos) << run.err();
         EXPECT_NE(run.log().find(message), std::string::npos) << run.log();
         EXPECT_NE(run.log().find("aborted"), std::string::npos);
         EXPECT_EQ(run.log().find("completed"), std::string::npos);
         EXPECT_FALSE(fs::exists(out / "out" / "valleyp02.out"));
         EXPECT_FALSE(fs::exists(out / "out" / "valley.lock"));
+    }
+}
+
+TEST_F(RunEnvironmentTest, AnInterruptionNamesThePeriodAsItsTablesAreNumbered) {
+    // The stop at the first pause names the period that would have come next
+    // by the number its tables would have had: the period before it wrote
+    // its tables, the named one none.
+    struct Case {
+        std::string scenario;
+        std::string named;
+        std::string written;
+        std::string notWritten;
+    };
+    const fs::path examples = kValley.parent_path();
+    for (const Case& c : {Case{"valley", "period 2", "valleyp01.out", "valleyp02.out"},
+                          Case{"spin_up", "period 0", "valleyp-1.out", "valleyp00.out"}}) {
+        const fs::path out = dir / ("named-" + c.scenario);
+        TevraRun run(out, {"-T3"}, true, {}, {}, examples / c.scenario);
+        ASSERT_TRUE(run.waitForOutput("press 'x' to exit")) << c.scenario << run.out() << run.err();
+        run.signal(SIGTERM);
+        EXPECT_EQ(run.wait(), 1) << c.scenario;
+        EXPECT_NE(run.log().find("; stopped before " + c.named + ". The results"), std::string::npos)
+            << c.scenario << run.log();
+        EXPECT_TRUE(fs::exists(out / "out" / c.written)) << c.scenario;
+        EXPECT_FALSE(fs::exists(out / "out" / c.notWritten)) << c.scenario;
     }
 }
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "CaseChain.h"
 #include "TestSupport.h"
 
 namespace {
@@ -71,15 +72,97 @@ constexpr double waterRatio(double cropDemand, double rain, double share) {
     return (effective + share * (cropDemand - effective)) / cropDemand;
 }
 // irrigated, June 2021 in the lower valley: ETo 121, Kc 1.0, rainfall 31;
-// drip 0.9 and furrow 0.6 plant availability times the canal efficiency 0.8.
+// drip 0.9 plant availability times the canal efficiency 0.8.
 constexpr double dripJune2021 = litresPerSecondHa * (121 * 1.0 - usdaEffectiveRainfall(31)) / (0.9 * 0.8);
-constexpr double furrowJune2021 = litresPerSecondHa * (121 * 1.0 - usdaEffectiveRainfall(31)) / (0.6 * 0.8);
-// Its supply: the water through rights and the return flows from the upper
-// valley (0.0260, the routing's 0.3 x 0.0736 + 0.1 x 0.0392), both times the
-// efficiency 0.8, over the month's re-use coefficient 0.9771; household 4
-// has the right 0.4 and half the sector's area.
-constexpr double lowerValleySupplyJune2021 = (0.0020 * m3ToLitres * 0.4 * 0.8 + 0.0260 * 0.8) / 0.9771;
-constexpr double household4SupplyJune2021 = (0.0020 * m3ToLitres * 0.4 * 0.4 * 0.8 + 0.5 * 0.0260 * 0.8) / 0.9771;
+// The month's re-use coefficient: the lower valley irrigates with drip alone,
+// whose surface return share is its runoff 0.02 times the canal efficiency
+// 0.8, with b_1 = 0.5.
+constexpr double lowerValleyReuseJune2021 = 1 / (1 + 0.5 * 0.02 * 0.8);
+// The water through rights (river 7 carries 0.0020 m3/s, the sector's share
+// is 0.4) of households 4 (right 0.4) and 5 (right 0.6), times the efficiency
+// 0.8; the return flows from the upper valley (0.0260, the routing's
+// 0.3 x 0.0736 + 0.1 x 0.0392) reach each by its area share 0.5, times the
+// efficiency.
+constexpr double household4RightsJune2021 = 0.0020 * m3ToLitres * 0.4 * 0.4 * 0.8;
+constexpr double household5RightsJune2021 = 0.0020 * m3ToLitres * 0.4 * 0.6 * 0.8;
+constexpr double returnFlowShareJune2021 = 0.5 * 0.0260 * 0.8;
+// The drip areas of the plans of period 2: household 4's 1.319020 ha and
+// household 5's 0.026960 ha (it grows rain-fed vegetables with the drip unit
+// it bought).
+constexpr double household4DemandJune2021 = 1.319020 * dripJune2021;
+constexpr double household5DemandJune2021 = 0.026960 * dripJune2021;
+// First pass: household 5 has water to spare, household 4 is short.
+constexpr double lowerValleyUnusedJune2021 =
+    (household5RightsJune2021 + returnFlowShareJune2021) / lowerValleyReuseJune2021 - household5DemandJune2021;
+// Second pass: the unused water joins the return flows, handed out by area.
+constexpr double redistributedShareJune2021 = 0.5 * (lowerValleyUnusedJune2021 + 0.0260) * 0.8;
+constexpr double household4SupplyJune2021 =
+    (household4RightsJune2021 + redistributedShareJune2021) / lowerValleyReuseJune2021;
+constexpr double household5SupplyJune2021 =
+    (household5RightsJune2021 + redistributedShareJune2021) / lowerValleyReuseJune2021;
+
+// The figures of the succession scenario, the same on both engines: the
+// rows of the panel p (and of the exit panel xp), the segment table a, the
+// event lines and the narrative of the yearly household step. The segment
+// table counts the closures at a retirement (-8, -9) as voluntary exits.
+// Ages, years and codes are written as whole numbers.
+constexpr double wholeNumber = 0.0;
+constexpr int expectedRemainingLifetime = firstValue + 23;
+constexpr int ageOfHead = firstValue + 24;
+constexpr int migrationDecision = firstValue + 14;
+#define SUCCESSION_FIGURES(s)                                                                            \
+    /* farmstead 1: 55 after the first step, 57 after the third: postponed twice (the son 16 and 17), */ \
+    /* the son succeeds at 18 */                                                                         \
+    {"PostponingHeadAgeInPeriod2", s, "files/out/valleyp02.out", "", HOUSEHOLD_ROW("01", "2"), ageOfHead,       \
+     54 + 2, wholeNumber},                                                                                              \
+    {"PostponedLifetimeInPeriod1", s, "files/out/valleyp01.out", "", HOUSEHOLD_ROW("01", "2"),                  \
+     expectedRemainingLifetime, 55 - (54 + 1), wholeNumber},                                                            \
+    {"SuccessorAvailableInYears", s, "stdout", "", "^Potential successor available in", 4, 18 - (15 + 1), wholeNumber},  \
+    {"SuccessorAvailableInYearsPeriod2", s, "stdout", "End of period +1 ", "^Potential successor available in", \
+     4, 18 - (15 + 2), wholeNumber},                                                                                    \
+    {"SuccessorHeadAgeInPeriod3", s, "files/out/valleyp03.out", "", HOUSEHOLD_ROW("01", "2"), ageOfHead,        \
+     15 + 3, wholeNumber},                                                                                              \
+    {"SuccessorLifetimeInPeriod3", s, "files/out/valleyp03.out", "", HOUSEHOLD_ROW("01", "2"),                  \
+     expectedRemainingLifetime, 55 - (15 + 3), wholeNumber},                                                            \
+    /* farmstead 2: the head dies at 70 (period 2); his son, 42, heads the farm, the son's wife becomes */      \
+    /* the head's spouse (career 5 to 8) */                                                                     \
+    {"DyingHeadAgeInPeriod1", s, "files/out/valleyp01.out", "", HOUSEHOLD_ROW("01", "5"), ageOfHead, 68 + 1,    \
+     wholeNumber},                                                                                              \
+    {"LifetimeWithSuccessorInPeriod1", s, "files/out/valleyp01.out", "", HOUSEHOLD_ROW("01", "5"),              \
+     expectedRemainingLifetime, 99 - (40 + 1), wholeNumber},                                                            \
+    {"HeadAfterDeathAgeInPeriod2", s, "files/out/valleyp02.out", "", HOUSEHOLD_ROW("01", "5"), ageOfHead,       \
+     40 + 2, wholeNumber},                                                                                              \
+    {"HeadAfterDeathLifetimeInPeriod2", s, "files/out/valleyp02.out", "", HOUSEHOLD_ROW("01", "5"),             \
+     expectedRemainingLifetime, 55 - (40 + 2), wholeNumber},                                                            \
+    {"HeadDiedMember", s, "files/out/valleyHouseholdEvents0_2.tst", "", "^2\\s+\\S+\\s+died", 1, 0, wholeNumber},       \
+    {"NewHeadMember", s, "files/out/valleyHouseholdEvents0_2.tst", "", "^2\\s+\\S+\\s+new household head", 1,  \
+     2, wholeNumber},                                                                                                   \
+    {"NewHeadCareer", s, "files/out/valleyHouseholdEvents0_2.tst", "", "^2\\s+\\S+\\s+new household head", 5,  \
+     1, wholeNumber},                                                                                                   \
+    {"NewSpouseMember", s, "files/out/valleyHouseholdEvents0_2.tst", "", "new spouse of household head", 1, 3,  \
+     wholeNumber},                                                                                              \
+    {"NewSpouseCareer", s, "files/out/valleyHouseholdEvents0_2.tst", "", "new spouse of household head", 7, 8,  \
+     wholeNumber},                                                                                              \
+    /* farmstead 3: the head must retire at 65 (period 2), nobody qualifies: -8; its lifetime stays that */    \
+    /* of period 1 */                                                                                           \
+    {"NoCandidateExitCode", s, "files/out/valleyxp02.out", "", HOUSEHOLD_ROW("01", "1"), migrationDecision, -8, \
+     wholeNumber},                                                                                              \
+    {"NoCandidateHeadAge", s, "files/out/valleyxp02.out", "", HOUSEHOLD_ROW("01", "1"), ageOfHead, 63 + 2, wholeNumber}, \
+    {"NoCandidateLifetime", s, "files/out/valleyxp02.out", "", HOUSEHOLD_ROW("01", "1"),                        \
+     expectedRemainingLifetime, 65 - (63 + 1), wholeNumber},                                                            \
+    {"RetirementExitsInPeriod2", s, "files/out/valleya02.out", "", "^15\\s", 5, 1, wholeNumber},                            \
+    {"HouseholdsLeftInPeriod2", s, "files/out/valleya02.out", "", "^15\\s", 3, 4 - 1, wholeNumber},                     \
+    /* farmstead 4: the head must retire at 67 (period 4); his son, 34, fails the income of 1000000: -9, */     \
+    /* the old head stays head */                                                                               \
+    {"SonAsSuccessorLifetimeInPeriod3", s, "files/out/valleyp03.out", "", HOUSEHOLD_ROW("01", "4"),             \
+     expectedRemainingLifetime, 99 - (30 + 3), wholeNumber},                                                            \
+    {"EconomicCheckExitCode", s, "files/out/valleyxp04.out", "", HOUSEHOLD_ROW("01", "4"), migrationDecision,   \
+     -9, wholeNumber},                                                                                                  \
+    {"EconomicCheckHeadAge", s, "files/out/valleyxp04.out", "", HOUSEHOLD_ROW("01", "4"), ageOfHead, 63 + 4,    \
+     wholeNumber},                                                                                              \
+    {"EconomicCheckMinimumIncome", s, "stdout", "End of period +3 ", "^MinInc", 1, 1000000, 5e-3},              \
+    {"RetirementExitsInPeriod4", s, "files/out/valleya04.out", "", "^15\\s", 5, 1, wholeNumber},                            \
+    {"HouseholdsLeftInPeriod4", s, "files/out/valleya04.out", "", "^15\\s", 3, 4 - 2, wholeNumber},
 
 const Figure figures[] = {
     // dry: the wheat price path 100, 110, ... (entry p for period p); wheat
@@ -107,28 +190,28 @@ const Figure figures[] = {
     {"LowerValleyInflowJune2021", "irrigated", "files/out/valleyw02.out", "", WATER_ROW("1", "2", "2"), sectorInflow,
      0.0020 * m3ToLitres * 0.4, 5e-5},
     {"LowerValleyDemandJune2021", "irrigated", "files/out/valleyw02.out", "", WATER_ROW("1", "2", "2"), sectorDemand,
-     (1.319020 + 1.026960) * dripJune2021 + 0.473366 * furrowJune2021, 1e-4},
+     household4DemandJune2021 + household5DemandJune2021, 1e-4},
     {"LowerValleySupplyJune2021", "irrigated", "files/out/valleyw02.out", "", WATER_ROW("1", "2", "2"), sectorSupply,
-     lowerValleySupplyJune2021, 1e-4},
+     household4SupplyJune2021 + household5SupplyJune2021, 1e-4},
     {"LowerValleyDemandMetJune2021", "irrigated", "files/out/valleyw02.out", "", WATER_ROW("1", "2", "2"),
-     sectorDemandMet, lowerValleySupplyJune2021, 1e-4},
-    {"LowerValleyNothingUnusedJune2021", "irrigated", "files/out/valleyw02.out", "", WATER_ROW("1", "2", "2"),
-     sectorUnused, 0.0, 5e-5},
+     sectorDemandMet, household4SupplyJune2021 + household5DemandJune2021, 1e-4},
+    {"LowerValleyUnusedJune2021", "irrigated", "files/out/valleyw02.out", "", WATER_ROW("1", "2", "2"), sectorUnused,
+     lowerValleyUnusedJune2021, 1e-4},
     {"Household4DemandJune2021", "irrigated", "files/out/valleyWaterUseAndReturns0.out", "", "^\\s*2\\s+4\\s+4\\s",
-     7 + 2, 1.319020 * dripJune2021, 1e-4},
+     7 + 2, household4DemandJune2021, 1e-4},
     {"Household4SupplyJune2021", "irrigated", "files/out/valleyWaterUseAndReturns0.out", "", "^\\s*2\\s+4\\s+4\\s",
      7 + 6 + 2, household4SupplyJune2021, 1e-4},
     {"Household4GroupShareJune2021", "irrigated", "files/out/valleyIPG_ByAgent0_2021_9.out", "",
      "^\\s*66\\s+2\\s+9\\s+4\\s+0\\s+1\\s+4\\s+(\\S+\\s+){7}1\\s", 15 + 2,
-     household4SupplyJune2021 / (1.319020 * dripJune2021), 1e-4},
+     household4SupplyJune2021 / household4DemandJune2021, 1e-4},
     // The drip yield factor of household 4 in period 2: the mean of the
     // monthly ratios (1 in the months fully supplied; May and July from the
-    // group's shares 0.6008 and 0.6187) and ky 1.25.
+    // group's shares 0.9375 and 0.9659) and ky 1.25.
     {"Household4DripYieldFactorPeriod2", "irrigated", "files/out/valleyCropWaterYields.out", "",
      "^\\s*2\\s+4\\s+4\\s+0\\s+1\\s+\\S+\\s+1\\.0+\\s", 22,
-     1 - (1 - (1 + waterRatio(111 * 0.7, 21, 0.6008) +
-               waterRatio(121 * 1.0, 31, household4SupplyJune2021 / (1.319020 * dripJune2021)) +
-               waterRatio(131 * 1.0, 41, 0.6187) + 1 + 1) /
+     1 - (1 - (1 + waterRatio(111 * 0.7, 21, 0.9375) +
+               waterRatio(121 * 1.0, 31, household4SupplyJune2021 / household4DemandJune2021) +
+               waterRatio(131 * 1.0, 41, 0.9659) + 1 + 1) /
                   6) *
              1.25,
      1e-4},
@@ -221,23 +304,51 @@ const Figure figures[] = {
 
     // producer_organisation: the organisation values a unit at 200 and pays
     // its members at least 120; its members deliver their plans' product:
-    // 200 x 3, 150 x 1 + 200 x 2, 150 x 3 and 40 x 1 + 150 x 2.
+    // 200 x 3, 150 x 1 + 200 x 2, 150 x 3 and 150 x 2 + 200 x 1 (household 5
+    // grows vegetables on its hectare of soil type 0 with the unit of drip
+    // irrigation its investment plan of period 2 bought).
     {"MemberPrice", "producer_organisation", "files/out/valley2BusinessResultsOfProducerOrganization0.out", "",
      "^0\\s+0\\s", 2, 120.0, 5e-7},
     {"ObjectiveValue", "producer_organisation", "files/out/valley2BusinessResultsOfProducerOrganization0.out", "",
-     "^0\\s+0\\s", 3, (200.0 - 120.0) * (200 * 3 + (150 * 1 + 200 * 2) + 150 * 3 + (40 * 1 + 150 * 2)), 5e-7},
+     "^0\\s+0\\s", 3, (200.0 - 120.0) * (200 * 3 + (150 * 1 + 200 * 2) + 150 * 3 + (150 * 2 + 200 * 1)), 5e-7},
     {"MembersPriceOfPeriod3", "producer_organisation", "files/out/valleyu03.out", "", HOUSEHOLD_ROW("03", "1"),
      firstValue, 120.0, 5e-5},
+
+    // succession: the full demography; ages at the start (cluster files):
+    // farmstead 1 (AgentID 2) head 54 (career 1) and son 15 (career 6);
+    // farmstead 2 (AgentID 5) head 68 (career 2, dies at 70) and son 40
+    // with his wife; farmstead 3 (AgentID 1) head 63 (career 3, must
+    // retire at 65) and his wife; farmstead 4 (AgentID 4) head 63 (career 4,
+    // must retire at 67) and son 30. Each period's step adds a year before
+    // its tests; a son may take over from 18 (priority 1, the others -1).
+    // Career 1 wishes to retire from 55 (probability 1.0) and must at 75,
+    // so its expected remaining lifetime counts to 55 (the threshold 1.0);
+    // careers 2 to 6 reach 70, 65, 67 and 99.
+    SUCCESSION_FIGURES("succession") SUCCESSION_FIGURES("succession_J1")
+    // The head's age at planning (before the period's step) is the
+    // right-hand side of row 8 in every problem of the household
+    // (production problem of period 1, farmsteads 1 and 2).
+    {"HeadAgeInTheProblemOfFarmstead1", "succession_milp_age", "files/out/test/valley_0_1Production5MIPOSL.mps", "",
+     "^\\s*RHS\\s+R0000008\\s", 2, 54.0, wholeNumber},
+    {"HeadAgeInTheProblemOfFarmstead2", "succession_milp_age", "files/out/test/valley_0_2Production5MIPOSL.mps", "",
+     "^\\s*RHS\\s+R0000008\\s", 2, 68.0, wholeNumber},
+    {"HeadAgeInTheInvestmentProblemOfFarmstead4", "succession_milp_age", "files/out/test/valley_0_4Investment4MIP.mps",
+     "", "^\\s*RHS\\s+R0000008\\s", 2, 63.0, wholeNumber},
 };
 
 #undef HOUSEHOLD_ROW
+#undef SUCCESSION_FIGURES
 #undef WATER_ROW
 
 class ReferenceFigure : public ::testing::TestWithParam<Figure> {};
 
 TEST_P(ReferenceFigure, OutputHoldsTheFigureDerivedFromTheInputs) {
     const Figure& f = GetParam();
-    const std::string path = testsupport::dataPath(std::string("cli/scenario_") + f.scenario + "/expected/" + f.file);
+    // A case that does not hold the file inherits it from its parent.
+    const auto chain = clicases::chainOf(testsupport::dataPath("cli"), std::string("scenario_") + f.scenario);
+    const auto found = clicases::inheritedPath(chain, f.file);
+    ASSERT_TRUE(found.has_value()) << "no case of the chain of scenario_" << f.scenario << " holds " << f.file;
+    const std::string path = found->string();
     std::istringstream text(testsupport::readFile(path));
     const std::regex anchor(f.anchor);
     const std::regex row(f.row);

@@ -42,6 +42,8 @@
 #include <utility>
 #include <vector>
 
+#include "CaseChain.h"
+#include "TableComparison.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -74,11 +76,7 @@ std::string replaceAll(std::string s, const std::string& from, const std::string
     return s;
 }
 
-std::string trimmed(const std::string& s) {
-    const std::size_t first = s.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
-}
+using clicases::trimmed;
 
 std::string mask(std::string text, const fs::path& caseDir, const fs::path& outDir) {
     text = replaceAll(text, outDir.string(), "@OUT@");
@@ -95,27 +93,12 @@ std::string mask(std::string text, const fs::path& caseDir, const fs::path& outD
     return text;
 }
 
-// The folders a case is made of, the case itself first, then its parent, the
-// parent's parent and so on. Throws on a missing parent or a loop.
-std::vector<fs::path> chainOf(const std::string& name) {
-    std::vector<fs::path> chain;
-    std::set<std::string> seen;
-    for (std::string current = name;;) {
-        if (!seen.insert(current).second) throw std::runtime_error("the parents of case " + name + " form a loop");
-        const fs::path dir = kCasesDir / current;
-        if (!fs::is_directory(dir)) throw std::runtime_error("case " + name + ": no folder " + dir.string());
-        chain.push_back(dir);
-        if (!fs::exists(dir / "parent")) return chain;
-        current = trimmed(readFile(dir / "parent"));
-    }
-}
+std::vector<fs::path> chainOf(const std::string& name) { return clicases::chainOf(kCasesDir, name); }
 
-// The expected file at `relative` (below expected/) that the chain gives:
-// the first folder holding it wins.
 std::optional<std::string> inherited(const std::vector<fs::path>& chain, const std::string& relative) {
-    for (const fs::path& dir : chain)
-        if (fs::is_regular_file(dir / "expected" / relative)) return readFile(dir / "expected" / relative);
-    return std::nullopt;
+    const std::optional<fs::path> path = clicases::inheritedPath(chain, relative);
+    if (!path) return std::nullopt;
+    return readFile(*path);
 }
 
 std::vector<std::string> caseNames() {
@@ -192,6 +175,15 @@ void layOver(const std::vector<fs::path>& chain, const fs::path& into) {
 void writeIfNotInherited(const fs::path& caseDir, const std::vector<fs::path>& parents, const std::string& relative,
                          const std::string& text, const std::string& whenNotGiven) {
     if (inherited(parents, relative).value_or(whenNotGiven) != text) writeAll(caseDir / "expected" / relative, text);
+}
+
+// A case's or scenario's folder name as a test name: letters and digits
+// kept, anything else as '_'.
+std::string testNameOf(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name = info.param;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
 }
 
 class ScenarioTest : public ::testing::TestWithParam<std::string> {};
@@ -291,13 +283,7 @@ TEST_P(ScenarioTest, MatchesExpectedOutput) {
     if (!HasFailure()) fs::remove_all(scratch);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cli, ScenarioTest, ::testing::ValuesIn(caseNames()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cli, ScenarioTest, ::testing::ValuesIn(caseNames()), testNameOf);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ScenarioTest);
 
 namespace {
@@ -374,6 +360,17 @@ void expectSameOutputs(const std::map<std::string, std::string>& first,
 }
 
 class ReferenceScenarioRepeatTest : public ::testing::TestWithParam<std::string> {};
+
+// A table in which the two engines may differ: a true tie of a MILP (another
+// solution with the same objective), explained in the scenario's README.
+struct EngineTie {
+    std::string scenario;
+    std::string file;  // below the output folder, e.g. "out/valleyp03.out"
+    std::string why;
+};
+const std::vector<EngineTie> kEngineTies = {};
+
+class ReferenceScenarioEnginesTest : public ::testing::TestWithParam<std::string> {};
 }  // namespace
 
 // Two runs of the valley example write the same files with the same contents
@@ -428,11 +425,44 @@ TEST_P(ReferenceScenarioRepeatTest, SameSeedSameOutputsOtherSeedOtherTables) {
     if (!HasFailure()) fs::remove_all(base);
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, ReferenceScenarioRepeatTest, ::testing::ValuesIn(referenceScenarios()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = info.param;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Examples, ReferenceScenarioRepeatTest, ::testing::ValuesIn(referenceScenarios()), testNameOf);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ReferenceScenarioRepeatTest);
+
+// A reference scenario solved by SYMPHONY (-J1) and by Cbc (-J2) writes the
+// same result tables, number by number up to one unit of the last printed
+// decimal (TableComparison.h): both engines reach the optimum of every MILP,
+// so what the households do cannot depend on the engine. Each difference is
+// printed with its file, line, field and both values.
+TEST_P(ReferenceScenarioEnginesTest, BothEnginesWriteTheSameResultTables) {
+    const std::string name = GetParam();
+    const fs::path base = fs::temp_directory_path() / ("tevra_engines_" + std::to_string(getpid()) + "_" + name);
+    fs::remove_all(base);
+    std::vector<std::string> symphonyArgs = scenarioArgs(name);
+    std::vector<std::string> cbcArgs = symphonyArgs;
+    symphonyArgs.push_back("-J1");
+    cbcArgs.push_back("-J2");
+    const auto symphony = resultTables(runAndCollect(symphonyArgs, base / "symphony"));
+    const auto cbc = resultTables(runAndCollect(cbcArgs, base / "cbc"));
+    EXPECT_FALSE(symphony.empty()) << "the scenario writes no result tables";
+
+    std::map<std::string, bool> ties;  // tied file -> whether it differs
+    for (const EngineTie& tie : kEngineTies)
+        if (tie.scenario == name) ties[tie.file] = false;
+    std::string report;
+    for (const testsupport::TableDifference& d : testsupport::compareTables(symphony, cbc)) {
+        const auto tie = ties.find(d.file);
+        if (tie != ties.end())
+            tie->second = true;
+        else
+            report += testsupport::describe(d) + "\n";
+    }
+    if (!report.empty())
+        ADD_FAILURE() << "the result tables differ between SYMPHONY and Cbc (file, line, field: -J1 | -J2):\n"
+                      << report;
+    for (const auto& [file, differs] : ties)
+        EXPECT_TRUE(differs) << file << " is listed as a tie of the engines but is the same on both: drop it";
+    if (!HasFailure()) fs::remove_all(base);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ReferenceScenarioEnginesTest, ::testing::ValuesIn(referenceScenarios()), testNameOf);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ReferenceScenarioEnginesTest);

@@ -51,7 +51,7 @@ installed=" $(echo "$install_line" | sed 's/^apt-get.* -y //') "
 for p in g++ cmake make pkg-config coinor-libcbc-dev coinor-libsymphony-dev; do
     case "$installed" in *" $p "*) ;; *) fail "the program's package $p is not installed: $install_line" ;; esac
 done
-for p in libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev gdal-bin universal-ctags; do
+for p in libgtest-dev libgmock-dev libbenchmark-dev r-base-core clang-14 libclang-rt-14-dev gdal-bin universal-ctags; do
     case "$installed" in *" $p "*) fail "a package the program does not need is installed: $p" ;; esac
 done
 grep -q '^sudo apt-get update' "$STEPS_LOG" || fail "apt-get is not run with sudo for a user other than root: $(cat "$STEPS_LOG")"

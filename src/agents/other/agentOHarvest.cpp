@@ -23,6 +23,7 @@
 #include "crops/CropWater.h"
 #include "landscape/crpMixClass.h"
 #include "milp/mpPrbl.h"
+#include "utilities/NumericHelpers.h"
 #include "water/IrrigationMethod.h"
 
 namespace {
@@ -67,16 +68,17 @@ void agentO::makePlantYieldsTspc(std::FILE* /*before*/, std::FILE* /*after*/) {
                  getNumberOfColumns());
         return umf[static_cast<std::size_t>(c)];
     };
-    // The selected activities of every NRU, in activity order, with their
-    // areas. Their output columns are cleared once, after every area has
-    // been read (an output column may be an activity's own column) and
-    // before any NRU adds its production, so that NRUs sharing an output
-    // column all keep theirs.
+    // The selected activities of every NRU (level above MINUMFANG by more
+    // than the solution tolerance), in activity order, with their areas.
+    // Their output columns are cleared once, after every area has been read
+    // (an output column may be an activity's own column) and before any NRU
+    // adds its production, so that NRUs sharing an output column all keep
+    // theirs.
     std::vector<std::vector<SoilNutrientActivity>> selected(static_cast<std::size_t>(std::max(nrus, 0)));
     for (int n = 0; n < nrus; ++n)
         for (int a = 0; a < activities; ++a) {
             const int c = t.getTspcColLP(a, n);
-            if (c < 0 || !(level(c, "soil-model") > minimum)) continue;
+            if (c < 0 || !exceedsThreshold(level(c, "soil-model"), minimum)) continue;
             selected[static_cast<std::size_t>(n)].push_back({a, c, t.getTspcColOp(a, n), level(c, "soil-model")});
         }
     for (const auto& chosen : selected)

@@ -23,6 +23,20 @@
 #include "utilities/NumericHelpers.h"
 #include "utilities/TimeHandler.h"
 
+namespace {
+
+// A size from the plan against the minimum sizes (MINUMFANG and the object's
+// own): false when it falls short of either. A size within the solution
+// tolerance below a minimum is raised to that minimum, so that the booking
+// does not depend on the last digits the engine returned.
+bool reachesMinimumSizes(double& x, double minUmfang, double minimumSize) {
+    if (fallsShortOf(x, minUmfang) || fallsShortOf(x, minimumSize)) return false;
+    x = std::max({x, minUmfang, minimumSize});
+    return true;
+}
+
+}  // namespace
+
 void agentF::implementInvestmentPlan() {
     // Progress mark: the condition holds for AgentID 0 only.
     if (runSettings.getTestFlag(TestFlag::ProgressDots) &&
@@ -54,7 +68,7 @@ void agentF::implementInvestmentPlan() {
             continue;
         const int c = bookingColumnOfObject(o, std::min(nncols, static_cast<int>(milp.umf().size())), nncols);
         double& x = milp.umf()[static_cast<std::size_t>(c)];
-        if (minUmfang > x || o.minimumSize > x || x <= 0.0)
+        if (!reachesMinimumSizes(x, minUmfang, o.minimumSize) || x <= 0.0)
             x = 0.0;
         else
             x = implementInvestmentInObject(i, x, areas, flag);
@@ -116,7 +130,7 @@ void agentF::implementDeferredInvestments() {
             std::printf("Agent with fstID %d implements previously deferred investment of %.4f units of objectID %d\n",
                         FarmsteadID, units, objectID);
         const int index = findInvestmentObject(objectID);
-        if (units > runSettings.getMinumfang()) implementInvestmentInObject(index, units, areas, flag);
+        if (exceedsThreshold(units, runSettings.getMinumfang())) implementInvestmentInObject(index, units, areas, flag);
         deferredInvestments.pop_front();
     }
     if (flag != 0) investInPermanentCrops(areas);
@@ -144,7 +158,7 @@ double agentF::implementInvestmentInObject(int index, double x, std::vector<doub
         while (L - p * x * e < minMoney) {
             x = o.divisible == 1 ? round2(0.1, x - 0.1) : x - 1.0;
             ++steps;
-            if (minUmfang > x || o.minimumSize > x || steps == runSettings.getMaxloop()) {
+            if (!reachesMinimumSizes(x, minUmfang, o.minimumSize) || steps == runSettings.getMaxloop()) {
                 x = 0.0;
                 givenUp = true;
                 break;
@@ -164,7 +178,7 @@ double agentF::implementInvestmentInObject(int index, double x, std::vector<doub
                 1, FarmsteadID, o.objectID, asked, x);
         }
     }
-    if (minUmfang > x || o.minimumSize > x) return 0.0;
+    if (!reachesMinimumSizes(x, minUmfang, o.minimumSize)) return 0.0;
 
     if (o.type == 2) {
         if (runSettings.getProducerOrganization() > 0) {
@@ -208,7 +222,7 @@ double agentF::implementInvestmentInObject(int index, double x, std::vector<doub
     if (runSettings.getLivstMdl() == 1 && livestock != nullptr && livestock->hasType(o.objectID)) {
         // Each whole animal joins the herd and gets its inventory entry.
         const int age = livestock->getPurchaseAge(o.objectID);
-        for (int k = 0; k < static_cast<int>(x); ++k) {
+        for (int k = 0; k < wholeUnitsOf(x); ++k) {
             addLivestockUnit(o.objectID, age);
             addAssetToInventory(" ", o.objectID, age, -1, -1, p, 1.0, 1.0, 0.0, 0.0, 0, -1);
         }

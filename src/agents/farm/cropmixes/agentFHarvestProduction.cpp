@@ -13,6 +13,7 @@
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropSoil.h"
+#include "utilities/NumericHelpers.h"
 
 namespace {
 
@@ -46,14 +47,15 @@ void agentF::computeSoilNutrientYieldsPerNRU(std::FILE* before, std::FILE* after
         return objectID != -1 && isPerennial(objectID) ? objectID : -1;
     };
 
-    // The selected activities of every NRU, in activity order.
+    // The selected activities of every NRU, in activity order: those whose
+    // level is above MINUMFANG by more than the solution tolerance.
     std::vector<std::vector<SelectedActivity>> selected(static_cast<std::size_t>(nrus));
     int count = 0;
     for (int m = 0; m < nrus; ++m)
         for (int a = 0; a < activities && a < static_cast<int>(actYlds.size()); ++a) {
             const int c = getTspcColLP(a, m);
             if (c == -1) continue;  // the activity has no column in this NRU
-            if (!(milp.umf()[column(c, "getTspcColLP")] > minimum)) continue;
+            if (!exceedsThreshold(milp.umf()[column(c, "getTspcColLP")], minimum)) continue;
             const int objectID = permanentCropObject(c);
             selected[static_cast<std::size_t>(m)].push_back(
                 {a, c, -1, objectID, milp.umf()[static_cast<std::size_t>(c)]});

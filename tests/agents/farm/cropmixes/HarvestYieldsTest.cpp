@@ -6,6 +6,7 @@
 // numbers are worked out by hand from the fixtures' files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -228,6 +229,24 @@ TEST_F(SoilYieldTest, ManurePerHectareFollowsTheSoilTypesThatReceiveManure) {
     EXPECT_EQ(idle->milpLink().actualYields().Elems, 0);
     EXPECT_EQ(idle->getActualYield(0, 0), std::make_pair(-1.0, -1.0));
     EXPECT_EQ(idle->milpLink().umf().at(5), 99.0);
+}
+
+// An activity counts as grown when its level is above MINUMFANG (1 here) by
+// more than the solution tolerance: a level a unit in the last place above
+// it is MINUMFANG as the engine returns it, not selected as an exact 1 is not.
+TEST_F(SoilYieldTest, AnActivityWithinTheToleranceAboveMinumfangIsNotSelected) {
+    struct Case {
+        double level;
+        bool selected;
+    };
+    for (const Case& c : {Case{1.0, false}, Case{1.0 + std::ldexp(1.0, -52), false}, Case{1.0 + 1e-6, true}}) {
+        SCOPED_TRACE(c.level);
+        auto f = plannedFarm();
+        f->milpLink().umf().at(1) = c.level;  // a1 in NRU 0
+        f->makePlantYields();
+        EXPECT_EQ(f->getActualYield(1, 0) != std::make_pair(-1.0, -1.0), c.selected);
+        EXPECT_EQ(f->getActualYield(0, 0), std::make_pair(2500.0, 2600.0));
+    }
 }
 
 TEST_F(SoilYieldTest, TheSoilStateReachesEveryPlotOfTheNruAcrossAGapInTheChain) {

@@ -48,6 +48,14 @@ protected:
         for (int r = 0; r < 5; ++r) f->setRHS(r, rhs[r]);
         return f;
     }
+    // A household that buys animals: 1000 h of labour, 500 money units.
+    std::unique_ptr<agentF> stockFarm() {
+        auto f = household();
+        const double rhs[] = {10.0, 1000.0, 8000.0, 1e6, 0.0};
+        for (int r = 0; r < 5; ++r) f->setRHS(r, rhs[r]);
+        f->setLiquidMeans(500.0);
+        return f;
+    }
 };
 
 // Worked out by hand: annuity factor (10 years, 6 %) 0.1358680, debt
@@ -444,15 +452,132 @@ TEST_F(CopyModesTest, AWholeInvestmentTheEngineReturnsWithRoundOffIsBookedWhole)
     templates[1][0] = std::make_unique<mpPrbl>(settings(), globalTimeHandler, 1, 0);
     templates[1][0]->LP_readInputFromFile(path, 1);
     templates[1][0]->resetToOrigMatrix();
-    auto f = household();
-    const double rhs[] = {10.0, 1000.0, 8000.0, 1e6, 0.0};
-    for (int r = 0; r < 5; ++r) f->setRHS(r, rhs[r]);
-    f->setLiquidMeans(500.0);
+    auto f = stockFarm();
     testsupport::capturedStdout([&] { f->investPlan(1); });
     f->implementInvestmentPlan();
     EXPECT_EQ(f->getHerd().getNumUnits(), 3);
     EXPECT_EQ(f->getNumberOfInventarizedAssets(), 3);
     EXPECT_DOUBLE_EQ(f->getLiquidMeans(), 500.0 - 50.0 * 3.0 * 0.4);
+}
+
+// A continuous investment column that lies on the minimum sizes comes back
+// from the engines as 1 or a unit or two in the last place off it. Less than
+// the solution tolerance below MINUMFANG or the object's minimum size it is
+// booked as that minimum; above it, as returned; clearly below, not at all.
+TEST_F(CopyModesTest, ASizeOnTheMinimumIsBookedWhicheverSideOfItTheEngineReturns) {
+    const double below = 1.0 - std::ldexp(1.0, -52);
+    const double above = 1.0 + std::ldexp(1.0, -52);
+    struct Case {
+        const char* what;
+        double minumfang, minimumSize, x, booked;
+    };
+    for (const Case& c : {
+             Case{"a unit below both minimums", 1.0, 1.0, below, 1.0},
+             Case{"a unit above both minimums", 1.0, 1.0, above, above},
+             Case{"exactly on both minimums", 1.0, 1.0, 1.0, 1.0},
+             Case{"a unit below MINUMFANG", 1.0, 0.0, below, 1.0},
+             Case{"a unit below the minimum size", -1.0, 1.0, below, 1.0},
+             Case{"a unit below the larger minimum size", 1.0, 2.0, 2.0 - std::ldexp(1.0, -51), 2.0},
+             Case{"clearly below both minimums", 1.0, 1.0, 1.0 - 1e-6, 0.0},
+             Case{"just beyond the tolerance below MINUMFANG", 1.0, 0.0, 1.0 - 2e-9, 0.0},
+             Case{"just beyond the tolerance below the minimum size", -1.0, 1.0, 1.0 - 2e-9, 0.0},
+             Case{"nothing planned", -1.0, 0.0, 0.0, 0.0},
+         }) {
+        SCOPED_TRACE(c.what);
+        data.minumfang = c.minumfang;
+        useBasicData(data);
+        catalogue = {tractor()};
+        catalogue[0].minimumSize = c.minimumSize;
+        testengines::ScriptedEngineScope scripted(mpPrbl::getDefaultSolver());
+        testengines::engineScript().columns = {{kInvestmentColumn, c.x}};
+        auto f = farm();
+        f->setLiquidMeans(8000.0);
+        testsupport::capturedStdout([&] { f->investPlan(1); });
+        ASSERT_EQ(f->milpLink().umf().at(kInvestmentColumn), c.x);
+        f->implementInvestmentPlan();
+        EXPECT_EQ(f->milpLink().umf().at(kInvestmentColumn), c.booked);
+        EXPECT_EQ(f->getNumberOfInventarizedAssets(), c.booked > 0.0 ? 1 : 0);
+        if (c.booked > 0.0 && f->getNumberOfInventarizedAssets() == 1) {
+            EXPECT_EQ(f->getAssetUnits(0), c.booked);
+        }
+        EXPECT_DOUBLE_EQ(f->getLiquidMeans(), 8000.0 - 600.0 * c.booked);
+        EXPECT_DOUBLE_EQ(f->getRHS(1), 100.0 + 200.0 * c.booked);
+    }
+}
+
+// The liquidity reduction of a whole-unit object: 2 as the engine returns it
+// (just below) falls by one unit to the double just below 1, which is the
+// minimum size and is booked as 1; a size that falls clearly below the
+// minimum is given up.
+TEST_F(CopyModesTest, AReductionThatEndsOnTheMinimumBooksTheMinimum) {
+    struct Case {
+        double x;
+        double booked;
+        const char* log;
+    };
+    for (const Case& c : {
+             Case{2.0 - std::ldexp(1.0, -51), 1.0,
+                  "Info[1]: Agent[7]: Floating point problems when investing in object[5]\nReduced investment "
+                  "size from 2.000000 to 1.000000"},
+             Case{2.0 - 1e-6, 0.0,
+                  "Warning[2]: Agent[7]: Floating point problems when investing in object[5]\nReduced "
+                  "investment size from 1.999999 to 0.000000"},
+         }) {
+        SCOPED_TRACE(c.x);
+        investmentObject o = tractor();
+        o.purPrice = 10.0;
+        o.shareEC = 1.0;
+        o.divisible = 0;
+        o.minimumSize = 1.0;
+        catalogue = {o};
+        testengines::ScriptedEngineScope scripted(mpPrbl::getDefaultSolver());
+        testengines::engineScript().columns = {{kInvestmentColumn, c.x}};
+        auto f = farm();
+        f->setRHS(2, 15.0);  // own money for one unit, not for two
+        f->setLiquidMeans(500.0);
+        testsupport::capturedStdout([&] { f->investPlan(1); });
+        testing::internal::CaptureStderr();
+        f->implementInvestmentPlan();
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find(c.log), std::string::npos) << log;
+        EXPECT_EQ(f->milpLink().umf().at(kInvestmentColumn), c.booked);
+        EXPECT_EQ(f->getNumberOfInventarizedAssets(), c.booked > 0.0 ? 1 : 0);
+        EXPECT_DOUBLE_EQ(f->getLiquidMeans(), 500.0 - 10.0 * c.booked);
+        EXPECT_DOUBLE_EQ(f->getRHS(2), 15.0 - 10.0 * c.booked);
+    }
+}
+
+// Animals bought through a continuous column that the engine returns a unit
+// below 1: one animal joins the herd and the accounts pay for one, whether
+// the minimums raise the size to 1 or leave it as returned.
+TEST_F(CopyModesTest, AnAnimalTheEngineReturnsJustBelowOneIsBoughtAndPaidOnce) {
+    const double below = 1.0 - std::ldexp(1.0, -52);
+    struct Case {
+        double minimum;  // MINUMFANG and the minimum size
+        double paid;     // units the accounts pay for
+    };
+    for (const Case& c : {Case{1.0, 1.0}, Case{0.0, below}}) {
+        SCOPED_TRACE(c.minimum);
+        data.livst = 1;
+        data.minumfang = c.minimum;
+        useBasicData(data);
+        useLivestock().types[9] = {1, 50.0};
+        investmentObject cow = makeObject(9, 8, kInvestmentColumn + 1, -1);  // booked one below its activity
+        cow.purPrice = 50.0;
+        cow.RhsValue = 0.0;
+        cow.minimumSize = c.minimum;
+        catalogue = {cow};
+        testengines::ScriptedEngineScope scripted(mpPrbl::getDefaultSolver());
+        testengines::engineScript().columns = {{kInvestmentColumn, below}};
+        auto f = stockFarm();
+        testsupport::capturedStdout([&] { f->investPlan(1); });
+        f->implementInvestmentPlan();
+        EXPECT_EQ(f->getHerd().getNumUnits(), 1);
+        ASSERT_EQ(f->getNumberOfInventarizedAssets(), 1);
+        EXPECT_EQ(f->getAssetUnits(0), 1.0);
+        EXPECT_DOUBLE_EQ(f->getLiquidMeans(), 500.0 - 50.0 * c.paid * 0.4);
+        EXPECT_DOUBLE_EQ(f->getDebtCapital(), 50.0 * c.paid * 0.6);
+    }
 }
 
 // Under test flag 35 the booking marks its progress with a comma on

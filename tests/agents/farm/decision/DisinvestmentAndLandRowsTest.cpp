@@ -603,6 +603,40 @@ TEST_F(DisinvestmentTest, AnInvestmentReducedBelowItsMinimumSizeIsGivenUp) {
     EXPECT_EQ(f->getNumberOfInventarizedAssets(), 0);
 }
 
+// A replacement is bought for the units of an entry that reached the end of
+// its life when they are above MINUMFANG (1 here). The units came from a
+// booking of the engine's value: a unit in the last place above MINUMFANG
+// is MINUMFANG itself, and the pair is dropped as an exact 1 is.
+TEST_F(DisinvestmentTest, AReplacementWithinTheToleranceAboveMinumfangIsDropped) {
+    struct Case {
+        double units;
+        bool bought;
+    };
+    for (const Case& c : {Case{1.0, false}, Case{1.0 + std::ldexp(1.0, -52), false}, Case{1.0 + 1e-6, true}}) {
+        SCOPED_TRACE(c.units);
+        investmentObject o = tractor();
+        o.zombieObject = 6;
+        investmentObject replacement = makeObject(6, 5, 0, 1);
+        replacement.purPrice = 100.0;
+        replacement.shareEC = 1.0;
+        replacement.RhsValue = 10.0;
+        catalogue = {o, replacement};
+        auto f = farm();
+        f->setLiquidMeans(8000.0);
+        const int k = f->addAssetToInventory(" ", 5, 9, -1, -1, 1000.0, c.units, 1.0, 0.0, 0.0, 0, -1);
+        f->deinventarizeAsset(k, 0, 0);
+        ASSERT_EQ(f->getDeferredInvestments().size(), 1u);
+        f->implementDeferredInvestments();
+        EXPECT_TRUE(f->getDeferredInvestments().empty());
+        ASSERT_EQ(f->getNumberOfInventarizedAssets(), c.bought ? 1 : 0);
+        if (c.bought) {
+            EXPECT_EQ(f->getAssetUnits(0), c.units);
+        }
+        EXPECT_DOUBLE_EQ(f->getRHS(1), 1000.0 + (c.bought ? 10.0 * c.units : 0.0));
+        EXPECT_DOUBLE_EQ(f->getLiquidMeans(), 8000.0 - (c.bought ? 100.0 * c.units : 0.0));
+    }
+}
+
 // By NRU (crop models 1 and 3) the rent of the NRU's main soil type, or
 // with TYPE_NRU_ASSIGN 2 the rents of its soil types weighted by their
 // plots; no plot-size factor.

@@ -1,0 +1,1 @@
+hhID	pID	memberBitCode	Event	EventNumber	RandomDraw
