@@ -20,7 +20,11 @@ Side files (run with -T1 -T70; scripts/sweep.py --check does):
   statements of test flag 70: the gross margin by payment type.
 
 The rules, by table:
-- every table: no NaN and no infinity anywhere; no placeholder number
+- every table: no NaN and no infinity anywhere; in the tables with a period
+  column (see PERIOD_TABLES) the period never goes back within the rows of
+  one agent (or sector, segment), as it does when a run appends to the rows
+  of an earlier run (the files that carry earlier runs' rows on purpose,
+  docs/outputs.md, have no period column); no placeholder number
   (-999, -9999.99, -999999.99 and the like) where a quantity is written: the
   only placeholder the tables carry on purpose is the agents' water rows'
   column of -9999.99 (see ALLOWED_PLACEHOLDERS for the -1 markers);
@@ -278,6 +282,49 @@ def check_finite(path, report):
         m = NONFINITE.search(line)
         if m:
             report.add(f"{path.name}:{n}", f"not a number: '{m.group(0)}'")
+
+
+# Tables whose rows carry their period, by the end of the file name: the
+# field (from 0) of the period and the fields that say whose row it is (the
+# record code included where a table has two kinds of rows). Rows that are
+# not all numbers (header lines) are skipped. The files that carry earlier
+# runs' rows on purpose (the random numbers of -T8, the asset-lottery log)
+# are not listed.
+PERIOD_TABLES = [
+    (re.compile(r"CropWaterYields\.out$"), 0, (3, 2)),
+    (re.compile(r"WaterUseAndReturns\d+\.out$"), 0, (3, 2)),
+    (re.compile(r"InnovationsInNetwork\d+\.out$"), 1, (0,)),
+    (re.compile(r"_BySector_\w+\.txt$"), 2, ()),
+    (re.compile(r"IPG_ByAgent\d+_\d+_\d+\.out$"), 1, (4, 3)),
+]
+# The same for the per-period tables, by kind.
+PERIOD_KINDS = {"w": (5, (1, 2)), "wAg": (1, (4, 3)), "LandMarket": (3, (0, 1, 2))}
+
+
+def check_periods(path, prefixes, report):
+    kp = kind_and_period(path, prefixes)
+    if kp and kp[0] in PERIOD_KINDS:
+        field, owner = PERIOD_KINDS[kp[0]]
+    else:
+        for pattern, field, owner in PERIOD_TABLES:
+            if pattern.search(path.name):
+                break
+        else:
+            return
+    last = {}
+    for n, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+        fields = line.split()
+        vals = numbers(fields)
+        if not vals or len(vals) <= max((field,) + owner):
+            continue
+        key = tuple(int(vals[i]) for i in owner)
+        period = int(vals[field])
+        if key in last and period < last[key][0]:
+            whose = " ".join(str(k) for k in key)
+            report.add(f"{path.name}:{n}", f"period {period} after period {last[key][0]} "
+                                           f"(line {last[key][1]}) in the rows of {whose or 'the table'}: "
+                                           f"rows of an earlier run?")
+        last[key] = (period, n)
 
 
 def check_placeholders(path, prefixes, report):
@@ -1024,6 +1071,7 @@ def check(outdir):
     prefixes = stub_prefixes(files)
     for path in files:
         check_finite(path, report)
+        check_periods(path, prefixes, report)
         check_placeholders(path, prefixes, report)
         kp = kind_and_period(path, prefixes)
         if kp:

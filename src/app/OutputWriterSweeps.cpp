@@ -17,12 +17,14 @@
 #include "utilities/TimeHandler.h"
 
 void ausgabe::writeInnovationTables() {
-    OutputFile f = openOrFail(periodFileName("d", currentFileNumber() + 1));
+    const int number = currentFileNumber() + 1;
+    OutputFile f = openOrFail(periodFileName("d", number), resultRows::innovations(number));
     for (const auto& network : globalPointers.networkLists) network->writeInnovationTable(f.get());
 }
 
 void ausgabe::writeSegmentTables() {
-    OutputFile f = openOrFail(periodFileName("a", currentFileNumber()), "Error when writing von %s\n");
+    OutputFile f = openOrFail(periodFileName("a", currentFileNumber()), resultRows::segments(currentFileNumber()),
+                              "Error when writing von %s\n");
     for (const auto& network : globalPointers.networkLists) network->writeSegmentTable(f.get());
 }
 
@@ -35,13 +37,14 @@ void ausgabe::writePlotLists() {
 void ausgabe::writePlotListsViaSlot() { writePlotLists(); }
 
 void ausgabe::writeAgentPanels() {
+    const int number = currentFileNumber();
     {
-        OutputFile p = openOrFail(periodFileName("p", currentFileNumber()));
-        OutputFile u = openOrFail(periodFileName("u", currentFileNumber()));
+        OutputFile p = openOrFail(periodFileName("p", number), resultRows::householdPanels(number));
+        OutputFile u = openOrFail(periodFileName("u", number), resultRows::householdPanels(number));
         for (const auto& list : globalPointers.betriebe)
             if (list) list->writeAgentPanels(p.get(), u.get());
     }
-    OutputFile k = openOrFail(periodFileName("k", currentFileNumber()));
+    OutputFile k = openOrFail(periodFileName("k", number), resultRows::householdPanels(number));
     for (const auto& list : globalPointers.betriebe)
         if (list) list->writeRHSLHSShadowPrices(k.get());
 }
@@ -66,9 +69,9 @@ void ausgabe::printEndOfPeriod() {
     }
 }
 
-void ausgabe::writeFinalOutput() {
+void ausgabe::writeFinalOutput(bool afterStop) {
     const std::string name = finalFileName();
-    OutputFile f = openOrFail(name);
+    OutputFile f = afterStop ? openOrFail(name) : openOrFail(name, resultRows::finalFile());
     const MilpSolveCounters& counters = milpSolveCounters;
     if (getTestFlag(TestFlag::OutputHeaderLines)) {
         std::fprintf(f.get(), "File:\t%s\n", name.c_str());

@@ -52,7 +52,13 @@ bool tevra::refuseSecondTopObject() {
 
 tevra::tevra(int argc, char** argv) {
     theOutputWriter = &outputWriter;
-    handleArguments(argc, argv);
+    // A fault of the set-up (memory that runs out) is reported here, while
+    // the run's context stands: its names give the log and the exit listing.
+    // Past this constructor the context would be gone with the object.
+    runReportingFaults([&] {
+        handleArguments(argc, argv);
+        return 0;
+    });
     theTopObject = this;
 }
 
@@ -554,7 +560,7 @@ void tevra::printEndOfPeriod(int period) {
 
 void tevra::endExperiment() {
     if (master()) {
-        if (!settingsMember.getTestFlag(TestFlag::SuppressOutputs)) outputWriter.writeFinalOutput();
+        if (!settingsMember.getTestFlag(TestFlag::SuppressOutputs)) outputWriter.writeFinalOutput(aborted);
         warn(aborted ? "\nSimulation experiment[%s %s] aborted\n" : "\nSimulation experiment[%s %s] completed\n",
              settingsMember.getSimulationName().c_str(), settingsMember.getINDIR().c_str());
     }

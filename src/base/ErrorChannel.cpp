@@ -17,6 +17,7 @@
 
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
+#include "base/NumberText.h"
 #include "base/RunNames.h"
 
 char errorMessageBuffer[ERROR_MESSAGE_BUFFER_SIZE] = {};
@@ -239,8 +240,8 @@ void warn(const char* format, ...) {
 }
 
 void warnOutsideMeaning(const std::string& file, const std::string& label, double value, const char* range) {
-    warn("Warning: %s in %s is %g, outside its meaningful range %s; the run uses it as read\n", label.c_str(),
-         file.c_str(), value, range);
+    warn("Warning: %s in %s is %s, outside its meaningful range %s; the run uses it as read\n", label.c_str(),
+         file.c_str(), shortestText(value).c_str(), range);
 }
 
 void setErrorLogPeriodSource(ErrorLogPeriodSource source) { errorLogPeriodSource = source; }

@@ -43,8 +43,10 @@ void setErrorMessage(const char* format, ...) __attribute__((format(printf, 1, 2
 // setErrorMessage does, then logMessage.
 void warn(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // A value read that lies outside the values it can mean (a share above 1, a
-// negative price): one warning naming the file, the value's record or label,
-// the value and its meaningful range. The run goes on with the value as read.
+// negative price): one warning naming the file, the value's label (what the
+// value is, with its record), the value as read (the shortest text that
+// reads back to it, not rounded) and its meaningful range. The run goes on
+// with the value as read.
 void warnOutsideMeaning(const std::string& file, const std::string& label, double value, const char* range);
 
 // How a stop shows its message and how the run ends after it. The first

@@ -116,6 +116,13 @@ void appendFixed(std::string& line, double value, int width, int precision) {
     appendPadded(line, text, r.ptr, width);
 }
 
+std::string shortestText(double value) {
+    if (std::isnan(value)) return "nan";
+    char text[32];
+    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, r.ptr);
+}
+
 void appendInt(std::string& line, int value, int width) {
     char text[16];
     const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);

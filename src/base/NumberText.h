@@ -13,5 +13,8 @@ void appendFixed(std::string& line, double value, int width, int precision);
 void appendInt(std::string& line, int value, int width);
 // As printf("%0*d", width, value): zeros after the sign up to the width.
 void appendZeroPadded(std::string& line, int value, int width);
+// The shortest text that reads back as the same double ("1.0000001",
+// "-60000", "1e+15"); "inf", "-inf" and "nan" for values that are not finite.
+std::string shortestText(double value);
 // Writes the line to the file and empties it.
 void writeLine(std::FILE* file, std::string& line);

@@ -7,20 +7,33 @@
 #include <cstdarg>
 #include <cstring>
 #include <exception>
+#include <map>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <utility>
 
 #include "base/ErrorChannel.h"
 #include "base/FormatText.h"
+#include "base/ResultTable.h"
+#include "base/RunContext.h"
+
+// The result tables of the run: those its writers extend (openRunTable)
+// once started, and the lines each table written so far holds, so that a
+// table opened again for appending goes on counting its lines.
+struct StartedRunTables {
+    std::set<std::string> paths;
+    std::map<std::string, long> lines;
+};
 
 namespace {
-// The descriptor under a file opened by openWrittenFile and the reason of
-// its first failed write.
+// The descriptor under a file opened by openWrittenFile, the reason of its
+// first failed write and, for a result table, the check of its numbers.
 struct WriteTarget {
     int fd = -1;
     int firstError = 0;
     const std::FILE* file = nullptr;
+    std::unique_ptr<NonFiniteScan> scan;
 };
 
 // The open written files by their C file; an entry goes when its file is
@@ -32,6 +45,7 @@ std::unordered_map<const std::FILE*, WriteTarget*>& writeTargets() {
 
 ssize_t writeToTarget(void* cookie, const char* data, std::size_t size) {
     auto* target = static_cast<WriteTarget*>(cookie);
+    if (target->scan) target->scan->feed(data, size);
     std::size_t done = 0;
     while (done < size) {
         const ssize_t n = ::write(target->fd, data + done, size - done);
@@ -70,6 +84,31 @@ int firstWriteError(const std::FILE* file) {
 // first failed write's when it is known, else the last system error when
 // there is one, else a plain input/output error.
 int reasonOrIoError() { return errno != 0 ? errno : EIO; }
+
+// The lines of a result table written so far in this run (0: none, or no
+// run).
+long linesWritten(const std::string& path) {
+    const RunContext* context = findCurrentRunContext();
+    const StartedRunTables* tables = context != nullptr ? context->runTables.get() : nullptr;
+    if (tables == nullptr) return 0;
+    const auto it = tables->lines.find(path);
+    return it != tables->lines.end() ? it->second : 0;
+}
+
+// The message on a number that is not finite in a result table written so
+// far (empty: none, or no result table); at its close (`closing`) its last
+// line is checked too, and its lines are kept for the next time it is opened
+// for appending.
+std::string nonFiniteFinding(const std::FILE* file, bool closing) {
+    const auto it = writeTargets().find(file);
+    if (it == writeTargets().end() || !it->second->scan) return {};
+    NonFiniteScan& scan = *it->second->scan;
+    if (!closing) return scan.finding();
+    scan.finish();
+    std::string finding = scan.finding();
+    if (RunContext* context = findCurrentRunContext()) context->runTables.made().lines[scan.table()] = scan.lines();
+    return finding;
+}
 int reasonOrIoError(const std::FILE* file) {
     if (const int first = firstWriteError(file); first != 0) return first;
     return reasonOrIoError();
@@ -94,7 +133,10 @@ void failWriting(const char* format, ...) {
     fail("%s", text.c_str());
 }
 
-std::FILE* openWrittenFile(const std::string& path, const char* mode) {
+namespace {
+// openWrittenFile, with the check of a result table's numbers when `rows`
+// is given.
+std::FILE* openTarget(const std::string& path, const char* mode, const ResultRows* rows) {
     const std::string m(mode);
     const bool plain = m.find_first_not_of("wab") != std::string::npos || m.empty() || (m[0] != 'w' && m[0] != 'a');
     if (plain) return std::fopen(path.c_str(), mode);
@@ -103,6 +145,8 @@ std::FILE* openWrittenFile(const std::string& path, const char* mode) {
     if (fd < 0) return nullptr;
     auto target = std::make_unique<WriteTarget>();
     target->fd = fd;
+    if (rows != nullptr)
+        target->scan = std::make_unique<NonFiniteScan>(path, *rows, m[0] == 'a' ? linesWritten(path) : 0);
     const cookie_io_functions_t functions{nullptr, &writeToTarget, &seekTarget, &closeTarget};
     std::FILE* file = ::fopencookie(target.get(), m[0] == 'a' ? "a" : "w", functions);
     if (file == nullptr) {
@@ -115,6 +159,13 @@ std::FILE* openWrittenFile(const std::string& path, const char* mode) {
     writeTargets()[file] = target.release();
     return file;
 }
+}  // namespace
+
+std::FILE* openWrittenFile(const std::string& path, const char* mode) { return openTarget(path, mode, nullptr); }
+
+std::FILE* openWrittenFile(const std::string& path, const char* mode, const ResultRows& rows) {
+    return openTarget(path, mode, &rows);
+}
 
 void closeWrittenFile(std::FILE* file, const std::string& path) {
     if (file == nullptr) return;
@@ -123,9 +174,11 @@ void closeWrittenFile(std::FILE* file, const std::string& path) {
     errno = 0;
     if (std::fflush(file) != 0 && reason == 0) reason = reasonOrIoError(file);
     if (std::ferror(file) != 0 && reason == 0) reason = reasonOrIoError(file);
+    const std::string finding = nonFiniteFinding(file, true);
     errno = 0;
     if (std::fclose(file) != 0 && reason == 0) reason = reasonOrIoError();
     if (reason != 0) failOnWriteError(path, reason);
+    if (!finding.empty()) fail("%s", finding.c_str());
 }
 
 void closeWrittenFile(FileHandle& file, const std::string& path) { closeWrittenFile(file.release(), path); }
@@ -137,9 +190,13 @@ void flushWrittenFile(std::FILE* file, const std::string& path) {
     errno = 0;
     if (std::fflush(file) != 0 && reason == 0) reason = reasonOrIoError(file);
     if (reason != 0) failOnWriteError(path, reason);
+    if (const std::string finding = nonFiniteFinding(file, false); !finding.empty()) fail("%s", finding.c_str());
 }
 
 OutputFile::OutputFile(const std::string& path, const char* mode) : handle(openWrittenFile(path, mode)), name(path) {}
+
+OutputFile::OutputFile(const std::string& path, const char* mode, const ResultRows& rows)
+    : handle(openWrittenFile(path, mode, rows)), name(path) {}
 
 OutputFile::OutputFile(OutputFile&& other) noexcept : handle(std::move(other.handle)), name(std::move(other.name)) {}
 
@@ -206,4 +263,11 @@ void closeWrittenStream(std::ofstream& out, const std::string& path) {
     out.std::ofstream::close();
     if (out.fail() && reason == 0) reason = reasonOrIoError();
     if (reason != 0) failOnWriteError(path, reason);
+}
+
+OutputFile openRunTable(const std::string& path, const ResultRows& rows) {
+    const bool started = !currentRunContext().runTables.made().paths.insert(path).second;
+    OutputFile file(path, started ? "a" : "w", rows);
+    if (!file) failWriting("Error when writing to %s\n", path.c_str());
+    return file;
 }

@@ -11,6 +11,8 @@
 
 #include "base/FileHandle.h"
 
+struct ResultRows;
+
 // Ends the run (logged, status 1) naming the file and the reason errorNumber
 // gives.
 [[noreturn]] void failOnWriteError(const std::string& path, int errorNumber);
@@ -27,6 +29,10 @@
 // overwritten when the file is closed. Other modes open plainly. nullptr
 // (errno set) when the file cannot be opened.
 std::FILE* openWrittenFile(const std::string& path, const char* mode);
+// The same for a result table whose rows are `rows` (base/ResultTable.h):
+// its checked close (and flush) also ends the run when it holds a number
+// that is not finite.
+std::FILE* openWrittenFile(const std::string& path, const char* mode, const ResultRows& rows);
 
 // Flushes and closes a written C file (nothing for none) and ends the run
 // when any write to it, the flush or the close failed.
@@ -46,6 +52,8 @@ public:
     // Opens path in mode; an open that fails leaves the object empty (the
     // caller reports it with its own message).
     OutputFile(const std::string& path, const char* mode);
+    // The same for a result table whose rows are `rows`.
+    OutputFile(const std::string& path, const char* mode, const ResultRows& rows);
     OutputFile(OutputFile&& other) noexcept;
     OutputFile& operator=(OutputFile&& other);
     OutputFile(const OutputFile&) = delete;
@@ -83,6 +91,12 @@ public:
 private:
     std::string name;
 };
+
+// Opens a result table that the run's writers extend one write after
+// another (base/ResultTable.h): for writing (emptied) at the run's first open
+// of `path`, for appending afterwards. An open that fails stops the run:
+// "Error when writing to <path>" and the system's reason.
+OutputFile openRunTable(const std::string& path, const ResultRows& rows);
 
 // Closes a written stream through the check.
 void closeWrittenStream(std::ofstream& out, const std::string& path);

@@ -22,6 +22,7 @@ RunContext::~RunContext() {
     solver.reset();
     random.reset();
     calendar.reset();
+    runTables.reset();
     inputScan.reset();
     landMarket.reset();
     settings.reset();

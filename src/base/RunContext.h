@@ -22,6 +22,7 @@
 class SettingsHandler;
 struct LandMarketParameters;
 struct InputScanState;
+struct StartedRunTables;
 class TimeHandler;
 struct RandomGenerator;
 struct SolverState;
@@ -67,6 +68,7 @@ public:
     RunPart<SettingsHandler> settings;          // base/SettingsHandler.cpp
     RunPart<LandMarketParameters> landMarket;   // base/LandMarketParameters.cpp
     RunPart<InputScanState> inputScan;          // base/ErrorChannel.cpp
+    RunPart<StartedRunTables> runTables;        // base/OutputFile.cpp
     RunPart<TimeHandler> calendar;              // utilities/TimeHandler.cpp
     RunPart<RandomGenerator> random;            // control/RandomNumbers.cpp
     RunPart<SolverState> solver;                // milp/SolverDriver.cpp

@@ -30,15 +30,17 @@
 //   follows it) or NoEcho.
 // - check: AnyValue, CountUpTo(limit, "meaning") or AboveZero("meaning"):
 //   a value out of range stops the reading at once with its message;
-//   WarnedShare, WarnedNegative, WarnedBelowOne: a value outside the range it
-//   can mean is warned of once and used as read. A count range fits only an
-//   int row, a bound above 0 only a double row, a warned range an int or a
-//   double row; a row whose check does not fit its type does not compile.
+//   WarnedShare, WarnedNegative, WarnedBelowOne, WarnedNotPositive: a value
+//   outside the range it can mean is warned of once and used as read. A
+//   count range fits only an int row, a bound above 0 only a double row, a
+//   warned range an int or a double row; a row whose check does not fit its
+//   type does not compile.
 // - trace: the label of the value in the -T34 trace of its block, nullptr
 //   when the trace does not show it.
 #pragma once
 
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 // The tables below keep their hand-made columns.
@@ -105,7 +107,7 @@
     FILE(double, OVERLAP, Overlap, -1.0, Get, Parameters, "OVERLAP", Echo, AnyValue, nullptr)                   \
     FILE(double, RESERVE, Reserve, -1.0, Get, Parameters, "RESERVE", Echo, WarnedNegative, nullptr)             \
     FILE(int, SYM_ANZAHL, SymAnzahl, -1, Get, Parameters, "SYM_ANZAHL", Echo, AnyValue, nullptr)                \
-    FILE(double, WAEHRUNG, Waehrung, -1.0, Get, Parameters, "WAEHRUNG", Echo, AnyValue, nullptr)                \
+    FILE(double, WAEHRUNG, Waehrung, -1.0, Get, Parameters, "WAEHRUNG", Echo, WarnedNotPositive, nullptr)      \
     /* debugging and dynamics */                                                                                \
     FILE(int, DBG_INFOS, DbgInfos, 0, GetSet, Debug, "DBG_INFOS", Echo, AnyValue, nullptr)                      \
     FILE(int, NUMBER_SPIN_UP_ROUNDS, NumberSpinUpRounds, 0, GetSetFree, Dynamics, "NUMBER_SPIN_UP_ROUNDS",     \
@@ -256,6 +258,8 @@ constexpr AboveZeroCheck AboveZero(const char* meaning) { return {meaning}; }
 inline constexpr WarnedOutsideCheck WarnedShare{0.0, 1.0, "0 to 1"};
 inline constexpr WarnedOutsideCheck WarnedNegative{0.0, HUGE_VAL, "0 or more"};
 inline constexpr WarnedOutsideCheck WarnedBelowOne{1.0, HUGE_VAL, "1 or more"};
+// Above 0: the smallest positive double is the lowest value that means something.
+inline constexpr WarnedOutsideCheck WarnedNotPositive{std::numeric_limits<double>::denorm_min(), HUGE_VAL, "above 0"};
 template <class T, class Check>
 inline constexpr bool checkFits = std::remove_cvref_t<Check>::template fits<T>;
 

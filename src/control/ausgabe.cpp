@@ -43,8 +43,16 @@ OutputFile ausgabe::openOrFail(const std::string& name, const char* message) {
     return f;
 }
 
+OutputFile ausgabe::openOrFail(const std::string& name, const ResultRows& rows, const char* message) {
+    OutputFile f(name, "w", rows);
+    if (!f) {
+        failWriting(message, name.c_str());
+    }
+    return f;
+}
+
 void ausgabe::openWaterFiles() {
-    w = openOrFail(periodFileName("w", currentFileNumber()));
+    w = openOrFail(periodFileName("w", currentFileNumber()), resultRows::sectorWater());
     if (runSettings.getTestFlag(TestFlag::WaterDetails) || runSettings.getTestFlag(TestFlag::VerboseDebugging))
         wAg = openOrFail(periodFileName("wAg", currentFileNumber()));
 }
@@ -54,14 +62,17 @@ void ausgabe::closeWaterFiles() {
     wAg.reset();
 }
 
-void ausgabe::openLandMarketFile() { LandMarket = openOrFail(periodFileName("LandMarket", currentFileNumber())); }
+void ausgabe::openLandMarketFile() {
+    LandMarket = openOrFail(periodFileName("LandMarket", currentFileNumber()), resultRows::landMarket());
+}
 
 void ausgabe::closeLandMarketFile() { LandMarket.reset(); }
 
 void ausgabe::openExitFiles() {
-    xp = openOrFail(periodFileName("xp", currentFileNumber()));
-    xu = openOrFail(periodFileName("xu", currentFileNumber()));
-    xk = openOrFail(periodFileName("xk", currentFileNumber()));
+    const int number = currentFileNumber();
+    xp = openOrFail(periodFileName("xp", number), resultRows::householdPanels(number));
+    xu = openOrFail(periodFileName("xu", number), resultRows::householdPanels(number));
+    xk = openOrFail(periodFileName("xk", number), resultRows::householdPanels(number));
 }
 
 void ausgabe::closeExitFiles() {
@@ -73,7 +84,7 @@ void ausgabe::closeExitFiles() {
 void ausgabe::openYieldFile() {
     const int cropg = runSettings.getCropgMdl();
     if (cropg != 1 && cropg != 3) return;
-    y = openOrFail(periodFileName("y", currentFileNumber()));
+    y = openOrFail(periodFileName("y", currentFileNumber()), resultRows::soilYields(currentFileNumber()));
 }
 
 void ausgabe::closeYieldFile() { y.reset(); }

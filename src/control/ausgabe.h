@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/OutputFile.h"
+#include "base/ResultTable.h"
 #include "base/RunContext.h"
 #include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
@@ -21,7 +22,10 @@ public:
 
     void writePlotListsViaSlot();
     void printEndOfPeriod();
-    void writeFinalOutput();
+    // The final file; `afterStop`: the run stopped on a fatal error, whose
+    // message stands already, and the file holds what the run got to (its
+    // numbers are not checked again, so that the end of run can follow).
+    void writeFinalOutput(bool afterStop = false);
     void writeSegmentTables();
     void writeInnovationTables();
     void openWaterFiles();
@@ -49,6 +53,9 @@ public:
 
 private:
     static OutputFile openOrFail(const std::string& name, const char* message = "Error when writing %s\n");
+    // The same for a result table whose rows are `rows`.
+    static OutputFile openOrFail(const std::string& name, const ResultRows& rows,
+                                 const char* message = "Error when writing %s\n");
     int currentFileNumber() const;
     bool hasInfix() const;
 

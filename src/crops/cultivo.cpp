@@ -221,8 +221,9 @@ void cultivo::readInputFromFile(const std::string& fileName) {
         checkScanResult(result, "purchasePrice, lifeSpan");
         readCount(in, crop.lifeSpan, "purchasePrice, lifeSpan");
         if (crop.purchasePrice < 0.0)
-            warnOutsideMeaning(fileName, "purchasePrice of object " + std::to_string(crop.objectID), crop.purchasePrice,
-                               "0 or more");
+            warnOutsideMeaning(fileName,
+                               "purchase price of the permanent crop of object " + std::to_string(crop.objectID),
+                               crop.purchasePrice, "0 or more");
         if (crop.lifeSpan < 1) crop.ageTable.allocate(rows, crop.lifeSpan);  // stops: no ages
         crop.ageTable = readTable(in, rows, crop.lifeSpan, "permanent crops");
         if (runSettings.getTestFlag(kExogenousLandUse)) {

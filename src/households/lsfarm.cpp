@@ -109,7 +109,7 @@ void lsfarm::readType(std::FILE* in, livestockType& type, int index) {
     checkRead(scanInt(in, type.purchA), headLabel);
     checkRead(scanInt(in, type.lfspan), headLabel);
     if (type.purchP < 0.0)
-        warnOutsideMeaning(inputFileName(in), "lstckData.purchP of livestock type " + std::to_string(type.lsID),
+        warnOutsideMeaning(inputFileName(in), "purchase price of livestock type " + std::to_string(type.lsID),
                            type.purchP, "0 or more");
     if (trace)
         std::printf("\nType %d: lsID %d purchase price %f purchase age %d lifespan %d\n", index, type.lsID, type.purchP,

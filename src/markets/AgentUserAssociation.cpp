@@ -8,6 +8,7 @@
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
 #include "base/LandMarketParameters.h"
+#include "base/NumberText.h"
 #include "base/OutputFile.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
@@ -184,6 +185,11 @@ void AgentUserAssociation::readWaterRightsRegistry(std::FILE* file, int& catchme
         checkScan(scanInt(file, fst), "agFstID_", false);
         checkScan(scanInt(file, inflow), "inflowID_", false);
         checkScan(scanDouble(file, share), "share_", false);
+        if (share < 0.0 || share > 1.0)
+            warnOutsideMeaning(inputFileName(file),
+                               formatText("water-right share of farm %d in inflow %d, sector %d of catchment %d", fst,
+                                          inflow, sectorIndex, catchmentIndex),
+                               share, "0 to 1");
 
         int r = recordOf(fst);
         int entry = 0;
@@ -290,14 +296,16 @@ void AgentUserAssociation::warnOfRightsOfNoAgent(std::FILE* file, const std::vec
         std::string rights;
         for (int j = 0; j < record.shares.rows(); ++j) {
             const int id = static_cast<int>(record.inflowIds.getValue(j, 0));
-            if (id != -1) rights += formatText(" %g of inflow %d", record.shares.getValue(j, 0), id);
+            if (id != -1)
+                rights += " " + shortestText(record.shares.getValue(j, 0)) + " of inflow " + std::to_string(id);
         }
         warn(
-            "Warning: the water-rights file %s gives farm %d of sector[%d][%d] a share of%s, but farm %d is no "
+            "Warning: the water-rights file %s gives farm %d of sector %d of catchment %d a share of%s, but farm %d is "
+            "no "
             "agent of that sector (no farmstead of it in the sector's cells of the farmstead map %s): the right "
             "is kept under farmstead %d and given to no agent; an agent of the sector without a right of its own "
             "gets 0.0\n",
-            inputFileName(file).c_str(), record.farmsteadId, catchmentIndex, sectorIndex, rights.c_str(),
+            inputFileName(file).c_str(), record.farmsteadId, sectorIndex, catchmentIndex, rights.c_str(),
             record.farmsteadId, runSettings.getFullTevraFilename(0, 0, catchmentIndex, -1, -1, -1, -1, -1).c_str(),
             record.farmsteadId);
     }

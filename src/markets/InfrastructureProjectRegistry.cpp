@@ -66,10 +66,11 @@ void AgentUserAssociation::readInfrastructureProjectsFromStream(std::FILE* file,
         check(scanDouble(file, cost), "cost_");
         check(scanDouble(file, share), "share_");
         check(scanInt(file, p.participants), "participants_");
-        const std::string project =
-            formatText(" of the project of object %d in %d, sector %d", p.objectID, p.year, sectorIndex);
-        if (cost < 0.0) warnOutsideMeaning(inputFileName(file), "cost_" + project, cost, "0 or more");
-        if (share < 0.0 || share > 1.0) warnOutsideMeaning(inputFileName(file), "share_" + project, share, "0 to 1");
+        const std::string project = formatText(" of the project of object %d in %d, sector %d of catchment %d",
+                                               p.objectID, p.year, sectorIndex, catchmentIndex);
+        if (cost < 0.0) warnOutsideMeaning(inputFileName(file), "cost" + project, cost, "0 or more");
+        if (share < 0.0 || share > 1.0)
+            warnOutsideMeaning(inputFileName(file), "subsidised share" + project, share, "0 to 1");
         p.size = size;
         p.cost = cost;
         p.share = share;

@@ -71,9 +71,9 @@ void AgentUserAssociation::readExistingRentalContractsFromStream(std::FILE* file
         check(scanInt(file, k.duration), "duration_");
         if (payment < 0.0) {
             warnOutsideMeaning(inputFileName(file),
-                               formatText("payment_ of the contract of farm %d on plot (row %d, column %d), sector "
-                                          "%d",
-                                          k.user, k.mapRow, k.mapColumn, sectorIndex),
+                               formatText("rent of the contract of farm %d on plot (row %d, column %d), sector %d of "
+                                          "catchment %d",
+                                          k.user, k.mapRow, k.mapColumn, sectorIndex, catchmentIndex),
                                payment, "0 or more");
         }
         k.payment = payment;

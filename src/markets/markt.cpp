@@ -86,14 +86,14 @@ void markt::readMatrix(MatrixDouble& m, int rows, int cols, double fill, const c
 }
 
 // A negative price cannot mean a price: each is said once (its row and
-// round) and used as read.
-void markt::warnOfNegativePrices(const MatrixDouble& prices, const char* label) const {
+// round) and used as read. `row` names a row before its number ("sales
+// price of commodity").
+void markt::warnOfNegativePrices(const MatrixDouble& prices, const char* row) const {
     for (int r = 0; r < prices.rows(); ++r)
         for (int c = 0; c < prices.cols(); ++c)
             if (prices.getValue(r, c) < 0.0)
-                warnOutsideMeaning(filePath,
-                                   std::string(label) + ", row " + std::to_string(r) + ", round " + std::to_string(c),
-                                   prices.getValue(r, c), "0 or more");
+                warnOutsideMeaning(filePath, formatText("%s %d, round %d", row, r, c), prices.getValue(r, c),
+                                   "0 or more");
 }
 
 void markt::readInputFromFile(const std::string& path) {
@@ -120,7 +120,7 @@ void markt::readInputFromFile(const std::string& path) {
 
     if (endogenousPrices == 0 && numCommod > 0) {
         readMatrix(pricePaths, numCommod, numRounds, -1.0, "sales prices (Market)");
-        warnOfNegativePrices(pricePaths, "sales prices (Market)");
+        warnOfNegativePrices(pricePaths, "sales price of commodity");
         if (runSettings.getTestFlag(kMarketFile)) {
             std::printf("            DONE. Price matrix read:\n");
             pricePaths.write(stdout);
@@ -199,13 +199,13 @@ void markt::readInputFromFile(const std::string& path) {
             for (int r = 0; r < numRounds; ++r)
                 futurePrices.setValue(k, r, readDouble("Future prices over simulation"));
         }
-        warnOfNegativePrices(futurePrices, "Future prices over simulation");
+        warnOfNegativePrices(futurePrices, "future price");
     }
 
     if (switches.consMdl == 0) {
         extCons = readDouble("extCons");
         minCons = readDouble("minCons");
-        if (minCons < 0.0) warnOutsideMeaning(filePath, "minCons", minCons, "0 or more");
+        if (minCons < 0.0) warnOutsideMeaning(filePath, "minimum consumption", minCons, "0 or more");
         forCons = readDouble("forCons");
     } else if (switches.consMdl == 1) {
         readConsumptionBlock();
@@ -224,7 +224,7 @@ void markt::readEndogenousBlock() {
     LpColumnFirstFoodCategoryPrice = readInt("LpColumnFirstFoodCategoryPrice");
     LpColumnFirstOwnConsumptionPrice = readInt("LpColumnFirstOwnConsumptionPrice");
     readMatrix(reservationPrices, numCommod, numRounds, -1.0, "reservation prices (Market, endogenous prices)");
-    warnOfNegativePrices(reservationPrices, "reservation prices (Market, endogenous prices)");
+    warnOfNegativePrices(reservationPrices, "reservation price of commodity");
     readMatrix(priceFlexibilities, numCommod, numRounds, -1.0, "price flexibilities (Market, endogenous prices)");
     checkFileHolds(file.get(), filePath, product(numCommod, 3), "priceGroup");
     minimumPrices.resizeAndFill(numCommod, 1, 0.0);
@@ -237,7 +237,7 @@ void markt::readEndogenousBlock() {
         if (group == 5) ++numOwnConsumptionPrices;
         minimumPrices.setVectorValue(c, readDouble("minimumPrices"));
         if (minimumPrices.getValue(c) < 0.0)
-            warnOutsideMeaning(filePath, "minimumPrices, commodity " + std::to_string(c), minimumPrices.getValue(c),
+            warnOutsideMeaning(filePath, "minimum price of commodity " + std::to_string(c), minimumPrices.getValue(c),
                                "0 or more");
         priceCalibrationFactors.setVectorValue(c, readDouble("priceCalibrationFactors"));
     }

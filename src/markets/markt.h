@@ -150,7 +150,7 @@ private:
     int readInt(const char* label);
     double readDouble(const char* label);
     void readMatrix(MatrixDouble& m, int rows, int cols, double fill, const char* label);
-    void warnOfNegativePrices(const MatrixDouble& prices, const char* label) const;
+    void warnOfNegativePrices(const MatrixDouble& prices, const char* row) const;
     void readEndogenousBlock();
     void readConsumptionBlock();
     void echoAfterFailedScan() const;

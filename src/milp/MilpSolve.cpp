@@ -34,4 +34,7 @@ void refuseMilpSolver(const char* operation, int solver) {
     fail("Error in <AgentMipProblem::%s>: The chosen solver is not supported by this tevra build\n", operation);
 }
 
-void warnMpsNotWritten(const char* fileName) { warn("Error when writing %s\n", fileName); }
+void warnMpsNotWritten(const char* fileName) {
+    const std::string reason = systemReasonLine();
+    warn("Error when writing %s\n%s", fileName, reason.c_str());
+}

@@ -23,5 +23,7 @@ std::string milpTestFileName(const SettingsHandler& runSettings, int period, int
 // and 3 (CPLEX) with their own messages, any other with the general one.
 [[noreturn]] void refuseMilpSolver(const char* operation, int solver);
 
-// An engine's MPS file could not be written: a logged warning, the run goes on.
+// An engine's MPS file could not be written: a logged warning naming the file,
+// with the system's reason (errno as it stands) on a line of its own; the run
+// goes on.
 void warnMpsNotWritten(const char* fileName);

@@ -1,8 +1,10 @@
 #include "milp/OsiMpsWriter.h"
 
+#include <CoinError.hpp>
 #include <CoinMpsIO.hpp>
 #include <OsiSolverInterface.hpp>
 
+#include <cerrno>
 #include <vector>
 
 bool writeUncompressedMps(const OsiSolverInterface& solver, const char* fileName) {
@@ -15,5 +17,11 @@ bool writeUncompressedMps(const OsiSolverInterface& solver, const char* fileName
     writer.setMpsData(*solver.getMatrixByCol(), solver.getInfinity(), solver.getColLower(), solver.getColUpper(),
                       solver.getObjCoefficients(), integrality.data(), solver.getRowLower(), solver.getRowUpper(),
                       static_cast<const char* const*>(nullptr), static_cast<const char* const*>(nullptr));
-    return writer.writeMps(fileName, 0) == 0;
+    errno = 0;
+    try {
+        return writer.writeMps(fileName, 0) == 0;
+    } catch (const CoinError&) {
+        // The writer throws when it cannot open the file (a missing folder).
+        return false;
+    }
 }

@@ -5,6 +5,7 @@
 #include <OsiSymSolverInterface.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -364,8 +365,14 @@ void SymphonyEngine::releaseModel() {
     }
 }
 
-void SymphonyEngine::writeMps(const std::string& fileName, const char* extension, double objSense) const {
-    interface_->writeMps(fileName.c_str(), extension, objSense);
+bool SymphonyEngine::writeMps(const std::string& fileName, const char* extension, double objSense) const {
+    errno = 0;
+    try {
+        interface_->writeMps(fileName.c_str(), extension, objSense);
+        return true;
+    } catch (const CoinError&) {
+        return false;
+    }
 }
 
 bool SymphonyEngine::writeMpsExactly(const std::string& fileName) const {

@@ -165,7 +165,8 @@ public:
     int applySettings(const std::vector<SymphonySetting>& settings);
 
     // The interface's own MPS writer: the name gets "." and the extension.
-    void writeMps(const std::string& fileName, const char* extension, double objSense) const;
+    // False when the file cannot be opened (errno says why).
+    bool writeMps(const std::string& fileName, const char* extension, double objSense) const;
     // The problem as SYMPHONY holds it (minimisation form), uncompressed MPS
     // under exactly the given name; false when it cannot be written.
     bool writeMpsExactly(const std::string& fileName) const;

@@ -65,7 +65,8 @@ public:
     }
 
     void writeFailedProblem(const std::string& baseName) const override {
-        engine.writeMps(baseName, "mps", engine.interface()->getObjSense());
+        if (!engine.writeMps(baseName, "mps", engine.interface()->getObjSense()))
+            warnMpsNotWritten((baseName + ".mps").c_str());
     }
 
 private:

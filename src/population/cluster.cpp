@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "base/ErrorChannel.h"
+#include "base/FormatText.h"
 #include "base/OutputFile.h"
 #include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
@@ -56,12 +57,13 @@ void sizeAndFill(MatrixDouble& m, int rows, int cols, double value) {
 // The lotteries' classes end at cumulative bounds in per cent of 100; -1
 // marks a stage the row does not use. A bound outside is said once and
 // used as read.
-void warnOfLotteryBound(const std::string& fileName, const char* table, int row, int stage, double bound) {
+// `row` names the lottery's row (a sex-age group, an object's row) before
+// its number.
+void warnOfLotteryBound(const std::string& fileName, const char* row, int index, int stage, double bound) {
     if (bound == -1.0 || (bound >= 0.0 && bound <= 100.0)) return;
     warnOutsideMeaning(fileName,
-                       std::string(table) + ", row " + std::to_string(row + 1) + ", stage " +
-                           std::to_string(stage + 1) + " (cumulative share in per cent)",
-                       bound, "0 to 100, or -1 for an unused stage");
+                       formatText("cumulative share (per cent) of %s %d, stage %d", row, index + 1, stage + 1), bound,
+                       "0 to 100, or -1 for an unused stage");
 }
 }  // namespace
 
@@ -153,7 +155,7 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
             for (int c = 0; c < 2 * groupStages; ++c) {
                 double v = 0.0;
                 checkScan(scanDouble(f, v), "SexAgeGroups - lottery");
-                if (c % 2 == 0) warnOfLotteryBound(fileName, "SexAgeGroups - lottery", g, c / 2, v);
+                if (c % 2 == 0) warnOfLotteryBound(fileName, "sex-age group", g, c / 2, v);
                 sexAgeLottery.setValue(g, c, v);
             }
         }
@@ -181,7 +183,7 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
             // The object id and type code are looked up as ints.
             if (c < 2) intFromFileValue(v, "the asset lottery of " + fileName, r, c);
             if (lotteries && c >= lotteryLeadingColumns && (c - lotteryLeadingColumns) % 2 == 0)
-                warnOfLotteryBound(fileName, "asset lottery", r, (c - lotteryLeadingColumns) / 2, v);
+                warnOfLotteryBound(fileName, "the asset lottery's row", r, (c - lotteryLeadingColumns) / 2, v);
             assetLottery.setValue(r, c, v);
         }
         assetLottery.setValue(r, baseColumns, 0.0);
@@ -198,8 +200,8 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
                 double v = 0.0;
                 checkScan(scanDouble(f, v), "farm fix costs");
                 if (c == 2 && v < 0.0)
-                    warnOutsideMeaning(fileName, "farm fix costs, row " + std::to_string(r + 1) + " (the fixed cost)",
-                                       v, "0 or more");
+                    warnOutsideMeaning(fileName, "fixed cost of fix-cost class " + std::to_string(r + 1), v,
+                                       "0 or more");
                 fixCosts.setValue(r, c, v);
             }
         if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {

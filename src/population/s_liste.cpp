@@ -170,9 +170,10 @@ void s_liste::readInputFromFile(const std::string& path) {
         readObject(in.get(), o);
         // Values the object cannot mean are said once and used as read.
         const std::string object = " of object " + std::to_string(o.objectID);
-        if (o.purPrice < 0.0) warnOutsideMeaning(path, "purPrice" + object, o.purPrice, "0 or more");
-        if (o.shareEC < 0.0 || o.shareEC > 1.0) warnOutsideMeaning(path, "shareEC" + object, o.shareEC, "0 to 1");
-        if (o.rateDC < -1.0 || o.rateDC > 1.0) warnOutsideMeaning(path, "rateDC" + object, o.rateDC, "-1 to 1");
+        if (o.purPrice < 0.0) warnOutsideMeaning(path, "purchase price" + object, o.purPrice, "0 or more");
+        if (o.shareEC < 0.0 || o.shareEC > 1.0) warnOutsideMeaning(path, "equity share" + object, o.shareEC, "0 to 1");
+        if (o.rateDC < -1.0 || o.rateDC > 1.0)
+            warnOutsideMeaning(path, "interest rate of debt" + object, o.rateDC, "-1 to 1");
         if (runSettings.getTestFlag(TestFlag::TraceInputReading)) {
             std::printf("Object name: %s\n", o.name.c_str());
             std::printf(

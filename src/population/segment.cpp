@@ -246,7 +246,7 @@ void segment::readInputFromFile() {
     std::FILE* f = in.get();
 
     scan(scanDouble(f, networkThreshold), "networkThreshold");
-    if (networkThreshold < 0.0) warnOutsideMeaning(fileName, "networkThreshold", networkThreshold, "0 or more");
+    if (networkThreshold < 0.0) warnOutsideMeaning(fileName, "adoption threshold", networkThreshold, "0 or more");
     networkThreshold *= setup.overlap;
     scan(scanDouble(f, opportunityWage), "opportunity wage");
     // Each value of a line is read and checked on its own under the line's label.
@@ -258,10 +258,10 @@ void segment::readInputFromFile() {
         double value;
         double low;
         const char* range;
-    } rates[] = {{"rateLC", rateLC, -1.0, "-1 to 1"},
-                 {"rateSC", rateSC, -1.0, "-1 to 1"},
-                 {"rateSD", rateSD, -1.0, "-1 to 1"},
-                 {"shareEC", shareEC, 0.0, "0 to 1"}};
+    } rates[] = {{"interest rate of long-term credit", rateLC, -1.0, "-1 to 1"},
+                 {"interest rate of short-term credit", rateSC, -1.0, "-1 to 1"},
+                 {"interest rate of deposits", rateSD, -1.0, "-1 to 1"},
+                 {"equity share", shareEC, 0.0, "0 to 1"}};
     for (const auto& r : rates)
         if (r.value < r.low || r.value > 1.0) warnOutsideMeaning(fileName, r.label, r.value, r.range);
     if (rateLC == 0.0) {
@@ -270,7 +270,7 @@ void segment::readInputFromFile() {
     }
     for (double* v : {&incomeTransfer, &sunkCosts, &migrationPull})
         scan(scanDouble(f, *v), "incomeTransfer, sunkCosts, migrationPull");
-    if (sunkCosts < 0.0) warnOutsideMeaning(fileName, "sunkCosts", sunkCosts, "0 or more");
+    if (sunkCosts < 0.0) warnOutsideMeaning(fileName, "sunk costs of exit", sunkCosts, "0 or more");
     int numberOfInnovations = 0;
     scan(scanInt(f, numberOfInnovations), "numberOfInnovations");
     if (numberOfInnovations < 0) {

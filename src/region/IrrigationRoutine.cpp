@@ -17,6 +17,7 @@
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
 #include "base/OutputFile.h"
+#include "base/ResultTable.h"
 #include "base/SettingsHandler.h"
 #include "base/TestFlags.h"
 #include "control/ausgabe.h"
@@ -310,7 +311,7 @@ void b_liste::saveIpgDeficitByAgent() {
                                         getYearString(calendar).c_str(), getMonthString(calendar).c_str());
     if (runSettings.getTestFlag(TestFlag::TraceRun) || runSettings.getTestFlag(TestFlag::TraceInputReading))
         cout << "  Saving IPG deficit to file: " << name << endl;
-    const OutputFile file(name, "w");
+    const OutputFile file(name, "w", resultRows::deficitsByPriorityGroup());
     if (!file) failWriting("Error when writing %s\n", name.c_str());
     forEachActiveFarmHousehold([&file](agentF& f) { f.writeIrrigationDeficitsByIPG(file.get()); });
 }

@@ -262,6 +262,21 @@ std::vector<int> readSectorsToDeactivate(const SettingsHandler& runSettings) {
     }
     return ids;
 }
+
+// The canal efficiency and the water-right shares of a sector line are
+// shares of the water: a value outside 0 to 1 is said once and used as read.
+void warnOfMeaninglessWaterValues(const std::string& fileName, const classSectorReadInfoLine& line) {
+    if (line.canalEfficiency < 0.0 || line.canalEfficiency > 1.0)
+        warnOutsideMeaning(fileName, "canal efficiency of sector " + line.sectorName, line.canalEfficiency, "0 to 1");
+    for (int i = 0; i < line.inflowShares.cols(); ++i) {
+        const double share = line.inflowShares.getValue(0, i);
+        if (share < 0.0 || share > 1.0)
+            warnOutsideMeaning(
+                fileName,
+                formatText("water-right share of sector %s, inflow %d of its line", line.sectorName.c_str(), i + 1),
+                share, "0 to 1");
+    }
+}
 }  // namespace
 
 int region::readRegionDatFileAndInitSectors(const std::string& fileName) {
@@ -329,6 +344,7 @@ int region::readRegionDatFileAndInitSectors(const std::string& fileName) {
                  line.CatchmentID, counterSector, line.sectorName.c_str(), runSettings.getNumSubcatch() - 1);
         }
         allCatchmentIDs[static_cast<std::size_t>(counterSector)] = line.CatchmentID;
+        if (irrigation) warnOfMeaninglessWaterValues(fileName, line);
         if (irrigation) {
             line.positionInRegionFile = counterSector;
             line.routingOrder = counterSector;

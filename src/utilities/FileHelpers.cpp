@@ -469,8 +469,14 @@ bool fileExists(const std::string& fn, bool warn) {
     const bool readable = pipe ? ::access(fn.c_str(), R_OK) == 0 : static_cast<bool>(std::ifstream(fn));
     if (!readable) {
         // The reason of the failed open stays in errno for the caller's stop.
+        // A file that exists may fail to open for want of resources (no
+        // descriptor or memory left): the warning then adds the system's
+        // reason on a line of its own.
         const int reason = errno;
-        if (warn) std::printf("Warning: %s not found\n\n", fn.c_str());
+        if (warn) {
+            const bool resources = reason == EMFILE || reason == ENFILE || reason == ENOMEM;
+            std::printf("Warning: %s not found\n%s\n", fn.c_str(), resources ? systemReasonLine(reason).c_str() : "");
+        }
         errno = reason;
         return false;
     }

@@ -9,6 +9,7 @@
 
 #include "base/ErrorChannel.h"
 #include "base/OutputFile.h"
+#include "base/ResultTable.h"
 #include "base/SettingsHandler.h"
 #include "base/TestFlags.h"
 #include "utilities/TimeHandler.h"
@@ -81,24 +82,26 @@ void scuenca::writeBySectorFiles(const TimeHandler& calendar, const std::string&
             runSettings.getOutputDirectory() + "/out/" + getSimulationName() + f.stem + label + ".txt";
         // In the first month the first catchment starts the files anew; the
         // others append their own header lines, so no catchment's rows are lost.
-        OutputStream out(name, start && firstCatchment ? std::ios::trunc : std::ios::app);
+        // Values are written as the streams write them ("%g").
+        const OutputFile out(name, start && firstCatchment ? "w" : "a", resultRows::waterBySector(sc_nummer));
         if (!out) failWriting("Error when writing %s\n", name.c_str());
+        std::FILE* file = out.get();
         if (start) {
-            out << "Period\tMonth\t";
-            for (int i = 0; i < n; ++i) out << (getSector(i) != nullptr ? getSector(i)->getGisId() : -1) << "\t";
-            out << "\n"
-                << "Reuse:\t";
+            std::fprintf(file, "Period\tMonth\t");
             for (int i = 0; i < n; ++i)
-                out << (getSector(i) != nullptr ? getSector(i)->getReUseCoefficient() : 0.0) << "\t";
-            out << "\n";
+                std::fprintf(file, "%d\t", getSector(i) != nullptr ? getSector(i)->getGisId() : -1);
+            std::fprintf(file, "\nReuse:\t");
+            for (int i = 0; i < n; ++i)
+                std::fprintf(file, "%g\t", getSector(i) != nullptr ? getSector(i)->getReUseCoefficient() : 0.0);
+            std::fprintf(file, "\n");
         }
-        out << calendar.getYear() << "\t" << calendar.getMonth() << "\t" << calendar.getCurrentModelPeriod() << "\t"
-            << m;
+        std::fprintf(file, "%d\t%d\t%d\t%d", calendar.getYear(), calendar.getMonth(), calendar.getCurrentModelPeriod(),
+                     m);
         for (int i = 0; i < n; ++i) {
             const sector* s = getSector(i);
-            out << "\t" << (s != nullptr ? f.value(*s, m) : 0.0);
+            std::fprintf(file, "\t%g", s != nullptr ? f.value(*s, m) : 0.0);
         }
-        out << "\n";
+        std::fprintf(file, "\n");
     }
 }
 

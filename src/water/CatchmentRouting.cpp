@@ -38,8 +38,8 @@ void scuenca::readRoutingMatrix(MatrixDouble& matrix, int content, const char* r
         for (int j = 0; j < matrix.rows(); ++j) sent += matrix.getValue(j, k);
         if (sent > 1.0 + 1e-9)
             warnOutsideMeaning(name,
-                               "the shares of sending sector " + std::to_string(k) + " (column " + std::to_string(k) +
-                                   ", summed over the receiving sectors)",
+                               "the sum of the shares of sending sector " + std::to_string(k) + " (column " +
+                                   std::to_string(k) + ") over the receiving sectors",
                                sent, "0 to 1");
     }
     if (trace) {

@@ -64,8 +64,8 @@ void DynamicRiverFlows::warnOfYearsWithoutRecord(const std::string& fileName, co
         for (const int year : years) {
             if (yearIndex(year) < 0 || recordsRead.count({riverId, year}) != 0) continue;
             warn(
-                "Warning: the river-flow series %s has no record for river %d in %d, a year that the calendar %s "
-                "simulates: the run takes a flow of 0 in every month of %d for that river\n",
+                "Warning: the river-flow series %s has no record for inflow %d in %d, a year that the calendar %s "
+                "simulates: the run takes a flow of 0 in every month of %d for that inflow\n",
                 fileName.c_str(), riverId, year, calendar.getName().c_str(), year);
         }
     }

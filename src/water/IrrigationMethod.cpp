@@ -85,14 +85,15 @@ int IrrigationMethod::readAllIrrigationMethods(const std::string& fileName, int 
         m.deepPercolation = readShare(file.get(), "Method Deep Percolation");
         // Any non-negative values are shares (each method's are rescaled by
         // their total); a negative one cannot be, and is said once.
-        const std::pair<const char*, double> shares[] = {{"Method Surface Runoffs Night", m.nightLosses},
-                                                         {"Method Plant Water Availability", m.plantAvailability},
-                                                         {"Method Surface Runoff", m.surfaceRunoff},
-                                                         {"Method Lateral Flows", m.lateralFlows},
-                                                         {"Method Deep Percolation", m.deepPercolation}};
-        for (const auto& [label, value] : shares)
+        const std::pair<const char*, double> shares[] = {{"night losses", m.nightLosses},
+                                                         {"plant availability", m.plantAvailability},
+                                                         {"surface runoff", m.surfaceRunoff},
+                                                         {"lateral flows", m.lateralFlows},
+                                                         {"deep percolation", m.deepPercolation}};
+        for (const auto& [part, value] : shares)
             if (value < 0.0)
-                warnOutsideMeaning(fileName, std::string(label) + " of method " + m.name, value, "0 or more");
+                warnOutsideMeaning(fileName, std::string("share of ") + part + " of irrigation method " + m.name, value,
+                                   "0 or more");
         m.total = m.nightLosses + m.plantAvailability + m.surfaceRunoff + m.lateralFlows + m.deepPercolation;
     }
     numberOfMethods = n;

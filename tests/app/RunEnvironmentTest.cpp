@@ -104,6 +104,10 @@ public:
         return status;
     }
     void signal(int number) const { ::kill(pid, number); }
+    // Keys typed on the held input (each key wait takes one).
+    void type(const std::string& keys) const {
+        if (input < 0 || ::write(input, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) std::abort();
+    }
     void closeInput() {
         if (input >= 0) ::close(input);
         input = -1;
@@ -379,6 +383,43 @@ TEST_F(RunEnvironmentTest, AScreenThatGoesAwayLeavesTheRunComplete) {
     }
 }
 
+TEST_F(RunEnvironmentTest, ARunIntoTheFolderOfAnEarlierOrAnInterruptedRunWritesTheTablesOfAFreshRun) {
+    // The irrigated scenario with -T6 writes the crop-water yields and water
+    // use of every household and period into one table each. A second run
+    // into the same folder, and a run after one interrupted half way (after
+    // its third of five periods, as an interrupted run is to be rerun), leave
+    // the tables of a fresh run.
+    const fs::path irrigated = kValley.parent_path() / "irrigated";
+    TevraRun fresh(dir / "fresh", {"-T6"}, false, {}, {}, irrigated);
+    ASSERT_EQ(fresh.wait(), 0) << fresh.err();
+    const auto expected = resultTables(dir / "fresh");
+    ASSERT_TRUE(expected.count("out/valleyCropWaterYields.out") && expected.count("out/valleyWaterUseAndReturns0.out"));
+    const auto sameTables = [&expected](const fs::path& out, const char* what) {
+        const auto tables = resultTables(out);
+        for (const auto& [name, text] : expected)
+            EXPECT_TRUE(tables.count(name) && tables.at(name) == text) << what << ": " << name;
+        EXPECT_EQ(tables.size(), expected.size()) << what;
+    };
+
+    for (int n = 0; n < 2; ++n) {
+        TevraRun run(dir / "twice", {"-T6"}, false, {}, {}, irrigated);
+        ASSERT_EQ(run.wait(), 0) << run.err();
+    }
+    sameTables(dir / "twice", "a second run");
+
+    {
+        TevraRun interrupted(dir / "interrupted", {"-T6", "-T3"}, true, {}, {}, irrigated);
+        interrupted.type("\n\n");  // on after the first two periods
+        ASSERT_TRUE(interrupted.waitForOutput("End of period: 3")) << interrupted.out() << interrupted.err();
+        interrupted.signal(SIGTERM);
+        ASSERT_EQ(interrupted.wait(), 1) << interrupted.err();
+        ASSERT_FALSE(fs::exists(dir / "interrupted" / "out" / "valleyp04.out"));
+    }
+    TevraRun rerun(dir / "interrupted", {"-T6"}, false, {}, {}, irrigated);
+    ASSERT_EQ(rerun.wait(), 0) << rerun.err();
+    sameTables(dir / "interrupted", "a run after an interrupted one");
+}
+
 TEST_F(RunEnvironmentTest, AFileBeyondTheSizeLimitStopsTheRunNamingTheReason) {
     // Files may hold at most 2,000 bytes: the first longer table stops the
     // run as a full disk does, with the system's reason.
@@ -392,6 +433,35 @@ TEST_F(RunEnvironmentTest, AFileBeyondTheSizeLimitStopsTheRunNamingTheReason) {
     EXPECT_FALSE(fs::exists(out / "out" / "valley.lock"));
 }
 
+TEST_F(RunEnvironmentTest, TheProducerOrganisationsMpsFilesGoBelowTheWorkingFolderAndAFailedOneIsNamed) {
+    // Under test flag 78 the producer organisation saves its problems under
+    // ./out/mps/ of the working folder. Where that folder is missing each
+    // save is warned of, naming its file and the system's reason, and the
+    // run completes.
+    const fs::path scenario = kValley.parent_path() / "producer_organisation";
+    for (const bool folderMade : {false, true}) {
+        const fs::path work = dir / (folderMade ? "with-folder" : "without-folder");
+        fs::create_directories(folderMade ? work / "out" / "mps" : work);
+        const std::string workText = work.string();
+        TevraRun run(
+            work / "run", {"-T43", "-T78"}, false, {},
+            [workText] {
+                if (::chdir(workText.c_str()) != 0) _exit(126);
+            },
+            scenario);
+        EXPECT_EQ(run.wait(), 0) << run.err();
+        EXPECT_NE(run.log().find("completed"), std::string::npos) << run.log();
+        const std::string failed = "Error when writing ./out/mps/ProdOrgMilp_0_1.mps\nNo such file or directory\n";
+        if (folderMade) {
+            EXPECT_TRUE(fs::is_regular_file(work / "out" / "mps" / "ProdOrgMilp_0_1.mps"));
+            EXPECT_EQ(run.err().find("Error when writing"), std::string::npos) << run.err();
+        } else {
+            EXPECT_NE(run.err().find(failed), std::string::npos) << run.err();
+            EXPECT_NE(run.log().find(failed), std::string::npos) << run.log();
+        }
+    }
+}
+
 #if !defined(__SANITIZE_ADDRESS__)
 // Under the sanitizers the run cannot be tested without descriptors: the
 // undefined-behaviour check of a virtual call probes memory through a pipe,
@@ -400,10 +470,13 @@ TEST_F(RunEnvironmentTest, AFileThatCannotBeOpenedForWantOfDescriptorsNamesTheRe
     // With only a few descriptors, the first input or result file that
     // cannot be opened stops the run: its message is followed by the
     // system's reason. The scenario irrigated holds two input files open at
-    // once while it reads its network.
+    // once while it reads its network. The look-up's "not found" of a file
+    // that exists is followed by the reason too.
     const fs::path irrigated = kValley.parent_path() / "irrigated";
     const std::regex opening("(Error when opening|Error when writing|cannot be opened)[^\n]*\n([^\n]*)\n");
+    const std::regex notFound("Warning: ([^\n]*) not found\n([^\n]*)\n");
     bool inputSeen = false;
+    bool existingNotFoundSeen = false;
     for (const rlim_t descriptors : {5, 6, 7, 8}) {
         const fs::path out = dir / ("nofile" + std::to_string(descriptors));
         TevraRun run(out, {"-T35"}, false, {}, limited(RLIMIT_NOFILE, descriptors), irrigated);
@@ -418,12 +491,43 @@ TEST_F(RunEnvironmentTest, AFileThatCannotBeOpenedForWantOfDescriptorsNamesTheRe
             if ((*it)[1].str() == "Error when opening") inputSeen = true;
         }
         EXPECT_GT(stops, 0) << descriptors << "\n" << err;
+        const std::string screen = run.out();
+        for (auto it = std::sregex_iterator(screen.begin(), screen.end(), notFound); it != std::sregex_iterator();
+             ++it) {
+            if (!fs::exists((*it)[1].str())) continue;
+            existingNotFoundSeen = true;
+            EXPECT_EQ((*it)[2].str(), "Too many open files") << descriptors << "\n" << screen;
+        }
     }
     EXPECT_TRUE(inputSeen);
+    EXPECT_TRUE(existingNotFoundSeen);
 }
 #endif
 
 #if !defined(__SANITIZE_ADDRESS__)
+TEST_F(RunEnvironmentTest, MemoryThatRunsOutBeforeTheFirstPeriodIsSaidAndLogged) {
+    // Address spaces from one that cannot start the program upwards to the
+    // first under which the run completes: every run that started (its
+    // screen names the scenario) and then stopped says that memory ran out,
+    // on the screen and in its log. (Under AddressSanitizer the address
+    // space cannot be limited.)
+    int stopped = 0;
+    for (rlim_t kib = 20 << 10; kib <= 96 << 10; kib += 128) {
+        const fs::path out = dir / ("limit" + std::to_string(kib));
+        TevraRun run(out, {}, false, {}, limited(RLIMIT_AS, kib << 10));
+        const int status = run.wait();
+        if (status == 0) break;
+        if (run.out().find("Scenario name") == std::string::npos) continue;  // it did not start
+        ++stopped;
+        EXPECT_EQ(status, 1) << kib << "\n" << run.err();
+        EXPECT_NE(run.err().find("Not enough memory"), std::string::npos) << kib << "\n" << run.err();
+        EXPECT_EQ(run.err().find("settings are used before"), std::string::npos) << kib << "\n" << run.err();
+        EXPECT_NE(run.log().find("Not enough memory"), std::string::npos) << kib << "\n" << run.log();
+        EXPECT_NE(run.log().find("Exit program"), std::string::npos) << kib << "\n" << run.log();
+    }
+    EXPECT_GT(stopped, 0) << "no address-space limit under which the run starts and then stops";
+}
+
 TEST_F(RunEnvironmentTest, ASolverOutOfMemoryIsWarnedOnceAndTheRunCompletes) {
     // An address space that holds the program and its tables but not the
     // solver's work space: the solves fail, each household takes its forced

@@ -290,10 +290,8 @@ TEST_F(MarketTest, NegativeReservationAndMinimumPricesAreWarnedOf) {
     std::unique_ptr<markt> m;
     const testsupport::Outcome o = testsupport::runCaptured([&] { m = readText(text, advancedSwitches()); });
     EXPECT_FALSE(o.stopped) << o.output;
-    EXPECT_NE(o.output.find("Warning: reservation prices (Market, endogenous prices), row 0, round 1 in "),
-              std::string::npos)
-        << o.output;
+    EXPECT_NE(o.output.find("Warning: reservation price of commodity 0, round 1 in "), std::string::npos) << o.output;
     EXPECT_NE(o.output.find("market.dat is -5, outside its meaningful range 0 or more"), std::string::npos) << o.output;
-    EXPECT_NE(o.output.find("Warning: minimumPrices, commodity 0 in "), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find("Warning: minimum price of commodity 0 in "), std::string::npos) << o.output;
     EXPECT_NE(o.output.find("market.dat is -1, outside its meaningful range 0 or more"), std::string::npos) << o.output;
 }

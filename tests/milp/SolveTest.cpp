@@ -327,6 +327,19 @@ TEST_P(SolveTest, SaveMilpMpsWritesTheLoadedProblemUnderTheGivenName) {
     EXPECT_NE(text.find(" UI BOUND "), std::string::npos) << text;  // the tractor stays integer
 }
 
+TEST_P(SolveTest, SaveMilpMpsIntoAMissingFolderNamesTheFileAndGoesOn) {
+    // The other-farms agent and the producer organisation save under
+    // ./out/mps/ of the working folder, which a run does not make.
+    auto t = readFarm("farmPlan.milp");
+    prepareAndLoad(*t);
+    const std::filesystem::path mps = testFolderFile("missing") / "mps" / "milp_1_0_0.mps";
+    t->saveMilpMPS(mps.c_str());
+    EXPECT_FALSE(std::filesystem::exists(mps));
+    EXPECT_NE(errorLog().find("Error when writing " + mps.string() + "\nNo such file or directory\n"),
+              std::string::npos)
+        << errorLog();
+}
+
 TEST_P(SolveTest, FirstColumnOfEachIntegerSetIsInteger) {
     // farm_off.dat: integer sets {4, 7} with priority 5 and {6} with priority
     // 3, a special ordered set {0, 1}.

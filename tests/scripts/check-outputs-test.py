@@ -217,6 +217,13 @@ def renting(p1_liquid=800.0, **change):
             "test/p2_ca0_ag3_Income.tst": income(stocks=dict(STOCKS, LiqMeansEnd=1450.0))}
 
 
+def household_water(*rows):
+    """Rows of the crop-water yields or water-use table: (period, AgentID)
+    pairs of households of catchment 0."""
+    return "".join(f"  {period:10d}\t{agent + 10:10d}\t{agent:10d}\t{0:10d}\t{0:10d}\t{42:10d}\t"
+                   f"2.000000\t5.000000\n" for period, agent in rows)
+
+
 def write(folder, tables):
     out = folder / "out"
     (out / "test").mkdir(parents=True)
@@ -265,6 +272,18 @@ CASES = [
      "not a number"),
     ("placeholder in a panel", {"sp01.out": panel(10000.0, FixCosts=-9999.99)}, "placeholder"),
     ("placeholder in a water row", {"sw01.out": water(precip=-999999.99)}, "placeholder"),
+    # tables that carry the period: a run that appended to an earlier run's
+    # rows goes back in time
+    ("crop-water yields after an earlier run's",
+     {"sCropWaterYields.out": household_water((1, 3), (2, 3), (1, 3), (2, 3), (3, 3))},
+     "period 1 after period 2"),
+    ("water use after an interrupted run's",
+     {"sWaterUseAndReturns0.out": household_water((1, 3), (1, 4), (2, 3), (2, 4), (1, 3), (1, 4))},
+     "period 1 after period 2"),
+    ("innovations per segment after an earlier run's",
+     {"sInnovationsInNetwork0.out": "0\t1\t5\t1\t1\t0.500000\n0\t2\t5\t1\t1\t0.500000\n"
+                                    "1\t1\t5\t1\t1\t0.500000\n0\t1\t5\t1\t1\t0.500000\n"},
+     "period 1 after period 2"),
     # household panel
     ("negative debt", {"sp01.out": panel(10000.0, DebtCapital=-5.0)}, "DebtCapital"),
     ("head's age", {"sp01.out": panel(10000.0, AgeHHead=-3)}, "AgeHHead"),

@@ -193,6 +193,6 @@ TEST_F(RiverFlowSeriesTest, AYearThatTheRunLooksUpWithoutARecordIsWarnedOf) {
             ++count;
         EXPECT_EQ(count, c.warned.size()) << err;
         for (const int year : c.warned)
-            EXPECT_NE(err.find("no record for river 7 in " + std::to_string(year)), std::string::npos) << err;
+            EXPECT_NE(err.find("no record for inflow 7 in " + std::to_string(year)), std::string::npos) << err;
     }
 }

@@ -16,6 +16,7 @@
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
 #include "base/OutputFile.h"
+#include "base/ResultTable.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropMorva.h"
@@ -202,20 +203,10 @@ double agentO::computeIrrigationEfficiencyInMonth() {
 
 // ---- Output files --------------------------------------------------------------------
 
-namespace {
-
-OutputFile openForAppending(const std::string& path) {
-    OutputFile file(path, "a");
-    if (!file) failWriting("Error when writing to %s\n", path.c_str());
-    return file;
-}
-
-}  // namespace
-
 void agentO::writeCropWaterYields() const {
-    const OutputFile file =
-        openForAppending(formatText("%s%sout%s%sCropWaterYields.out", runSettings.getOUTDIR().c_str(), "/", "/",
-                                    runSettings.getSimulationName().c_str()));
+    const OutputFile file = openRunTable(formatText("%s%sout%s%sCropWaterYields.out", runSettings.getOUTDIR().c_str(),
+                                                    "/", "/", runSettings.getSimulationName().c_str()),
+                                         resultRows::householdWater());
     if (runSettings.getTestFlag(TestFlag::OutputHeaderLines)) writeCropWaterYieldsHeader(file.get());
     writeCropWaterYieldRows(file.get(), calendar.getCurrentModelPeriod(), getAgentID(), getAgentID(), getCatchmentID(),
                             getSectorID(), links().getSectorGisId(), cropWaterData);
@@ -223,8 +214,9 @@ void agentO::writeCropWaterYields() const {
 
 void agentO::writeWaterUseAndReturns() const {
     const OutputFile file =
-        openForAppending(formatText("%s%sout%s%sWaterUseAndReturns%d.out", runSettings.getOUTDIR().c_str(), "/", "/",
-                                    runSettings.getSimulationName().c_str(), getCatchmentID()));
+        openRunTable(formatText("%s%sout%s%sWaterUseAndReturns%d.out", runSettings.getOUTDIR().c_str(), "/", "/",
+                                runSettings.getSimulationName().c_str(), getCatchmentID()),
+                     resultRows::householdWater());
     std::FILE* f = file.get();
     const int months = static_cast<int>(D_i.size());
     if (runSettings.getTestFlag(TestFlag::OutputHeaderLines)) {

@@ -12,6 +12,7 @@
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
 #include "base/OutputFile.h"
+#include "base/ResultTable.h"
 #include "base/SettingsHandler.h"
 #include "base/TestFlags.h"
 #include "landscape/SectorLinks.h"
@@ -21,19 +22,10 @@
 using std::cout;
 using std::endl;
 
-namespace {
-OutputFile openForAppending(const std::string& name) {
-    OutputFile file(name, "a");
-    if (!file) failWriting("Error when writing to %s\n", name.c_str());
-    return file;
-}
-
-}  // namespace
-
 void agentF::appendCropWaterYields() const {
     const std::string name = formatText("%s%sout%s%sCropWaterYields.out", runSettings.getOUTDIR().c_str(), "/", "/",
                                         runSettings.getSimulationName().c_str());
-    OutputFile file = openForAppending(name);
+    OutputFile file = openRunTable(name, resultRows::householdWater());
     if (runSettings.getTestFlag(TestFlag::OutputHeaderLines)) writeCropWaterYieldsHeader(file.get());
     const int gis = sectorLinks().getSectorGisId();
     writeCropWaterYieldRows(file.get(), services.runCalendar().getCurrentModelPeriod(), FarmsteadID, getAgentID(),
@@ -43,7 +35,7 @@ void agentF::appendCropWaterYields() const {
 void agentF::appendWaterUseAndReturns() const {
     const std::string name = formatText("%s%sout%s%sWaterUseAndReturns%d.out", runSettings.getOUTDIR().c_str(), "/",
                                         "/", runSettings.getSimulationName().c_str(), getCatchmentID());
-    OutputFile file = openForAppending(name);
+    OutputFile file = openRunTable(name, resultRows::householdWater());
     const std::size_t n = waterAccount.monthly(FarmWaterAccount::Array::Demand).size();
     if (runSettings.getTestFlag(TestFlag::OutputHeaderLines)) {
         std::fprintf(file.get(), "  %s\t%s\t%s\t%s\t%s\t%s\t%s", "Period", "FarmsteadID", "AgentID", "CatchmentID",

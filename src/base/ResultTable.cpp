@@ -1,0 +1,220 @@
+#include "base/ResultTable.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+
+// "inf", "infinity" or "nan" with an optional sign, in any case: what the C
+// library and the streams write for a value that is not finite.
+bool isNonFinite(std::string_view w) {
+    if (!w.empty() && (w.front() == '-' || w.front() == '+')) w.remove_prefix(1);
+    const auto is = [w](const char* text) {
+        const std::size_t n = std::strlen(text);
+        if (w.size() != n) return false;
+        for (std::size_t i = 0; i < n; ++i)
+            if (std::tolower(static_cast<unsigned char>(w[i])) != text[i]) return false;
+        return true;
+    };
+    return is("inf") || is("nan") || is("infinity");
+}
+
+bool isNumber(std::string_view w) {
+    if (!w.empty() && (w.front() == '-' || w.front() == '+')) w.remove_prefix(1);
+    if (!w.empty() && w.front() == '.') w.remove_prefix(1);
+    return !w.empty() && std::isdigit(static_cast<unsigned char>(w.front())) != 0;
+}
+
+// A field that stands where a number stands.
+bool isValue(std::string_view w) { return isNumber(w) || isNonFinite(w); }
+
+void split(std::string_view text, std::vector<std::string_view>& words) {
+    words.clear();
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && isBlank(text[i])) ++i;
+        const std::size_t start = i;
+        while (i < text.size() && !isBlank(text[i])) ++i;
+        if (i > start) words.push_back(text.substr(start, i - start));
+    }
+}
+
+// A number the matrices write with decimals ("%15.4f"), as the whole
+// number it holds when it is one.
+std::string wholeNumber(std::string_view w) {
+    const std::string text(w);
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (end == text.c_str() || !std::isfinite(v) || v != std::trunc(v) || std::fabs(v) > 1e15) return text;
+    return std::to_string(static_cast<long long>(v));
+}
+
+bool hasLetter(const std::string& text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
+}
+
+ResultRows ownedRows(const char* owner, int ownerField, const char* within, int withinField, int periodField,
+                     int period) {
+    ResultRows r;
+    r.owner = owner;
+    r.ownerField = ownerField;
+    r.within = within;
+    r.withinField = withinField;
+    r.periodField = periodField;
+    r.period = period;
+    return r;
+}
+
+}  // namespace
+
+namespace resultRows {
+ResultRows householdPanels(int period) { return ownedRows("agent", 2, "catchment", 3, 0, period); }
+ResultRows sectorWater() { return ownedRows("sector", 3, "catchment", 2, 6, 0); }
+ResultRows innovations(int period) { return ownedRows("network", 2, nullptr, 0, 0, period); }
+ResultRows segments(int period) { return ownedRows("segment", 3, "network", 2, 0, period); }
+ResultRows soilYields(int period) {
+    ResultRows r = ownedRows("agent", 1, "catchment", 2, 0, period);
+    r.recordCodes = false;
+    return r;
+}
+ResultRows landMarket() { return ownedRows("sector", 2, "catchment", 3, 4, 0); }
+ResultRows deficitsByPriorityGroup() { return ownedRows("agent", 4, "catchment", 5, 2, 0); }
+ResultRows waterBySector(int catchment) {
+    ResultRows r = ownedRows(nullptr, 0, nullptr, 0, 3, 0);
+    r.recordCodes = false;
+    r.fixedOwner = "catchment " + std::to_string(catchment);
+    // The header lists the sectors' GIS IDs after two names, before rows
+    // that hold four fields ahead of the sectors' values.
+    r.headerNamesFields = false;
+    return r;
+}
+ResultRows householdWater() {
+    ResultRows r = ownedRows("agent", 3, "catchment", 4, 1, 0);
+    r.recordCodes = false;
+    return r;
+}
+ResultRows finalFile() {
+    ResultRows r;
+    r.finalBlocks = true;
+    r.headerNamesFields = false;
+    r.periodRowTitles = {"Users", "Area", "TotalGM", "ValueAdd"};
+    return r;
+}
+}  // namespace resultRows
+
+NonFiniteScan::NonFiniteScan(std::string table, ResultRows rowsIn, long linesBefore)
+    : tableName(std::move(table)), rows(std::move(rowsIn)), lineNumber(linesBefore) {}
+
+void NonFiniteScan::feed(const char* data, std::size_t size) {
+    const char* end = data + size;
+    while (data < end && message.empty()) {
+        const auto* newline = static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(end - data)));
+        if (newline == nullptr) {
+            line.append(data, end);
+            return;
+        }
+        line.append(data, newline);
+        checkLine();
+        line.clear();
+        data = newline + 1;
+    }
+}
+
+void NonFiniteScan::finish() {
+    if (!line.empty() && message.empty()) checkLine();
+    line.clear();
+}
+
+std::string_view NonFiniteScan::word(std::size_t field) const {
+    return field >= 1 && field <= words.size() ? words[field - 1] : std::string_view();
+}
+
+void NonFiniteScan::checkLine() {
+    ++lineNumber;
+    if (rows.finalBlocks) {
+        checkBlockLine();
+        return;
+    }
+    // A value that is not finite is written in letters: a line without any
+    // holds none (and is no header line).
+    if (!hasLetter(line)) return;
+    split(line, words);
+    if (words.empty()) return;
+    if (!isValue(words[0]) && (words.size() < 2 || !isValue(words[1]))) {
+        header = line;
+        return;
+    }
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (isNonFinite(words[i])) return report(i + 1);
+}
+
+void NonFiniteScan::checkBlockLine() {
+    split(line, words);
+    if (words.empty()) return;
+    // The matrices' values are written with decimals; a title is any other
+    // line (a name or a code and a number).
+    const bool matrixRow = std::all_of(words.begin(), words.end(), [](std::string_view w) {
+        return isNonFinite(w) || (isNumber(w) && w.find('.') != std::string_view::npos);
+    });
+    if (!matrixRow) {
+        blockTitle = std::string(words[0]);
+        blockNetwork = std::string(words.back());
+        blockRow = 0;
+        return;
+    }
+    const bool periodRows =
+        std::find(rows.periodRowTitles.begin(), rows.periodRowTitles.end(), blockTitle) != rows.periodRowTitles.end();
+    if (periodRows && blockRow == 0) blockNetwork = wholeNumber(words[0]);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (isNonFinite(words[i])) return report(i + 1);
+    ++blockRow;
+}
+
+std::string NonFiniteScan::columnName(std::size_t field) {
+    if (!rows.headerNamesFields || header.empty()) return {};
+    std::vector<std::string_view> names;
+    split(header, names);
+    return field <= names.size() ? " (" + std::string(names[field - 1]) + ")" : std::string();
+}
+
+void NonFiniteScan::report(std::size_t field) {
+    const std::string value(word(field));
+    const std::string at = " at line " + std::to_string(lineNumber);
+    std::string record;
+    std::string owner;
+    std::string period;
+    if (rows.finalBlocks) {
+        record = "record " + blockTitle + at + " (row " + std::to_string(blockRow) + " of its matrix)";
+        const bool periodRows = std::find(rows.periodRowTitles.begin(), rows.periodRowTitles.end(), blockTitle) !=
+                                rows.periodRowTitles.end();
+        if (periodRows) {
+            owner = "network " + blockNetwork;
+            period = std::to_string(blockRow);
+        } else {
+            owner = "segment " + std::to_string(blockRow) + " of network " + blockNetwork;
+            period = std::to_string(static_cast<long>(field) - 1);
+        }
+    } else {
+        record = rows.recordCodes ? "record " + std::string(word(1)) + at : "the row" + at;
+        if (rows.owner != nullptr && !word(static_cast<std::size_t>(rows.ownerField)).empty()) {
+            owner = std::string(rows.owner) + " " + std::string(word(static_cast<std::size_t>(rows.ownerField)));
+            if (rows.within != nullptr && !word(static_cast<std::size_t>(rows.withinField)).empty())
+                owner += " of " + std::string(rows.within) + " " +
+                         std::string(word(static_cast<std::size_t>(rows.withinField)));
+        } else {
+            owner = rows.fixedOwner;
+        }
+        period = rows.periodField > 0 ? std::string(word(static_cast<std::size_t>(rows.periodField)))
+                                      : std::to_string(rows.period);
+    }
+    message = "Error: a number that is not finite (" + value + ") in the result table " + tableName + ": " + record +
+              ", column " + std::to_string(field) + columnName(field) + (owner.empty() ? "" : ", " + owner) +
+              ", period " + period + "\n";
+}

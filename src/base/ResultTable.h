@@ -1,0 +1,119 @@
+// The result tables of a run: the tables written for the researcher (the
+// households' panels and MILP rows with their exit forms, the water rows of
+// the sectors, the land-market, yield, innovation and segment tables, the
+// deficits by priority group, the water files by sector, the households'
+// crop-water and water-use rows and the final file). Two rules hold for them:
+//
+// - A run's tables hold its own rows only. A table that many writers extend
+//   through the run, each opening it for appending, starts empty at the
+//   run's first write to it (openRunTable, base/OutputFile.h), so that a second run into the
+//   same folder, or a run after an interrupted one, writes what a fresh run
+//   writes.
+// - A run that completes holds only finite numbers in them. The bytes of a
+//   result table pass through one scan as the C library hands them to the
+//   file (whole buffers, nothing allocated per value); a field that reads
+//   "inf", "-inf", "nan", "-nan" (in any case) stops the run when the table
+//   is closed: the message names the table, the record and its line, the
+//   column, what the row belongs to (agent, sector, network, ...) and the
+//   period.
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the rows of one result table hold, so that the message on a number
+// that is not finite can name them. Fields are the blank-separated words of
+// a line, counted from 1 as the tables' descriptions count their columns.
+struct ResultRows {
+    // The first field of a row is its record (a code, or a label under the
+    // header flag); without, a row is named by its line only.
+    bool recordCodes = true;
+    // What a row belongs to: `owner` numbered in field `ownerField`, which
+    // belongs to `within` numbered in field `withinField` ("agent" 2 of
+    // "catchment" 3). Without an owner field the whole table belongs to
+    // `fixedOwner` (may be empty).
+    const char* owner = nullptr;
+    int ownerField = 0;
+    const char* within = nullptr;
+    int withinField = 0;
+    std::string fixedOwner;
+    // The field that holds the row's period; 0: the table is of `period`.
+    int periodField = 0;
+    int period = 0;
+    // Whether a header line (two words that are not numbers at its start)
+    // names the fields of the rows below it.
+    bool headerNamesFields = true;
+    // The final file: matrices (rows of numbers with decimals), each after a
+    // title line (a name or a code, and a number). The matrices titled
+    // by one of `periodRowTitles` hold a row per period (row 0 the IDs,
+    // its first value the network's); the others a row per segment and a
+    // column per period (the first column before any period) of the network
+    // that ends their title line.
+    bool finalBlocks = false;
+    std::vector<std::string> periodRowTitles;
+};
+
+// The layouts of the result tables (see docs/outputs.md).
+namespace resultRows {
+// p, u, k and their exit forms xp, xu, xk of a period.
+ResultRows householdPanels(int period);
+// w: the sectors' monthly water rows.
+ResultRows sectorWater();
+// d: the innovation table of a period.
+ResultRows innovations(int period);
+// a: the segment table of a period.
+ResultRows segments(int period);
+// y: the soil model's yield rows of a period.
+ResultRows soilYields(int period);
+// LandMarket: land and water rows of the sectors.
+ResultRows landMarket();
+// IPG_ByAgent: the households' supply shares by priority group.
+ResultRows deficitsByPriorityGroup();
+// The water files by sector, one row per month of a catchment.
+ResultRows waterBySector(int catchment);
+// CropWaterYields and WaterUseAndReturns: rows of households and the
+// other-farms agent.
+ResultRows householdWater();
+// diffFinal.
+ResultRows finalFile();
+}  // namespace resultRows
+
+// The check of one result table's bytes as they are written.
+class NonFiniteScan {
+public:
+    // `linesBefore`: the lines the table holds already (a table opened for
+    // appending), from which its lines are counted.
+    NonFiniteScan(std::string table, ResultRows rows, long linesBefore = 0);
+
+    // The next bytes of the table.
+    void feed(const char* data, std::size_t size);
+    // The end of the table: a last line without its line end is checked as
+    // a line.
+    void finish();
+    // The message on the first number that is not finite in the lines
+    // checked so far; empty when there is none.
+    const std::string& finding() const { return message; }
+    const std::string& table() const { return tableName; }
+    // The lines checked, those before included.
+    long lines() const { return lineNumber; }
+
+private:
+    void checkLine();
+    void checkBlockLine();
+    void report(std::size_t field);
+    std::string columnName(std::size_t field);
+    std::string_view word(std::size_t field) const;
+
+    std::string tableName;
+    ResultRows rows;
+    std::string line;
+    std::string header;
+    std::vector<std::string_view> words;
+    long lineNumber = 0;
+    std::string blockTitle;
+    std::string blockNetwork;
+    int blockRow = 0;
+    std::string message;
+};
