@@ -4,7 +4,9 @@ scenarios of examples/ and classifies every run.
 
 Each input file of each scenario (input/ and solver/) is damaged in turn:
 missing, empty, truncated, cut in the middle of a number, a number replaced
-by -1, 0, 1e300, nan, a word or a huge integer, a count one more or one less
+by -1, 0, 1e300, nan, a word, a huge integer, the int limits and the numbers
+just beyond them (2147483647, 2147483648, -2147483649) or the largest double
+and its negative, a count one more or one less
 than the records that follow, a number split in two, two numbers joined, a
 line or a multi-line record deleted or duplicated, a wrong grid header, very
 long lines and tokens, a line of 10^5 values or of 10^6 characters, Windows
@@ -72,6 +74,14 @@ NUMBER_REPLACEMENTS = [
     ("nan", b"nan"),
     ("word", b"abc"),
     ("hugeint", b"99999999999999999999"),
+    # The int limits and just beyond them, and the largest double and its
+    # negative: values that still read but that the arithmetic of a count,
+    # an index or a sum may not hold.
+    ("intmax", b"2147483647"),
+    ("intmax-plus1", b"2147483648"),
+    ("intmin-minus1", b"-2147483649"),
+    ("dblmax", b"1.7976931348623157e308"),
+    ("dblmax-neg", b"-1.7976931348623157e308"),
 ]
 KEY_WAIT = re.compile(r"hit return|hit any key|press (?:any|a|the)? ?key|press return|press enter|return to continue",
                       re.IGNORECASE)

@@ -245,7 +245,8 @@ void CropWater::readInputFromFile(const std::string& fileName) {
     }
     const int months = calendar.getTotalIrrigationMonths();
     if (numberOfActivities < 0 || numberOfPriorityGroups < 0 || numberOfStressMonths < 0 ||
-        numberOfStressMonths > months || !fileCanHold(f, static_cast<long long>(numberOfActivities) * (11 + months))) {
+        numberOfStressMonths > months ||
+        !fileCanHold(f, static_cast<long long>(numberOfActivities) * (11LL + months))) {
         fail(
             "Error when reading CropWat file %s\nInconsistent counts: %d activities, %d priority groups, %d stress "
             "months (at most %d irrigation months)\n",

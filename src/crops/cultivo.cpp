@@ -1,5 +1,6 @@
 #include "crops/cultivo.h"
 
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -197,7 +198,17 @@ void cultivo::readInputFromFile(const std::string& fileName) {
     if (count < 0) {
         fail("Error: Not enough memory for array with %d PCrops\n", count);
     }
-    const int rows = 3 + numLaborConstraints + numMachineryConstraints;
+    // Every crop's table has three rows beside one per labour and machinery
+    // constraint: counted in a wider type, and refused when an int does not
+    // hold the sum.
+    const long long tableRows = 3LL + numLaborConstraints + numMachineryConstraints;
+    if (tableRows > INT_MAX) {
+        fail(
+            "Error in %s: %d labor and %d machinery constraints give each permanent crop a table of %lld rows, "
+            "beyond what the program's arithmetic with them holds\n",
+            fileName.c_str(), numLaborConstraints, numMachineryConstraints, tableRows);
+    }
+    const int rows = static_cast<int>(tableRows);
     for (int i = 0; i < count; ++i) {
         // The record joins the table as soon as it is read, so that an echo
         // written on a failed read shows what was read so far.

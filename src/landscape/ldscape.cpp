@@ -157,10 +157,13 @@ void ldscape::setSoilPropertiesOfCell(int row, int col, const soilC& record) {
 
 std::vector<int> ldscape::getCellsWithinRadius(int row, int col, int radius, int content) const {
     std::vector<int> found;
-    const int r0 = std::max(0, row - radius);
-    const int r1 = std::min(rows - 1, row + radius);
-    const int c0 = std::max(0, col - radius);
-    const int c1 = std::min(cols - 1, col + radius);
+    // The window is clipped to the grid in a wider type: a radius may be any
+    // int (one beyond the grid takes the whole grid).
+    const long long reach = radius;
+    const int r0 = static_cast<int>(std::max(0LL, row - reach));
+    const int r1 = static_cast<int>(std::min(rows - 1LL, row + reach));
+    const int c0 = static_cast<int>(std::max(0LL, col - reach));
+    const int c1 = static_cast<int>(std::min(cols - 1LL, col + reach));
     for (int i = r0; i <= r1; ++i)
         for (int j = c0; j <= c1; ++j) {
             const float d = std::sqrt(static_cast<float>((i - row) * (i - row) + (j - col) * (j - col)));

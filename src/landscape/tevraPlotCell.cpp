@@ -163,18 +163,20 @@ double tevraPlotCell::getByContent(int content) const {
 }
 
 void tevraPlotCell::setByContent(int content, double value) {
-    const int asInt = static_cast<int>(value);
+    // Only the id contents hold ints; a real content (a soil value, a yield)
+    // may hold any double. The map readers refuse an id that does not fit.
+    const auto asInt = [value] { return static_cast<int>(value); };
     switch (content) {
-        case 0: farmsteadID = asInt; return;
-        case 1: agentMapID = asInt; return;
-        case 2: soilType = asInt; return;
-        case 3: cluID = asInt; return;
-        case 4: nwID = asInt; return;
-        case 5: popID = asInt; return;
-        case 6: mapColor = asInt; return;
+        case 0: farmsteadID = asInt(); return;
+        case 1: agentMapID = asInt(); return;
+        case 2: soilType = asInt(); return;
+        case 3: cluID = asInt(); return;
+        case 4: nwID = asInt(); return;
+        case 5: popID = asInt(); return;
+        case 6: mapColor = asInt(); return;
         case 7: distance = value; return;
-        case 8: userMapID = asInt; return;
-        case 9: sectorIdx = asInt; return;
+        case 8: userMapID = asInt(); return;
+        case 9: sectorIdx = asInt(); return;
         case 11:
         case 12:
         case 13:
@@ -182,7 +184,7 @@ void tevraPlotCell::setByContent(int content, double value) {
         case 15:
         case 16:
         case 17: soilValue(content) = value; return;
-        case 22: cropAct = asInt; return;
+        case 22: cropAct = asInt(); return;
         case 23: precipitation = value; return;
         case 26:
         case 27:
@@ -194,7 +196,7 @@ void tevraPlotCell::setByContent(int content, double value) {
         case 33:
         case 34: setCouplingValue(content, value); return;
         case 100: yield = value; return;
-        case 101: cropIndex = asInt; return;
+        case 101: cropIndex = asInt(); return;
         case 1137:
             fail("Error in <tevraPlotCell::setByContent>\nGIS-type content not found\n%s\n",
                  getContentName(content).c_str());

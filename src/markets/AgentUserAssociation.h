@@ -167,8 +167,9 @@ public:
     // year that no period hands out: its year is none of the years the
     // calendar shows at the start of the run's periods.
     void logProjectsOfNoPeriod(const std::vector<int>& startOfPeriodYears) const;
-    // The project registry: created whole with empty records, filled front
-    // to back from the sector's block of the projects file.
+    // The project registry: created empty for at most the given number of
+    // records, filled front to back from the sector's block of the projects
+    // file.
     void createInfrastructureProjectRegistry(int numberOfRecords);
     void readInfrastructureProjectsFromStream(std::FILE* file, int& catchment, int& sector);
     void writeInfrastructureProjects(const std::string& path) const;
@@ -353,8 +354,12 @@ private:
     MatrixDouble WaterRightsLottery;
     std::vector<InfrastructureProject> infrastructureProjectRegistry;
     int usedProjects = 0;
+    int projectCapacity = 0;  // the most records the registry takes (the file's count)
     std::vector<LandRentalContract> landRentalContractRegistry;
     int usedContracts = 0;
+    // The most contracts the registry takes (the land-market file's start
+    // value); it grows with the contracts read, up to this many.
+    int contractCapacity = 0;
     ExistingContractLinks contractLinks;
 
     std::unique_ptr<bwmarkt> plotMarket;

@@ -38,7 +38,7 @@ void AgentUserAssociation::createInfrastructureProjectRegistry(int numberOfRecor
         fail("Error: numInfrastructureProjects[%d] below 0\nCheck input file of infrastructure projects\n",
              numberOfRecords);
     infrastructureProjectRegistry.clear();
-    infrastructureProjectRegistry.resize(static_cast<std::size_t>(numberOfRecords));
+    projectCapacity = numberOfRecords;
     usedProjects = 0;
 }
 
@@ -55,7 +55,6 @@ void AgentUserAssociation::readInfrastructureProjectsFromStream(std::FILE* file,
         }
         checkScanResult(result, label);
     };
-    const int registrySize = static_cast<int>(infrastructureProjectRegistry.size());
     for (;;) {
         InfrastructureProject p;
         double size = 0.0;
@@ -75,11 +74,11 @@ void AgentUserAssociation::readInfrastructureProjectsFromStream(std::FILE* file,
         p.size = size;
         p.cost = cost;
         p.share = share;
-        if (usedProjects >= registrySize)
+        if (usedProjects >= projectCapacity)
             fail(
                 "Error: Cannot make entry in registry of infrastructure projects\nIncrease start value of %d in "
                 "basic data input file\n",
-                registrySize);
+                projectCapacity);
         checkParticipants(file, p.participants, catchmentIndex, sectorIndex);
         if (p.participants > 0) {
             p.participantList.resizeAndFill(1, p.participants, 0.0);
@@ -88,7 +87,7 @@ void AgentUserAssociation::readInfrastructureProjectsFromStream(std::FILE* file,
             for (int j = 0; j < p.participants; ++j)
                 intFromFileValue(p.participantList.getValue(0, j), "the infrastructure projects", usedProjects, j);
         }
-        infrastructureProjectRegistry[static_cast<std::size_t>(usedProjects)] = std::move(p);
+        infrastructureProjectRegistry.push_back(std::move(p));
         ++usedProjects;
 
         if (!nextRecordIsOfSector(runSettings, file, catchmentIndex, sectorIndex, catchment, sector,

@@ -43,7 +43,7 @@ AgentUserAssociation::ExistingContractLinks linksOfSharedTable(const WorldLookup
 void AgentUserAssociation::createLandRentalContractRegistry() {
     const int n = getExistingContracts();
     landRentalContractRegistry.clear();
-    landRentalContractRegistry.resize(static_cast<std::size_t>(n > 0 ? n : 0));
+    contractCapacity = n > 0 ? n : 0;
     usedContracts = 0;
 }
 
@@ -61,7 +61,6 @@ void AgentUserAssociation::readExistingRentalContractsFromStream(std::FILE* file
         if (result <= 0 && runSettings.getTestFlag(TestFlag::WriteInputsBack)) writeExistingRentalContracts(echo);
         checkScanResult(result, label);
     };
-    const int registrySize = static_cast<int>(landRentalContractRegistry.size());
     for (;;) {
         LandRentalContract k;
         double payment = 0.0;
@@ -78,12 +77,12 @@ void AgentUserAssociation::readExistingRentalContractsFromStream(std::FILE* file
                                payment, "0 or more");
         }
         k.payment = payment;
-        if (usedContracts >= registrySize)
+        if (usedContracts >= contractCapacity)
             fail(
                 "Error: Cannot make entry in registry of existing rental contracts\nIncrease start value of %d in "
                 "basic data input file\n",
-                registrySize);
-        landRentalContractRegistry[static_cast<std::size_t>(usedContracts)] = std::move(k);
+                contractCapacity);
+        landRentalContractRegistry.push_back(std::move(k));
         ++usedContracts;
 
         if (!nextRecordIsOfSector(runSettings, file, catchmentIndex, sectorIndex, catchment, sector,

@@ -76,7 +76,7 @@ void checkFileHolds(std::FILE* file, const std::string& path, long long values, 
         what, values, path.c_str());
 }
 
-long long product(int a, int b) { return static_cast<long long>(a) * static_cast<long long>(b); }
+long long product(long long a, long long b) { return a * b; }
 }  // namespace
 
 void markt::readMatrix(MatrixDouble& m, int rows, int cols, double fill, const char* label) {
@@ -132,7 +132,7 @@ void markt::readInputFromFile(const std::string& path) {
     if (runSettings.getTestFlag(kMarketFile))
         std::printf("test34 -->      Number of changing production costs: %d\n", numberProductionCosts);
     if (numberProductionCosts > 0) {
-        checkFileHolds(file.get(), filePath, product(numberProductionCosts, numRounds + 2),
+        checkFileHolds(file.get(), filePath, product(numberProductionCosts, numRounds + 2LL),
                        "Number of changing production costs");
         relativeCosts.resizeAndFill(numberProductionCosts, numRounds, -1.0);
         for (int i = 0; i < numberProductionCosts; ++i) {
@@ -192,7 +192,7 @@ void markt::readInputFromFile(const std::string& path) {
             "permament crops and livestock\n");
     }
     if (numberFuturePrices > 0) {
-        checkFileHolds(file.get(), filePath, product(numberFuturePrices, numRounds + 1), "Future prices");
+        checkFileHolds(file.get(), filePath, product(numberFuturePrices, numRounds + 1LL), "Future prices");
         futurePrices.resizeAndFill(numberFuturePrices, numRounds, -1.0);
         for (int k = 0; k < numberFuturePrices; ++k) {
             futurePriceColumns.push_back(readInt("coLP"));

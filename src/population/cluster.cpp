@@ -109,6 +109,10 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
     std::FILE* f = in.get();
 
     checkScan(scanInt(f, numberAgentsInCluster), "numberAgentsInCluster");
+    // The record of generated households has a header row beside a row per
+    // household.
+    refuseBeyondArithmetic(fileName, "numberAgentsInCluster", numberAgentsInCluster, INT_MIN,
+                           INT_MAX - distribHeaderRows);
     int groupStages = 0;
     checkScan(scanInt(f, numberSexAgeGroups), "numberSexAgeGroups, numberLotterySegments");
     checkScan(scanInt(f, groupStages), "numberSexAgeGroups, numberLotterySegments");

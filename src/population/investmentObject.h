@@ -40,4 +40,6 @@ struct investmentObject {
     double plotCapacityUsed = 0.0;
     int canBeAttachedToRentedPlot = 0;
     double compensationIfPlotReturnedToOwner = 0.0;
+
+    bool operator==(const investmentObject&) const = default;
 };

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "base/ErrorChannel.h"
 #include "base/LandMarketParameters.h"
@@ -119,6 +122,34 @@ void s_liste::checkIndicesOfObject(const std::string& path, const investmentObje
     }
 }
 
+// An object ID that stands on more than one record (a record copied, or two
+// objects given one ID) is kept as read: look-ups by object ID find the first
+// of its records, the object's innovation is that of the last. Said once per
+// ID, naming its records (numbered from 1 in file order).
+void s_liste::warnOfRepeatedObjects(const std::string& path) const {
+    const std::vector<investmentObject>& objects = catalogue.objects;
+    std::unordered_map<int, std::vector<int>> recordsOfObject;
+    for (std::size_t k = 0; k < objects.size(); ++k)
+        recordsOfObject[objects[k].objectID].push_back(static_cast<int>(k) + 1);
+    for (std::size_t k = 0; k < objects.size(); ++k) {
+        const std::vector<int>& records = recordsOfObject[objects[k].objectID];
+        if (records.size() < 2 || records.front() != static_cast<int>(k) + 1) continue;
+        std::string list;
+        bool same = true;
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            list += i == 0 ? "" : (i + 1 == records.size() ? " and " : ", ");
+            list += std::to_string(records[i]);
+            same = same && objects[static_cast<std::size_t>(records[i] - 1)] == objects[k];
+        }
+        const std::string times = records.size() == 2 ? "twice" : std::to_string(records.size()) + " times";
+        warn(
+            "Warning: the network file %s lists investment object %d %s, as records %s, %s: look-ups by object "
+            "ID take record %d, the object's innovation is that of record %d\n",
+            path.c_str(), objects[k].objectID, times.c_str(), list.c_str(),
+            same ? "with the same data" : "with different data", records.front(), records.back());
+    }
+}
+
 void s_liste::readInputFromFile(const std::string& path) {
     setNumVarsRead(0);
     if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
@@ -158,6 +189,7 @@ void s_liste::readInputFromFile(const std::string& path) {
         checkIndicesOfObject(path, o);
     }
     in.reset();
+    warnOfRepeatedObjects(path);
     catalogue.index();
 
     if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) {

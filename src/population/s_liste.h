@@ -124,6 +124,7 @@ private:
     void scan(int result, const char* label) const;
     void readObject(std::FILE* in, investmentObject& o);
     void checkIndicesOfObject(const std::string& path, const investmentObject& o) const;
+    void warnOfRepeatedObjects(const std::string& path) const;
 
     const SettingsHandler& runSettings;
     const TimeHandler& calendar;

@@ -423,6 +423,16 @@ bool fileCanHold(std::FILE* file, long long values) {
     return left < 0 || values <= left;
 }
 
+void refuseBeyondArithmetic(const std::string& file, const char* field, long long value, long long low,
+                            long long high) {
+    if (value >= low && value <= high) return;
+    const std::string range = low == std::numeric_limits<int>::min()
+                                  ? "refused above " + std::to_string(high)
+                                  : "refused outside " + std::to_string(low) + " to " + std::to_string(high);
+    fail("Error in %s: %s is %lld, beyond what the program's arithmetic with it holds; %s\n", file.c_str(), field,
+         value, range.c_str());
+}
+
 std::string intToString(int value) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);

@@ -54,6 +54,13 @@ long long bytesLeftInFile(std::FILE* file);
 // use it to refuse counts and sizes before allocating with them.
 bool fileCanHold(std::FILE* file, long long values);
 
+// Stops the run when a value read (a count, a month, a year) lies outside
+// low to high, the values that the program's arithmetic with it holds (a
+// count that sizes a table with a header row, a month that is counted on):
+// the message names the file, the field, the value and the range (with a
+// low of INT_MIN only its top).
+void refuseBeyondArithmetic(const std::string& file, const char* field, long long value, long long low, long long high);
+
 // Reads one line without its line end (and, when asked, without a carriage
 // return before it). False when the input had already ended. A line longer
 // than kMaxLineLength characters stops the run naming the file and the bound.

@@ -43,6 +43,26 @@ void TimeHandler::readTimeHandler(const std::string& filename) {
     numIrrigationMonths = scanCheckedInt(file.get(), "Maximum Number of Irrigation Months");
     northernHemisphere = scanCheckedInt(file.get(), "Is Northern Hemisphere") != 0;
     file.reset();
+    // The calendar adds and counts with its years, months and periods (a
+    // period's months, the year after December, the irrigation season across
+    // the year's end): a value beyond these bounds would overflow that
+    // arithmetic, and stops the run. The days are only shown.
+    constexpr int kCalendarBound = 1000000;
+    const struct {
+        const char* label;
+        int value;
+    } countedFields[] = {
+        {"Absolute Start Year", startYear},
+        {"Absolute Start Month", startMonth},
+        {"Absolute Stop Year", stopYear},
+        {"Absolute Stop Month", stopMonth},
+        {"Maximum Number of Periods Modeled", numPeriods},
+        {"Irrigation Start Month", irrigationStartMonth},
+        {"Irrigation Stop Month", irrigationStopMonth},
+        {"Maximum Number of Irrigation Months", numIrrigationMonths},
+    };
+    for (const auto& field : countedFields)
+        refuseBeyondArithmetic(name, field.label, field.value, -kCalendarBound, kCalendarBound);
     // The calendar holds months 1 to 12 and days 1 to 31; a value outside is
     // taken as read (the month tables are guarded), and said once.
     const struct {

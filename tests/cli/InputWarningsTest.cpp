@@ -437,6 +437,31 @@ const ChangedValue kChangedValues[] = {
      {"subsidised share of the project of object 11 in 2018, sector 0 of catchment 0 in ",
       "is 1.5, outside its meaningful range 0 to 1"},
      "4d8c74e402c1b0ac/54"},
+    // A network file that lists one object on two records: a record copied
+    // (the count raised to match), and two objects given one ID with other
+    // data. Both are read as before and said once.
+    {"dry",
+     {kNetwork, 0, "",
+      "4\n10 -1 1 0\n60000.0 12 -1 1.0\n10 4 -1 10.0\n0 0.3 0.06\nTractor\n"
+      "11 -1 2 1\n150.0 20 -1 1.0\n11 5 -1 1.0\n0 0.5 0.05\nStorage building\n"
+      "12 0 3 1\n1200.0 10 -1 0.5\n12 6 -1 1.0\n1 0.4 0.06\nDrip irrigation\n"
+      "12 0 3 1\n1200.0 10 -1 0.5\n12 6 -1 1.0\n1 0.4 0.06\nDrip irrigation\n"},
+     "investmentObject: objectID - innovationID - type - divisible",
+     {"Warning: the network file ",
+      "valleyNetwork0.dat lists investment object 12 twice, as records 3 and 4, with the same data: look-ups by "
+      "object ID take record 3, the object's innovation is that of record 4"},
+     "c9db45296f4e9a2d/48"},
+    {"dry",
+     {kNetwork, 0, "",
+      "4\n10 -1 1 0\n60000.0 12 -1 1.0\n10 4 -1 10.0\n0 0.3 0.06\nTractor\n"
+      "10 -1 1 0\n65000.0 12 -1 1.0\n10 4 -1 10.0\n0 0.3 0.06\nTractor\n"
+      "11 -1 2 1\n150.0 20 -1 1.0\n11 5 -1 1.0\n0 0.5 0.05\nStorage building\n"
+      "12 0 3 1\n1200.0 10 -1 0.5\n12 6 -1 1.0\n1 0.4 0.06\nDrip irrigation\n"},
+     "",
+     {"Warning: the network file ",
+      "valleyNetwork0.dat lists investment object 10 twice, as records 1 and 2, with different data: look-ups by "
+      "object ID take record 1, the object's innovation is that of record 2"},
+     "433360da594f52ca/48"},
     // Files that contradict each other.
     {"perennials_livestock",
      {"input/gis/CatchMap00Sector.txt", 6, "-1", "2"},
@@ -519,6 +544,14 @@ const RefusedValue kRefusedValues[] = {
      {{"input/dat/valleyPCrops.dat", 1, "1 1 1 0", "1 1 0 0"}},
      "numMachineryConstraints",
      "Found 0 machinery constraints"},
+    {"perennials_livestock",
+     {{"input/dat/valleyPCrops.dat", 1, "1 1 1 0", "1 2147483647 1 0"}},
+     "numLaborConstraints",
+     "2147483647 labor and 1 machinery constraints give each permanent crop a table of 2147483651 rows"},
+    {"perennials_livestock",
+     {{"input/dat/valleyPCrops.dat", 1, "1 1 1 0", "1 1 2147483647 0"}},
+     "numMachineryConstraints",
+     "1 labor and 2147483647 machinery constraints give each permanent crop a table of 2147483651 rows"},
     {"soil_nutrients", {{"input/dat/valleySoils.dat", 1, "1 1 1 1 2", "0 1 1 1 2"}}, "numCrops", "crops 0,"},
     {"soil_nutrients",
      {{"input/dat/valleySoils.dat", 1, "1 1 1 1 2", "1 1 1 0 2"}},
@@ -646,6 +679,33 @@ const RefusedValue kRefusedValues[] = {
      {{"input/dat/valleyInfrastructureProjects0.dat", 1, "4", "-1"}},
      "numInfrastructureProjects",
      "numInfrastructureProjects[-1] below 0"},
+    // Calendar values beyond what its arithmetic holds (the next month of a
+    // start month of 2147483647, a table of 11 + 2147483647 columns).
+    {"dry",
+     {{kTime, 1, "2020", "-1000001"}},
+     "Absolute Start Year",
+     "Absolute Start Year is -1000001, beyond what the program's arithmetic with it holds; refused outside "
+     "-1000000 to 1000000"},
+    {"dry", {{kTime, 1, "\t4", "\t2147483647"}}, "Absolute Start Month", "Absolute Start Month is 2147483647, beyond"},
+    {"dry", {{kTime, 2, "2025", "2147483647"}}, "Absolute Stop Year", "Absolute Stop Year is 2147483647, beyond"},
+    {"dry", {{kTime, 2, "\t3", "\t-2147483648"}}, "Absolute Stop Month", "Absolute Stop Month is -2147483648, beyond"},
+    {"dry",
+     {{kTime, 4, "5", "1000001"}},
+     "Maximum Number of Periods Modeled",
+     "Maximum Number of Periods Modeled is 1000001, beyond"},
+    {"dry", {{kTime, 6, "4", "1000001"}}, "Irrigation Start Month", "Irrigation Start Month is 1000001, beyond"},
+    {"dry", {{kTime, 7, "9", "-1000001"}}, "Irrigation Stop Month", "Irrigation Stop Month is -1000001, beyond"},
+    {"irrigated",
+     {{kTime, 8, "6", "2147483647"}},
+     "Maximum Number of Irrigation Months",
+     "Maximum Number of Irrigation Months is 2147483647, beyond"},
+    // A household count that the record of generated households (a header
+    // row and a row per household) cannot count to.
+    {"dry",
+     {{kCluster, 1, "4", "2147483647"}},
+     "numberAgentsInCluster",
+     "numberAgentsInCluster is 2147483647, beyond what the program's arithmetic with it holds; refused above "
+     "2147483646"},
 };
 
 class RefusedValueTest : public ::testing::TestWithParam<RefusedValue> {};

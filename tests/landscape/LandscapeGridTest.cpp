@@ -27,6 +27,11 @@ TEST_F(LandscapeGridTest, CellsWithinARadiusGiveEachPositiveValueOnce) {
     EXPECT_EQ(grid.getCellsWithinRadius(1, 1, 1, 8), (std::vector<int>{2, 3}));
     grid.deleteCell(0, 1);
     EXPECT_EQ(grid.getCellsWithinRadius(1, 1, 1, 8), (std::vector<int>{3, 2}));
+    // A radius beyond the grid takes the whole grid, up to the largest int.
+    for (const int radius : {3, 1000, 2147483647}) {
+        EXPECT_EQ(grid.getCellsWithinRadius(1, 1, radius, 8), (std::vector<int>{9, 7, 3, 2, 8})) << radius;
+        EXPECT_EQ(grid.getCellsWithinRadius(2, 2, radius, 8), (std::vector<int>{9, 7, 3, 2, 8})) << radius;
+    }
 }
 
 TEST_F(LandscapeGridTest, MissingCellsReadAsMinusOneAndTheCheckedReadLeavesAWarning) {

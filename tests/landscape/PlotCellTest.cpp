@@ -41,7 +41,9 @@ TEST_F(PlotCellTest, FreshCellHasResetValuesOneFreeCapacityPerLayerAndUserValues
 }
 
 TEST_F(PlotCellTest, ContentsRoundTripAndIntegerFieldsTruncate) {
-    tevraPlotCell cell(0, 0, 0, 0);
+    tevraPlotCell::Options o;
+    o.withSoilRecord = true;
+    tevraPlotCell cell(0, 0, 0, 0, o);
     const struct {
         int content;
         double written;
@@ -55,6 +57,15 @@ TEST_F(PlotCellTest, ContentsRoundTripAndIntegerFieldsTruncate) {
     }
     cell.setByContentInt(22, 8);
     EXPECT_EQ(cell.getCropActivity(), 8);
+    // The real contents (distance, soil values, precipitation, yield) hold
+    // values that no int holds; the sanitizer build stops where such a value
+    // is converted to an int.
+    const double most = 1.7976931348623157e308;
+    for (const int content : {7, 11, 17, 23, 100})
+        for (const double value : {1e15, 2147483648.0, -2147483649.0, most, -most}) {
+            cell.setByContent(content, value);
+            EXPECT_EQ(cell.getByContent(content), value) << "content " << content;
+        }
 }
 
 TEST_F(PlotCellTest, RefusedContentsStopWithTheirMessages) {
