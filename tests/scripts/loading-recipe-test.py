@@ -16,6 +16,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import analysis_tools
 
 REPO = pathlib.Path(sys.argv[1]).resolve()
 TEVRA = pathlib.Path(sys.argv[2]).resolve()
@@ -39,14 +40,7 @@ def data_rows(path, first=None):
             if line.strip() and (first is None or line.split("\t")[0].strip() == first)]
 
 
-try:
-    import pandas  # noqa: F401
-except ImportError:
-    sys.exit("FAIL: pandas is not installed for " + sys.executable +
-             " (Debian: python3-pandas; bash scripts/setup.sh tests installs it)")
-rscript = shutil.which("Rscript")
-if rscript is None:
-    sys.exit("FAIL: Rscript is not installed (Debian: r-base-core; bash scripts/setup.sh tests installs it)")
+rscript = analysis_tools.require_pandas_and_r()
 
 work = pathlib.Path(tempfile.mkdtemp(prefix="tevra-loading-"))
 failures = []

@@ -21,6 +21,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import analysis_tools
 
 REPO = pathlib.Path(sys.argv[1]).resolve()
 TEVRA = pathlib.Path(sys.argv[2]).resolve()
@@ -38,14 +39,7 @@ def fail(message):
     print("FAIL: " + message)
 
 
-try:
-    import pandas  # noqa: F401
-except ImportError:
-    sys.exit("FAIL: pandas is not installed for " + sys.executable +
-             " (Debian: python3-pandas; bash scripts/setup.sh tests installs it)")
-RSCRIPT = shutil.which("Rscript")
-if RSCRIPT is None:
-    sys.exit("FAIL: Rscript is not installed (Debian: r-base-core; bash scripts/setup.sh tests installs it)")
+RSCRIPT = analysis_tools.require_pandas_and_r()
 sys.path.insert(0, str(SCRIPTS))
 import tevra_tables  # noqa: E402
 
