@@ -296,8 +296,13 @@ void AgentUserAssociation::warnOfRightsOfNoAgent(std::FILE* file, const std::vec
         std::string rights;
         for (int j = 0; j < record.shares.rows(); ++j) {
             const int id = static_cast<int>(record.inflowIds.getValue(j, 0));
-            if (id != -1)
-                rights += " " + shortestText(record.shares.getValue(j, 0)) + " of inflow " + std::to_string(id);
+            if (id == -1) continue;
+            // Appended piece by piece: g++ 12's optimiser warns of a false
+            // overlap in `" " + std::string&&`.
+            rights += ' ';
+            rights += shortestText(record.shares.getValue(j, 0));
+            rights += " of inflow ";
+            rights += std::to_string(id);
         }
         warn(
             "Warning: the water-rights file %s gives farm %d of sector %d of catchment %d a share of%s, but farm %d is "
