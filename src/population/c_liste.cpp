@@ -290,6 +290,9 @@ void c_liste::readInputFromFile(const std::string& fileNameIn) {
     scanInt(in.get(), adultAge, "adult age");
 
     checkCount(numCareers, sizeof(careerRecord), "careers");
+    // Every household of the population keeps two matrices of labour spans
+    // by labour groups (its actual and its expected capacity).
+    checkCount(numLabGrps, 2 * static_cast<std::size_t>(std::max(numLabourSpans, 1)) * sizeof(double), "labor groups");
     // The careers are kept as they are read, so that a failed read echoes
     // those read so far; the switch vectors are sized by the number of careers
     // given in the file.

@@ -580,6 +580,12 @@ const RefusedValue kRefusedValues[] = {
      "Max crop activities per soil type",
      "Inconsistent counts: 0 crop activities per soil type"},
     {"dry", {{"input/dat/valleyPop0.dat", 1, "2", "-1"}}, "number courses of life", "Invalid number of careers[-1]"},
+    // A labour-group count whose matrices no household could hold (each
+    // household keeps two of labour spans by groups).
+    {"dry",
+     {{"input/dat/valleyPop0.dat", 2, "1", "2147483647"}},
+     "number labor groups",
+     "Error: Not enough memory for 'labor groups' in population[0]"},
     {"dry",
      {{"input/dat/valleyPop0.dat", 2, "1", "0"}},
      "labor group (Demography)",
