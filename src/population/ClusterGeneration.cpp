@@ -149,25 +149,34 @@ double ccluster::reservedValue(const ClusterHousehold& household, int typeCode, 
     return value;
 }
 
+int ccluster::reservedIntValue(const ClusterHousehold& household, int typeCode, const char* missingMessage) {
+    const double value = reservedValue(household, typeCode, missingMessage);
+    const int row = getLotteryRowOfType(typeCode);
+    if (runSettings.getInputLt2() != 1) return intFromFileValue(value, "the asset lottery of " + fileName, row, -1);
+    return intFromFileValue(value, "the asset matrix of cluster " + fileName,
+                            getAssetRowOfFarmstead(household.getFstID()),
+                            distribLeadingColumns + numberSexAgeGroups + row);
+}
+
 void ccluster::assignCharacteristicsToAgent(ClusterHousehold& household, const s_liste& network,
                                             const FirstMarketFacts& market) {
-    const int head = static_cast<int>(
-        reservedValue(household, -1, "Info: agent[%d]: no 'HH head' found in input file of cluster[%d][%d]\n"));
+    const int head =
+        reservedIntValue(household, -1, "Info: agent[%d]: no 'HH head' found in input file of cluster[%d][%d]\n");
     if (runSettings.getDemographyMdl() != 0) {
         household.initializeHousehold();
     } else {
         household.initializeHouseholdHead(head);
     }
 
-    const int innovativeness = static_cast<int>(reservedValue(
-        household, -2, "Error for agent[%d]: no 'innovativeness' found in input file of cluster[%d][%d]\n"));
+    const int innovativeness = reservedIntValue(
+        household, -2, "Error for agent[%d]: no 'innovativeness' found in input file of cluster[%d][%d]\n");
     if (household.getSegmentID() > innovativeness) {
         household.setSegmentID(innovativeness);
         household.setSegment(network.getSegment(innovativeness));
     }
 
-    const int expectations = static_cast<int>(reservedValue(
-        household, -3, "Error for agent[%d]: no 'expectations' found in input file of cluster[%d][%d]\n"));
+    const int expectations = reservedIntValue(
+        household, -3, "Error for agent[%d]: no 'expectations' found in input file of cluster[%d][%d]\n");
     if (expectations < 0 || expectations > 5) {
         fail("Error Agent[%d]: ill-defined form of expectations[%d]\nCheck cluster input file\n", household.getFstID(),
              expectations);
@@ -182,8 +191,8 @@ void ccluster::assignCharacteristicsToAgent(ClusterHousehold& household, const s
             household, -7, "Error for agent[%d]: no 'timePreference' found in input file of cluster[%d][%d]\n"));
     const int numMarkets = runSettings.getNumMarkets();
     if (numMarkets >= 2) {
-        const int access = static_cast<int>(reservedValue(
-            household, -8, "Error for agent[%d]: no 'marketAccess' found in input file of cluster[%d][%d]\n"));
+        const int access = reservedIntValue(
+            household, -8, "Error for agent[%d]: no 'marketAccess' found in input file of cluster[%d][%d]\n");
         if (access >= numMarkets) {
             fail(
                 "Error: agent[%d] received 'invalid' marketAccess[%d],\nAccording to BasicData, only %d markets were "

@@ -200,6 +200,10 @@ private:
     // (drawn or copied, recorded in its row of `distrib`); a missing row stops
     // the run with the message (FstID, population ID, cluster ID).
     double reservedValue(const ClusterHousehold& household, int typeCode, const char* missingMessage);
+    // The same for a reserved row that holds a whole number (a head, a type
+    // of expectations, a market): a value that no int holds stops the run
+    // naming the file, the row and the column.
+    int reservedIntValue(const ClusterHousehold& household, int typeCode, const char* missingMessage);
 
     struct AssetWork;
     void specialModel1Rules(ClusterHousehold& household, AssetWork& work, int type, int objectID, int soil,

@@ -12,6 +12,7 @@
 #include "region/region.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/MatrixDouble.h"
+#include "utilities/NumericHelpers.h"
 #include "utilities/TimeHandler.h"
 #include "water/scuenca.h"
 #include "water/sector.h"
@@ -39,6 +40,8 @@ void region::initializeCatchmentNirtAndInflows() {
                                  : runSettings.getFullTevraFilename(5, 1112, 0, -1, -1, -1, -1, -1);
     MatrixDouble inflows;
     inflows.readWithSize(name);
+    // The first column holds the river IDs the sectors keep as ints.
+    for (int r = 0; r < inflows.rows(); ++r) intFromFileValue(inflows.getValue(r, 0), name, r, 0);
     if (t34) {
         std::printf("%s\n  ---> Start reading NIRT inputs\n\n       filename: %s\n   Read inflows: \n", kShortDashes,
                     name.c_str());

@@ -200,6 +200,25 @@ const Damage kDamages[] = {
      "1e10 0 0",
      {"the asset lottery of", "valleyClu0_0.dat: the value 10000000000 in row 1, column 0 does not fit an integer"},
      {}},
+    // A reserved row that holds a whole number (here the household head)
+    // draws a value that no int holds.
+    {"valley",
+     "input/dat/valleyClu0_0.dat",
+     Edit::ReplaceOnLine,
+     9,
+     "50 0  100 1",
+     "50 1e10  100 1e10",
+     {"the asset lottery of", "valleyClu0_0.dat: the value 10000000000 in row 3, column -1 does not fit an integer"},
+     {}},
+    // The river IDs of the inflow table are kept as ints by the sectors.
+    {"irrigated",
+     "input/dat/valleyNirtRiverFlows0.dat",
+     Edit::ReplaceOnLine,
+     2,
+     "7 0.0020",
+     "1e300 0.0020",
+     {"valleyNirtRiverFlows0.dat: the value 1e+300 in row 0, column 0 does not fit an integer"},
+     {}},
     // Each value of a line read in one go is checked: a word in the middle
     // of the line stops the run at that value, under the line's label.
     {"valley",
