@@ -51,6 +51,16 @@ value they scan (a string literal among the arguments of a call to scan...,
 read... or snprintf, or in an array k...Labels) must stand in one of the
 tables of those readers, so that no field the reader reads is left out.
 
+The farm MILP of the reference scenarios. The legend of docs/outputs.md
+under "<!-- milp-legend KEY=FILE[:SCENARIO] .. -->" gives every column and
+row of each named template file, once each, with the kind the file gives it
+(continuous or integer; <=, >=, = or ranged), a column's bounds and whether a
+row's right-hand side is the household's or the value the file fixes; the
+SCENARIO's run must write one value per column in u and one per household
+row in k. The list under "<!-- milp-templates -->" says for every example
+with an input/dat/valleyMILP10.dat whether it is one of those files (the same
+bytes) or its own (and its size).
+
 Exit status 0 when everything holds, 1 with one line per finding.
 """
 
