@@ -51,6 +51,16 @@ value they scan (a string literal among the arguments of a call to scan...,
 read... or snprintf, or in an array k...Labels) must stand in one of the
 tables of those readers, so that no field the reader reads is left out.
 
+The farm MILP of the reference scenarios. The legend of docs/outputs.md
+under "<!-- milp-legend KEY=FILE[:SCENARIO] .. -->" gives every column and
+row of each named template file, once each, with the kind the file gives it
+(continuous or integer; <=, >=, = or ranged), a column's bounds and whether a
+row's right-hand side is the household's or the value the file fixes; the
+SCENARIO's run must write one value per column in u and one per household
+row in k. The list under "<!-- milp-templates -->" says for every example
+with an input/dat/valleyMILP10.dat whether it is one of those files (the same
+bytes) or its own (and its size).
+
 Exit status 0 when everything holds, 1 with one line per finding.
 """
 
@@ -464,6 +474,292 @@ def check_inputs(doc, findings):
                                     (doc.name, word, name))
 
 
+
+# ---------------------------------------------------------------- farm MILP legend
+
+def read_farm_template(path):
+    """Reads a farm-household MILP file (kind 1) in the layout the program
+    reads with the basic-data switches of the reference templates: no
+    SPECL_MDL 5, permanent crops, consumption model, yield model, producer
+    organisation, soil-nutrient table, assets with land or rental durations
+    (with irrigation or without: the file is the same). Returns its sizes,
+    references, dense matrix, objective, right-hand sides, row and column
+    kinds; raises ValueError when the file does not fit that layout (it ends
+    early, or values are left after its last table)."""
+    tokens = Path(path).read_text().split()
+    position = [0]
+
+    def take(kind=float):
+        if position[0] >= len(tokens):
+            raise ValueError("%s ends after %d values" % (path, len(tokens)))
+        token = tokens[position[0]]
+        position[0] += 1
+        try:
+            return int(token) if kind is int else float(token)
+        except ValueError:
+            raise ValueError("%s: value %d (%r) is not a number" % (path, position[0], token)) from None
+
+    t = {}
+    t["nrows"], t["ncols"], t["nnrows"], t["nncols"] = take(int), take(int), take(int), take(int)
+    take()  # percentage of the matrix filled
+    t["capLab"], t["capLiq"], t["rowSoil"], t["rowCash"] = take(int), take(int), take(int), take(int)
+    t["activities"] = {}
+    for name in ("credit", "deposits", "labour hired", "labour sold", "permanent labour hired",
+                 "permanent labour sold"):
+        count = take(int)
+        t["activities"][name] = (count, take(int) if count >= 1 else -1)
+    t["labSpans"], t["cshSpans"] = take(int), take(int)
+    if take(int) == 1:  # the adult-labour binaries
+        for _ in range(4):
+            take(int)
+    nrows, ncols = t["nrows"], t["ncols"]
+    if nrows < 1 or ncols < 1:
+        raise ValueError("%s: %d rows and %d columns" % (path, nrows, ncols))
+    blocks, transposed = take(int), take(int)
+    starts = [(int(take()), int(take())) for _ in range(blocks)]
+    matrix = [[-1.0] * ncols for _ in range(nrows)]
+    objective = [-1.0] * ncols
+    for b, (row0, col0) in enumerate(starts):
+        if transposed:
+            end = starts[b + 1][0] if b + 1 < blocks else nrows
+            if b == 0:
+                for c in range(ncols):
+                    objective[c] = take()
+            for c in range(ncols):
+                for r in range(row0, end):
+                    matrix[r][col0 + c] = take()
+        else:
+            end = starts[b + 1][1] if b + 1 < blocks else ncols
+            for c in range(col0, end):
+                objective[c] = take()
+            for r in range(nrows):
+                for c in range(col0, end):
+                    matrix[row0 + r][c] = take()
+    t["matrix"], t["objective"] = matrix, objective
+    t["fixed_rhs"] = {}
+    for _ in range(take(int)):
+        row = int(take())
+        t["fixed_rhs"][row] = take()
+    for _ in range(take(int)):  # fine-tune coefficients
+        take(int), take(int), take()
+    rows = [(take(int), take()) for _ in range(nrows)]
+    t["row_kinds"] = [row_kind(kind, span) for kind, span in rows]
+    types = [take(int) for _ in range(ncols)]
+    t["lower"] = [take() for _ in range(ncols)]
+    t["upper"] = [take() for _ in range(ncols)]
+    integer_sets, sos_sets = take(int), take(int)
+    t["integer"] = set()
+    for k in range(integer_sets + sos_sets):
+        count = take(int)
+        take(int), take(int)  # type, priority
+        columns = [take(int) for _ in range(count)]
+        for _ in range(2 * count):  # pseudo costs, reference-row values
+            take()
+        if k < integer_sets and columns:
+            t["integer"].add(columns[0])  # the first column of an integer set is integer
+    quadratic = sum(1 for v in types if v in (2, 3))
+    if quadratic:
+        take(int)
+        for _ in range(quadratic * quadratic):
+            take()
+    for _ in range(take(int)):  # equality rows turned into ranges
+        take(int), take()
+    if take(int) > 0:  # shadow prices: stage and first row
+        take(int), take(int)
+    for _ in range(take(int)):  # coefficients that change by period
+        take(int), take(int), take(int), take()
+    if position[0] != len(tokens):
+        raise ValueError("%s holds %d values after its last table: not a template of the layout this check reads"
+                         % (path, len(tokens) - position[0]))
+    return t
+
+
+def row_kind(kind, span):
+    """The sense of a row as the solver loading reads its type and range."""
+    open_side = abs(span) >= 9e19
+    if kind in (1, 2):
+        if open_side:
+            return "<=" if kind == 1 else ">="
+        return "=" if span == 0 else "ranged"
+    return "=" if span == 0 else "ranged"
+
+
+def number_cell(text):
+    """A number as the docs write it (1e8, 100000000, 0)."""
+    try:
+        return float(text.replace(" ", ""))
+    except ValueError:
+        return None
+
+
+def legend_indices(cell):
+    """('column' or 'row', [indices]) of a cell "column 4", "rows 2 to 7"
+    or "-" (not in this template: (None, []))."""
+    cell = cell.strip().strip("`")
+    if cell in ("-", "—", ""):
+        return None, []
+    m = re.fullmatch(r"(column|row)s? (\d+)(?: to (\d+))?", cell)
+    if not m:
+        return "bad", []
+    first = int(m.group(2))
+    last = int(m.group(3)) if m.group(3) else first
+    return m.group(1), list(range(first, last + 1))
+
+
+def check_milp_legend(doc, findings, tevra=None, workdir=None):
+    """The legend of the reference farm MILPs (docs/outputs.md) against the
+    template files: under "<!-- milp-legend KEY=FILE[:SCENARIO] ... -->" a
+    table whose first columns, headed by the backticked KEYs, give for each
+    template the column or row an entry is ("column 0", "rows 2 to 7", "-"
+    when the template has none), then "what it is", "unit", "kind"
+    (continuous or integer for a column, <=, >=, = or ranged for a row) and
+    "bounds or right-hand side" ("0 and up" or "L to U" for a column; for a
+    row "the household's ..." when the household sets it, that is below the
+    file's number of non-zero rows, else the fixed value of the file). Every
+    column and row of each file must have one entry. With a SCENARIO the run
+    of that reference scenario must write one solution value per column in
+    `u` and one value per household row in `k`. Under "<!-- milp-templates
+    KEY=FILE ... -->" a table gives per line the examples (backticked) and
+    their template: "the `KEY` file" (the same bytes) or "its own, R rows and
+    C columns" (another file of that size); every example with a
+    valleyMILP10.dat must stand in it once."""
+    text = doc.read_text()
+    templates = {}
+    for attrs, rows, line in parse_tables(text, "milp-legend"):
+        where = "%s:%d" % (doc.name, line)
+        keys = [k for k in attrs if isinstance(attrs[k], str)]
+        parsed = {}
+        for key in keys:
+            file, _, scenario = attrs[key].partition(":")
+            try:
+                parsed[key] = (read_farm_template(ROOT / file), scenario)
+            except (OSError, ValueError) as e:
+                findings.append("%s: template %s: %s" % (where, key, e))
+        templates.update({k: attrs[k].partition(":")[0] for k in keys})
+        if len(parsed) != len(keys):
+            continue
+        head = [c.strip("`").split("`")[0] for c in rows[0]] if rows else []
+        try:
+            key_at = {key: next(i for i, c in enumerate(rows[0]) if "`%s`" % key in c) for key in keys}
+            low = [c.lower() for c in rows[0]]
+            kind_at = low.index("kind")
+            bound_at = next(i for i, c in enumerate(low) if c.startswith("bounds"))
+        except (StopIteration, ValueError):
+            findings.append("%s: the legend's header does not name %s, kind and bounds (%s)" %
+                            (where, ", ".join("`%s`" % k for k in keys), head))
+            continue
+        for key, (t, scenario) in parsed.items():
+            seen = {"column": [], "row": []}
+            for cells in rows[2:]:
+                what, indices = legend_indices(cells[key_at[key]])
+                if what == "bad":
+                    findings.append("%s: `%s` entry %r is no column or row" % (where, key, cells[key_at[key]]))
+                    continue
+                if what is None:
+                    continue
+                size = t["ncols"] if what == "column" else t["nrows"]
+                kind, bound = cells[kind_at].strip(), cells[bound_at].strip()
+                for i in indices:
+                    seen[what].append(i)
+                    if i >= size:
+                        findings.append("%s: `%s` has no %s %d (%d %ss)" % (where, key, what, i, size, what))
+                        continue
+                    label = "%s: `%s` %s %d" % (where, key, what, i)
+                    if what == "column":
+                        file_kind = "integer" if i in t["integer"] else "continuous"
+                        if kind != file_kind:
+                            findings.append("%s: documented %s, the file makes it %s" % (label, kind, file_kind))
+                        lower, upper = t["lower"][i], t["upper"][i]
+                        m = re.fullmatch(r"(\S+) (?:and up|to (\S+))", bound)
+                        documented = (number_cell(m.group(1)), number_cell(m.group(2)) if m.group(2) else 1e30) \
+                            if m else None
+                        if documented is None or documented[0] != lower or \
+                                (documented[1] != upper and min(documented[1], upper) < 1e30):
+                            findings.append("%s: bounds documented %r, the file gives %g to %g" %
+                                            (label, bound, lower, upper))
+                    else:
+                        if kind != t["row_kinds"][i]:
+                            findings.append("%s: documented %s, the file makes it %s" % (label, kind, t["row_kinds"][i]))
+                        if i < t["nnrows"]:
+                            if not bound.startswith("the household's"):
+                                findings.append("%s: a household row (below the file's %d non-zero rows) documented "
+                                                "with right-hand side %r" % (label, t["nnrows"], bound))
+                        elif number_cell(bound) != t["fixed_rhs"].get(i, 0.0):
+                            findings.append("%s: right-hand side documented %r, the file fixes %g" %
+                                            (label, bound, t["fixed_rhs"].get(i, 0.0)))
+            for what, size in (("column", t["ncols"]), ("row", t["nrows"])):
+                counted = sorted(seen[what])
+                if counted != list(range(size)):
+                    missing = sorted(set(range(size)) - set(counted))
+                    twice = sorted({i for i in counted if counted.count(i) > 1})
+                    findings.append("%s: the file of `%s` has %d %ss, the legend gives %d%s%s" %
+                                    (where, key, size, what, len(counted),
+                                     ", without %s" % missing if missing else "",
+                                     ", twice %s" % twice if twice else ""))
+            if scenario and tevra:
+                check_legend_against_run(where, key, t, scenario, tevra, workdir, findings)
+    for attrs, rows, line in parse_tables(text, "milp-templates"):
+        check_template_list("%s:%d" % (doc.name, line), rows, templates, findings)
+
+
+def check_legend_against_run(where, key, t, scenario, tevra, workdir, findings):
+    """The run of the scenario writes one value per column of the template
+    in the solution rows of `u` and one per household row in `k`."""
+    out = run_scenario(tevra, scenario, workdir)
+    stub = next((a[2:] for a in example_args(scenario) if a.startswith("-N")), scenario)
+    for table, pattern, size, what in (("u", r"^\s*(02|DecisionVariables)\t", t["ncols"], "columns"),
+                                       ("k", r"^\s*(04|05|06|RHS|LHS|ShwPr)\t", t["nnrows"], "non-zero rows")):
+        path = out / "out" / ("%s%s01.out" % (stub, table))
+        data = [l for l in path.read_text().splitlines() if re.search(pattern, l)] if path.exists() else []
+        if not data:
+            findings.append("%s: the run of %s wrote no rows into %s" % (where, scenario, path.name))
+            continue
+        for l in data:
+            values = len(fields_of(l)) - 14
+            if values != size:
+                findings.append("%s: %s of %s writes %d values a household, the file of `%s` has %d %s" %
+                                (where, path.name, scenario, values, key, size, what))
+                break
+
+
+def check_template_list(where, rows, templates, findings):
+    files = {k: (ROOT / f).read_bytes() for k, f in templates.items() if (ROOT / f).exists()}
+    listed = []
+    for cells in rows[2:]:
+        if len(cells) < 2:
+            continue
+        names = re.findall(r"`([^`]+)`", cells[0])
+        listed += names
+        claim = cells[1]
+        same = re.match(r"the `([^`]+)` file", claim)
+        own = re.match(r"its own, (\d+) rows and (\d+) columns", claim)
+        for name in names:
+            path = ROOT / "examples" / name / "input" / "dat" / "valleyMILP10.dat"
+            if not path.exists():
+                findings.append("%s: example %s has no input/dat/valleyMILP10.dat" % (where, name))
+                continue
+            content = path.read_bytes()
+            if same:
+                if same.group(1) not in files:
+                    findings.append("%s: `%s` is no template of the legend" % (where, same.group(1)))
+                elif content != files[same.group(1)]:
+                    findings.append("%s: the valleyMILP10.dat of %s is not the `%s` file" % (where, name, same.group(1)))
+            elif own:
+                other = [k for k, v in files.items() if v == content]
+                if other:
+                    findings.append("%s: the valleyMILP10.dat of %s is the `%s` file, not its own" % (where, name, other[0]))
+                tokens = content.decode(errors="replace").split()
+                if tokens[:2] != [own.group(1), own.group(2)]:
+                    findings.append("%s: the valleyMILP10.dat of %s has %s rows and %s columns, documented %s and %s" %
+                                    (where, name, tokens[0], tokens[1], own.group(1), own.group(2)))
+            else:
+                findings.append("%s: %s: neither \"the `KEY` file\" nor \"its own, R rows and C columns\"" % (where, name))
+    present = sorted(p.parts[-4] for p in (ROOT / "examples").glob("*/input/dat/valleyMILP10.dat"))
+    for name in present:
+        if listed.count(name) != 1:
+            findings.append("%s: example %s stands %d times in the list of templates" % (where, name, listed.count(name)))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--tevra", default=str(ROOT / "build" / "tevra"))
@@ -477,6 +773,7 @@ def main():
     try:
         check_outputs(docs / "outputs.md", args.tevra, workdir, findings)
         check_inputs(docs / "inputs.md", findings)
+        check_milp_legend(docs / "outputs.md", findings, args.tevra, workdir)
     finally:
         if not args.keep:
             subprocess.run(["rm", "-rf", workdir])
