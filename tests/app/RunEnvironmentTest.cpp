@@ -393,8 +393,9 @@ TEST_F(RunEnvironmentTest, AScreenThatGoesAwayBeforeAnEarlyEndIsTheLogsLastEntry
         int status;
         const char* before;  // the entry before the loss; none when empty
     };
-    for (const Case& c : {Case{"-J0", 1, "Solver[0] not defined for this executable\nCheck if you are correctly "
-                                         "using 32bit or 64bit\n\nExit program\n\n-----"},
+    for (const Case& c : {Case{"-J0", 1,
+                               "Solver[0] not defined for this executable\nCheck if you are correctly "
+                               "using 32bit or 64bit\n\nExit program\n\n-----"},
                           Case{"-T76", 0, ""}}) {
         const fs::path out = dir / (std::string("closed") + c.option);
         fs::create_directories(out);  // -J0 is refused before -O makes the folder
