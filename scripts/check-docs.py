@@ -30,6 +30,12 @@ A table under "<!-- check literals -->" documents a variant the reference
 scenarios do not write: each of its names must stand in a string literal of
 the program's sources (src/).
 
+The numbering table stands under a comment "<!-- numbering -->": every
+backticked "SCENARIO [FLAGS]: PATH" of its last column names a file (PATH a
+glob under the output directory) that a run of one period (-Y1) of that
+reference scenario with those flags must write, so that each name the table
+gives period 1 is the name the program gives it.
+
 Every check comment names with load=TABLE the table of scripts/tevra_tables.tsv
 whose names the loaders give: the documented names (the last backticked name
 of each column, after "(none)" where the header writes none) must be those of
@@ -330,6 +336,46 @@ def check_outputs(doc, tevra, workdir, findings, names_file=ROOT / "scripts" / "
             if (table, k) not in matched:
                 findings.append("%s: record line %d of %s stands in no table of %s" %
                                 (names_file.name, k + 1, table, doc.name))
+
+
+def run_first_period(tevra, name, flags, workdir):
+    """Runs a copy of the scenario for one period (-Y1) with the flags and
+    returns the output directory."""
+    copy = Path(workdir) / ("in-" + name)
+    if not copy.exists():
+        subprocess.run(["cp", "-r", str(ROOT / "examples" / name), str(copy)], check=True)
+    out = Path(workdir) / ("one-period-" + name + "".join(flags))
+    if out.exists():
+        return out
+    out.mkdir()
+    result = subprocess.run([tevra] + example_args(name) + ["-I" + str(copy), "-O" + str(out), "-Y1"] + flags,
+                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                            timeout=300)
+    if result.returncode != 0:
+        raise RuntimeError("scenario %s -Y1 %s ended with status %d" % (name, " ".join(flags), result.returncode))
+    return out
+
+
+def check_numbering(doc, tevra, workdir, findings):
+    """Each file the numbering table names for period 1 is written by a run
+    of one period of its scenario."""
+    checked = 0
+    for _, rows, line in parse_tables(doc.read_text(), "numbering"):
+        for cells in rows[2:]:
+            for item in re.findall(r"`([^`]+)`", cells[-1]):
+                m = re.fullmatch(r"(\w+)((?:\s+-\S+)*):\s*(\S+)", item)
+                if not m:
+                    findings.append("%s:%d: `%s` is not \"SCENARIO [FLAGS]: PATH\"" % (doc.name, line, item))
+                    continue
+                scenario, flags, path = m.group(1), m.group(2).split(), m.group(3)
+                out = run_first_period(tevra, scenario, flags, workdir)
+                checked += 1
+                if not glob.glob(str(out / path)):
+                    near = sorted(os.path.relpath(f, str(out)) for f in glob.glob(str(out / "out" / "*")))
+                    findings.append("%s:%d: `%s` fits no file of a run of one period (-Y1) of %s %s (%s)" %
+                                    (doc.name, line, path, scenario, " ".join(flags), ", ".join(near[:6])))
+    if checked == 0:
+        findings.append(doc.name + ": no numbering table with files (<!-- numbering -->)")
 
 
 def fields_of(line):
@@ -772,6 +818,7 @@ def main():
     os.makedirs(workdir, exist_ok=True)
     try:
         check_outputs(docs / "outputs.md", args.tevra, workdir, findings)
+        check_numbering(docs / "outputs.md", args.tevra, workdir, findings)
         check_inputs(docs / "inputs.md", findings)
         check_milp_legend(docs / "outputs.md", findings, args.tevra, workdir)
     finally:

@@ -55,8 +55,6 @@ std::string readingContext() {
 const char* const kDashes50 = "--------------------------------------------------";
 const char* const kDashes73 = "-------------------------------------------------------------------------";
 
-std::string errorLogPath() { return std::string(getOUTDIR()) + "/" + getSimulationName() + ".err"; }
-
 // The error log stays open for the run; each entry is flushed, so nothing is
 // lost if the process dies. The first entry (again after errorLogFirstWrite
 // is set back to 1) starts a new file. Before each entry one status call
@@ -68,6 +66,23 @@ FileHandle errorLog;
 std::string errorLogOpenPath;
 dev_t errorLogDevice = 0;
 ino_t errorLogInode = 0;
+
+// The log of the run's output directory and scenario stub. A stop during the
+// set-up ends the run's context with the top object, before the log is
+// closed: the entries that follow (the lost screen) go to the log written
+// last, and there is none when no entry was written.
+std::string errorLogPath() {
+    if (findCurrentRunContext() == nullptr) return errorLogFirstWrite == 1 ? std::string() : errorLogOpenPath;
+    return std::string(getOUTDIR()) + "/" + getSimulationName() + ".err";
+}
+
+// The period an entry carries: the calendar's while the run's context stands,
+// afterwards that of the entry before.
+int lastEntryPeriod = 0;
+int entryPeriod() {
+    if (findCurrentRunContext() != nullptr && errorLogPeriodSource != nullptr) lastEntryPeriod = errorLogPeriodSource();
+    return lastEntryPeriod;
+}
 
 bool isOpenErrorLog(const std::string& path) {
     if (!errorLog || path != errorLogOpenPath) return false;
@@ -85,6 +100,7 @@ void releaseErrorLog() {
 // The open log for the current path, or nullptr when it cannot be opened.
 FILE* openErrorLog() {
     const std::string path = errorLogPath();
+    if (path.empty()) return nullptr;
     if (errorLogFirstWrite == 1 || !isOpenErrorLog(path)) {
         releaseErrorLog();
         errorLog.reset(std::fopen(path.c_str(), errorLogFirstWrite == 1 ? "w" : "a"));
@@ -113,7 +129,7 @@ EntryWritten writeEntry(const char* message, bool fatal) {
         std::fprintf(f, "Simulation:\t%s\t%s\n\n", getINDIR(), getOUTDIR());
         errorLogFirstWrite = 0;
     }
-    std::fprintf(f, "Period:%d\n", errorLogPeriodSource != nullptr ? errorLogPeriodSource() : 0);
+    std::fprintf(f, "Period:%d\n", entryPeriod());
     std::fprintf(f, "\n%s\n", message);
     if (fatal) std::fprintf(f, "Exit program\n\n%s\n", kDashes50);
     if (std::fflush(f) == 0 && std::ferror(f) == 0) return EntryWritten::Yes;
@@ -258,6 +274,9 @@ void logLostScreenOutput() {
     const bool lostOut = std::ferror(stdout) != 0;
     const bool lostErr = std::ferror(stderr) != 0;
     if (screenLossLogged || (!lostOut && !lostErr)) return;
+    // Without a log to write to (a stop before the first entry, once the
+    // run's context is gone) the loss is reported nowhere.
+    if (errorLogPath().empty()) return;
     screenLossLogged = true;
     warn(
         "Warning: The screen output was lost from some point on: %s could not be written. The result files and "
@@ -275,6 +294,7 @@ void resetErrorChannel() {
     stopLogged = false;
     stopMessageInBuffer = false;
     screenLossLogged = false;
+    lastEntryPeriod = 0;
 }
 
 bool stopUnwinding() { return std::uncaught_exceptions() > 0; }

@@ -91,12 +91,13 @@ bool InfoHydro::readFromFile(std::FILE* in, int /*numberOfStressMonths*/, const 
         double v = 0.0;
         v = scanCheckedDouble(in, "monthly kc values");
         // A crop uses at most a few times the reference evapotranspiration:
-        // a coefficient beyond is said once and used as read.
+        // a coefficient beyond is said once and used as read. The month is
+        // counted from 0, as the output tables count irrigation months.
         if (v < 0.0 || v > 3.0)
             warnOutsideMeaning(inputFileName(in),
                                formatText("crop coefficient (Kc) of irrigation month %d of the activity in MILP "
                                           "column %d",
-                                          m + 1, columnInLP),
+                                          m, columnInLP),
                                v, "0 to 3");
         monthlyKcValues.setValue(0, m, v);
     }

@@ -383,6 +383,43 @@ TEST_F(RunEnvironmentTest, AScreenThatGoesAwayLeavesTheRunComplete) {
     }
 }
 
+TEST_F(RunEnvironmentTest, AScreenThatGoesAwayBeforeAnEarlyEndIsTheLogsLastEntry) {
+    // A stop during the set-up (a solver this build lacks) ends the run's
+    // state before the log is closed, and an end at once (-T76) leaves no
+    // log of its own: the loss of the screen is still logged, as the last
+    // entry, and the run keeps its status.
+    struct Case {
+        const char* option;
+        int status;
+        const char* before;  // the entry before the loss; none when empty
+    };
+    for (const Case& c : {Case{"-J0", 1,
+                               "Solver[0] not defined for this executable\nCheck if you are correctly "
+                               "using 32bit or 64bit\n\nExit program\n\n-----"},
+                          Case{"-T76", 0, ""}}) {
+        const fs::path out = dir / (std::string("closed") + c.option);
+        fs::create_directories(out);  // -J0 is refused before -O makes the folder
+        TevraRun run(out, {c.option}, false, {}, [] {
+            int ends[2];
+            if (::pipe(ends) != 0) _exit(126);
+            ::close(ends[0]);
+            ::dup2(ends[1], 1);
+            ::close(ends[1]);
+        });
+        EXPECT_EQ(run.wait(), c.status) << c.option << "\n" << run.err();
+        const std::string log = run.log();
+        const std::string loss =
+            "Period:0\n\nWarning: The screen output was lost from some point on: standard output could not be "
+            "written. The result files and this log do not depend on it.\n\n";
+        ASSERT_GE(log.size(), loss.size()) << c.option << "\n" << log;
+        EXPECT_EQ(log.substr(log.size() - loss.size()), loss) << c.option << "\n" << log;
+        EXPECT_EQ(countOf(log, "Period:"), c.before[0] != '\0' ? 2 : 1) << c.option << "\n" << log;
+        if (c.before[0] != '\0') {
+            EXPECT_NE(log.find(c.before), std::string::npos) << c.option << "\n" << log;
+        }
+    }
+}
+
 TEST_F(RunEnvironmentTest, ARunIntoTheFolderOfAnEarlierOrAnInterruptedRunWritesTheTablesOfAFreshRun) {
     // The irrigated scenario with -T6 writes the crop-water yields and water
     // use of every household and period into one table each. A second run

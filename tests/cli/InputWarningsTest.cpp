@@ -377,7 +377,7 @@ const ChangedValue kChangedValues[] = {
     {"irrigated",
      {"input/dat/valleyCropWat.dat", 2, "1.0 1.1 0.9 0.6", "1.0 3.1 0.9 0.6"},
      "monthly kc values",
-     {"crop coefficient (Kc) of irrigation month 4 of the activity in MILP column 1 in ",
+     {"crop coefficient (Kc) of irrigation month 3 of the activity in MILP column 1 in ",
       "valleyCropWat.dat is 3.1, outside its meaningful range 0 to 3"},
      "b5f0ddb53412727c/59"},
     // Irrigation methods and routing matrices.
