@@ -273,8 +273,8 @@ void NonFiniteScan::checkNumberBlockLine(std::string_view text) {
         blockRow = 0;
         return;
     }
-    if (blockRow == 0 && std::find(rows.periodRowTitles.begin(), rows.periodRowTitles.end(), blockTitle) !=
-                             rows.periodRowTitles.end())
+    if (blockRow == 0 &&
+        std::find(rows.periodRowTitles.begin(), rows.periodRowTitles.end(), blockTitle) != rows.periodRowTitles.end())
         blockNetwork = wholeNumber(found.first);
     ++blockRow;
 }
