@@ -36,11 +36,22 @@ struct WriteTarget {
     std::unique_ptr<NonFiniteScan> scan;
 };
 
-// The open written files by their C file; an entry goes when its file is
-// closed, checked or not.
-std::unordered_map<const std::FILE*, WriteTarget*>& writeTargets() {
-    static std::unordered_map<const std::FILE*, WriteTarget*> targets;
-    return targets;
+using WriteTargets = std::unordered_map<const std::FILE*, std::unique_ptr<WriteTarget>>;
+
+// The targets of the open written files by their C file; an entry goes when
+// its file is closed, checked or not. The table owns them for as long as the
+// process lives: a stop that ends the process where it stands (a failed
+// close in a destructor) leaves the files of the frames below open, and the
+// C library writes out their last buffers at the very end, after the
+// program's static objects are gone, so the table is never destroyed.
+WriteTargets& writeTargets() {
+    union Lasting {
+        WriteTargets targets;
+        Lasting() : targets() {}
+        ~Lasting() {}
+    };
+    static Lasting lasting;
+    return lasting.targets;
 }
 
 ssize_t writeToTarget(void* cookie, const char* data, std::size_t size) {
@@ -67,10 +78,12 @@ int seekTarget(void* cookie, off64_t* offset, int whence) {
 }
 
 int closeTarget(void* cookie) {
-    // The target is owned by its C file from the open on and goes with it.
-    const std::unique_ptr<WriteTarget> target(static_cast<WriteTarget*>(cookie));
-    writeTargets().erase(target->file);
-    return ::close(target->fd);
+    // The target goes with its C file.
+    const auto* target = static_cast<WriteTarget*>(cookie);
+    const int result = ::close(target->fd);
+    const std::FILE* const file = target->file;
+    writeTargets().erase(file);
+    return result;
 }
 
 // The reason of the first failed write of a file opened by openWrittenFile
@@ -156,7 +169,7 @@ std::FILE* openTarget(const std::string& path, const char* mode, const ResultRow
         return nullptr;
     }
     target->file = file;
-    writeTargets()[file] = target.release();
+    writeTargets()[file] = std::move(target);
     return file;
 }
 }  // namespace

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
@@ -45,6 +49,32 @@ void split(std::string_view text, std::vector<std::string_view>& words) {
     }
 }
 
+// The words of a line without letters as the final file's check needs
+// them: the first and the last, and whether each is a number with decimals
+// (a row of a matrix). Taken in one pass, without the list of words.
+struct NumberWords {
+    std::string_view first;
+    std::string_view last;
+    bool allWithDecimals = true;
+};
+NumberWords numberWords(std::string_view text) {
+    NumberWords found;
+    const char* c = text.data();
+    const char* const end = c + text.size();
+    while (c < end) {
+        while (c < end && isBlank(*c)) ++c;
+        if (c == end) break;
+        const char* const start = c;
+        bool decimals = false;
+        for (; c < end && !isBlank(*c); ++c) decimals = decimals || *c == '.';
+        const std::string_view word(start, static_cast<std::size_t>(c - start));
+        if (found.first.empty()) found.first = word;
+        found.last = word;
+        found.allWithDecimals = found.allWithDecimals && decimals && isNumber(word);
+    }
+    return found;
+}
+
 // A number the matrices write with decimals ("%15.4f"), as the whole
 // number it holds when it is one.
 std::string wholeNumber(std::string_view w) {
@@ -55,9 +85,33 @@ std::string wholeNumber(std::string_view w) {
     return std::to_string(static_cast<long long>(v));
 }
 
-bool hasLetter(const std::string& text) {
-    return std::any_of(text.begin(), text.end(),
-                       [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; });
+// A letter of the tables' text (they are written in the C locale): A to Z,
+// a to z.
+bool isLetter(char c) { return static_cast<unsigned char>((static_cast<unsigned char>(c) | 0x20) - 'a') < 26; }
+
+bool hasLetter(std::string_view text) { return std::any_of(text.begin(), text.end(), isLetter); }
+
+// The first line end or letter in [p, end), end when there is none. A value
+// that is not finite is written in letters, so the lines of numbers that
+// make up almost all of a table are passed over here, 16 bytes a step where
+// the processor has the vector instructions for it.
+const char* nextLineEndOrLetter(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    const __m128i lowerA = _mm_set1_epi8('a');
+    const __m128i lettersAfterA = _mm_set1_epi8(25);
+    const __m128i lineEnd = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // A letter, lowered, lies 0 to 25 above 'a' (bytes wrap around).
+        const __m128i offset = _mm_sub_epi8(_mm_or_si128(bytes, caseBit), lowerA);
+        const __m128i letter = _mm_cmpeq_epi8(_mm_min_epu8(offset, lettersAfterA), offset);
+        const int found = _mm_movemask_epi8(_mm_or_si128(letter, _mm_cmpeq_epi8(bytes, lineEnd)));
+        if (found != 0) return p + __builtin_ctz(static_cast<unsigned>(found));
+    }
+#endif
+    while (p < end && *p != '\n' && !isLetter(*p)) ++p;
+    return p;
 }
 
 ResultRows ownedRows(const char* owner, int ownerField, const char* within, int withinField, int periodField,
@@ -113,50 +167,83 @@ NonFiniteScan::NonFiniteScan(std::string table, ResultRows rowsIn, long linesBef
     : tableName(std::move(table)), rows(std::move(rowsIn)), lineNumber(linesBefore) {}
 
 void NonFiniteScan::feed(const char* data, std::size_t size) {
-    const char* end = data + size;
-    while (data < end && message.empty()) {
-        const auto* newline = static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(end - data)));
-        if (newline == nullptr) {
-            line.append(data, end);
-            return;
+    const char* const end = data + size;
+    const char* lineStart = data;
+    const char* p = data;
+    while (p < end && message.empty()) {
+        if (!lineHasLetter) {
+            p = nextLineEndOrLetter(p, end);
+            if (p == end) break;
+            if (*p != '\n') {
+                lineHasLetter = true;
+                continue;
+            }
+            // A line without letters holds numbers only, and is no header;
+            // in the final file it still says where its matrix stands.
+            if (rows.finalBlocks) {
+                endLine(lineStart, p);
+            } else {
+                ++lineNumber;
+                line.clear();
+            }
+            lineStart = ++p;
+            continue;
         }
-        line.append(data, newline);
-        checkLine();
-        line.clear();
-        data = newline + 1;
+        const auto* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        if (newline == nullptr) break;
+        endLine(lineStart, newline);
+        lineStart = p = newline + 1;
     }
+    // The line goes on in the next bytes.
+    if (message.empty()) line.append(lineStart, end);
+}
+
+void NonFiniteScan::endLine(const char* start, const char* end) {
+    if (line.empty()) {
+        checkLine(std::string_view(start, static_cast<std::size_t>(end - start)), lineHasLetter);
+    } else {
+        line.append(start, end);
+        checkLine(line, lineHasLetter);
+    }
+    line.clear();
+    lineHasLetter = false;
 }
 
 void NonFiniteScan::finish() {
-    if (!line.empty() && message.empty()) checkLine();
+    if (!line.empty() && message.empty()) checkLine(line, hasLetter(line));
     line.clear();
+    lineHasLetter = false;
 }
 
 std::string_view NonFiniteScan::word(std::size_t field) const {
     return field >= 1 && field <= words.size() ? words[field - 1] : std::string_view();
 }
 
-void NonFiniteScan::checkLine() {
+void NonFiniteScan::checkLine(std::string_view text, bool letters) {
     ++lineNumber;
     if (rows.finalBlocks) {
-        checkBlockLine();
+        checkBlockLine(text, letters);
         return;
     }
     // A value that is not finite is written in letters: a line without any
     // holds none (and is no header line).
-    if (!hasLetter(line)) return;
-    split(line, words);
+    if (!letters) return;
+    split(text, words);
     if (words.empty()) return;
     if (!isValue(words[0]) && (words.size() < 2 || !isValue(words[1]))) {
-        header = line;
+        header = std::string(text);
         return;
     }
     for (std::size_t i = 0; i < words.size(); ++i)
         if (isNonFinite(words[i])) return report(i + 1);
 }
 
-void NonFiniteScan::checkBlockLine() {
-    split(line, words);
+void NonFiniteScan::checkBlockLine(std::string_view text, bool letters) {
+    if (!letters) {
+        checkNumberBlockLine(text);
+        return;
+    }
+    split(text, words);
     if (words.empty()) return;
     // The matrices' values are written with decimals; a title is any other
     // line (a name or a code and a number).
@@ -174,6 +261,21 @@ void NonFiniteScan::checkBlockLine() {
     if (periodRows && blockRow == 0) blockNetwork = wholeNumber(words[0]);
     for (std::size_t i = 0; i < words.size(); ++i)
         if (isNonFinite(words[i])) return report(i + 1);
+    ++blockRow;
+}
+
+void NonFiniteScan::checkNumberBlockLine(std::string_view text) {
+    const NumberWords found = numberWords(text);
+    if (found.first.empty()) return;
+    if (!found.allWithDecimals) {
+        blockTitle = std::string(found.first);
+        blockNetwork = std::string(found.last);
+        blockRow = 0;
+        return;
+    }
+    if (blockRow == 0 &&
+        std::find(rows.periodRowTitles.begin(), rows.periodRowTitles.end(), blockTitle) != rows.periodRowTitles.end())
+        blockNetwork = wholeNumber(found.first);
     ++blockRow;
 }
 

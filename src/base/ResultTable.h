@@ -100,15 +100,24 @@ public:
     long lines() const { return lineNumber; }
 
 private:
-    void checkLine();
-    void checkBlockLine();
+    // The line from start to end (its line end left out) is complete.
+    void endLine(const char* start, const char* end);
+    // `letters`: whether the line holds any letter.
+    void checkLine(std::string_view text, bool letters);
+    void checkBlockLine(std::string_view text, bool letters);
+    // A line of the final file without letters: a title or a matrix row,
+    // which holds only finite numbers.
+    void checkNumberBlockLine(std::string_view text);
     void report(std::size_t field);
     std::string columnName(std::size_t field);
     std::string_view word(std::size_t field) const;
 
     std::string tableName;
     ResultRows rows;
+    // The start of a line that goes on in the next bytes.
     std::string line;
+    // Whether the line under way holds a letter so far.
+    bool lineHasLetter = false;
     std::string header;
     std::vector<std::string_view> words;
     long lineNumber = 0;

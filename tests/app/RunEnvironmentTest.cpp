@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -468,6 +469,40 @@ TEST_F(RunEnvironmentTest, AFileBeyondTheSizeLimitStopsTheRunNamingTheReason) {
     EXPECT_NE(run.log().find("File too large"), std::string::npos) << run.log();
     EXPECT_EQ(run.log().find("completed"), std::string::npos) << run.log();
     EXPECT_FALSE(fs::exists(out / "out" / "valley.lock"));
+}
+
+TEST_F(RunEnvironmentTest, AFailedWriteBesideOpenTablesEndsWithStatusOneAndLeavesNothingBehind) {
+    // The u table of period 1 cannot be written while the p table beside it
+    // is still open: the stop ends the process where it stands. The
+    // sanitizer build checks the run for leaks here (the suite's runs skip
+    // that check otherwise), which would end it with the checker's status.
+    struct Case {
+        const char* name;
+        bool fullDisk;    // u01 on a full device
+        rlim_t fileSize;  // else files of at most this size
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"full disk", true, 0, "No space left on device"},
+        {"file size limit", false, 2000, "File too large"},
+    };
+    const char* const sanitizerOptions = std::getenv("ASAN_OPTIONS");
+    const std::string withLeakCheck =
+        (sanitizerOptions != nullptr ? std::string(sanitizerOptions) + ":" : std::string()) + "detect_leaks=1";
+    for (const Case& c : cases) {
+        const fs::path out = dir / (c.fullDisk ? "full" : "fsize");
+        fs::create_directories(out / "out" / "test");
+        if (c.fullDisk) fs::create_symlink("/dev/full", out / "out" / "valleyu01.out");
+        const rlim_t fileSize = c.fileSize;
+        TevraRun run(out, {}, false, {}, [fileSize, withLeakCheck] {
+            if (::setenv("ASAN_OPTIONS", withLeakCheck.c_str(), 1) != 0) _exit(126);
+            if (fileSize > 0) limited(RLIMIT_FSIZE, fileSize)();
+        });
+        EXPECT_EQ(run.wait(), 1) << c.name << "\n" << run.err();
+        const std::string stop = "Error when writing " + (out / "out" / "valleyu01.out").string() + ": " + c.reason;
+        EXPECT_NE(run.err().find(stop), std::string::npos) << c.name << "\n" << run.err();
+        EXPECT_EQ(run.err().find("LeakSanitizer"), std::string::npos) << c.name << "\n" << run.err();
+    }
 }
 
 TEST_F(RunEnvironmentTest, TheProducerOrganisationsMpsFilesGoBelowTheWorkingFolderAndAFailedOneIsNamed) {

@@ -139,3 +139,19 @@ TEST_F(ResultTableTest, ATableOfTheRunStartsEmptyAtTheRunsFirstWriteAndThenGrows
     append("  1\t11\t3\n");
     EXPECT_EQ(readFile(path()), "  1\t11\t3\n");
 }
+
+TEST_F(ResultTableTest, AValueThatIsNotFiniteIsFoundWhereverItStandsInTheBuffers) {
+    // Lines of numbers are passed over in steps of several bytes: the value
+    // stands at every position against those steps and against the ends of
+    // the buffers the table comes in, after a line of numbers as long.
+    for (std::size_t pad = 0; pad < 40; ++pad) {
+        const std::string numbers = "01\t         3\t         0\t" + std::string(pad, ' ') + "1.5\n";
+        const std::string text = numbers + "02\t         4\t         1\t" + std::string(pad, ' ') + "nan\t2.0\n";
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{16}, std::size_t{4096}}) {
+            EXPECT_EQ(stopOf(resultRows::householdPanels(1), text, piece),
+                      "Error: a number that is not finite (nan) in the result table " + path() +
+                          ": record 02 at line 2, column 4, agent 4 of catchment 1, period 1\n")
+                << pad << " " << piece;
+        }
+    }
+}

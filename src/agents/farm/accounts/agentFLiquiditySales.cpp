@@ -11,6 +11,7 @@
 #include "agents/farm/agentF.h"
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
+#include "utilities/NumericHelpers.h"
 
 namespace {
 
@@ -82,8 +83,10 @@ void agentF::allocateCAPEntitlements() {
     const double grassland = milp.umf()[static_cast<std::size_t>(cap->lpColGrassland)];
     const double reference = cap->getAverageReferenceAmount(FarmsteadID);
 
+    // The arable area is a solution value: one that lies on the set-aside
+    // threshold within the solver's noise counts as reaching it.
     double setAside = 0.0;
-    if (arable >= cap->maxAreaNoSetaside) {
+    if (!fallsShortOf(arable, cap->maxAreaNoSetaside)) {
         setAside = cap->shareSetaside * arable;
         arable = (1.0 - cap->shareSetaside) * arable;
     }

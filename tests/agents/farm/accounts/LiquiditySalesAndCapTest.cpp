@@ -120,6 +120,29 @@ TEST_F(LiquiditySalesAndCapTest, SetAsideAndGrasslandWithTheirOwnValues) {
     EXPECT_DOUBLE_EQ(e.i, 0.06);
 }
 
+TEST_F(LiquiditySalesAndCapTest, SetAsideFromTheThresholdOnWithinTheSolversNoise) {
+    // The threshold is 15 ha and the set-aside share 0.1; reference 0, so
+    // the arable value is 200 and the whole arable area books 501.
+    struct Case {
+        double arable;  // the solution's arable area
+        Booked booked;
+    };
+    const std::vector<Case> cases = {
+        // A solve that lands on the threshold may return it a few units in
+        // the last place below: it reaches the threshold.
+        {15.0 - 1e-12, {{501, 0.9 * (15.0 - 1e-12)}, {700, 0.1 * (15.0 - 1e-12)}}},
+        {15.0, {{501, 13.5}, {700, 1.5}}},
+        // Below it by more than the noise: no set-aside.
+        {15.0 - 1e-6, {{501, 15.0 - 1e-6}}},
+        {14.0, {{501, 14.0}}},
+    };
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        auto f = capHousehold(cases[k].arable, 0);
+        f->allocateCAPEntitlements();
+        expectBooked(booked(*f), cases[k].booked, "case " + std::to_string(k));
+    }
+}
+
 TEST_F(LiquiditySalesAndCapTest, GrasslandAboveItsListWhateverTheArablePosition) {
     // 10 ha of each, reference 3000: 150 per ha, vA 350 (inside), vG 250 (above).
     cap.addReferenceAmount(7, 3000);
