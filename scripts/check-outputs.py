@@ -298,8 +298,12 @@ def check_finite(path, out, report):
     """Names every non-finite number of the file, by line (`out` is the out/
     folder, for the file's name under it)."""
     name = path.relative_to(out).as_posix()
-    with open(path, "rb") as f:
-        data = f.read()
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except OSError as e:
+        report.add(name, f"cannot be read: {e.strerror or e}")
+        return
     # Most files hold none of the letters: the search by line runs only
     # where one of them is.
     if not re.search(rb"[iInN]", data):
