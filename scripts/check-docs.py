@@ -40,7 +40,10 @@ Every check comment names with load=TABLE the table of scripts/tevra_tables.tsv
 whose names the loaders give: the documented names (the last backticked name
 of each column, after "(none)" where the header writes none) must be those of
 one of the table's record lines, from the table's first column on, and every
-record line must stand in a table of the docs. A comment "check names-only"
+record line must stand in a table of the docs. The columns that record line
+marks NAME=id (which the loaders give whole numbers) must be those the docs
+give the unit "id" or "code", but for the record-code column (the first of
+a table whose rows begin with a code), which holds text. A comment "check names-only"
 checks only that (a table whose files the header and row checks do not read).
 
 Inputs. Every field table of docs/inputs.md stands under a comment
@@ -158,18 +161,58 @@ def loaded_columns(rows):
     return columns, (int(first.group(1)) if first and not rows[2][0].startswith("+") else 1)
 
 
+class RecordLine(list):
+    """The columns of one record line of scripts/tevra_tables.tsv: [(name,
+    named by the header), ...], blocks written NAME<>; `identifiers` says per
+    column whether it is marked NAME=id, `coded` whether the rows begin with
+    a record code."""
+
+    def __init__(self, columns, identifiers, coded):
+        super().__init__(columns)
+        self.identifiers, self.coded = identifiers, coded
+
+
 def loader_names(path):
-    """The column lists of scripts/tevra_tables.tsv: {table: [[(name, named
-    by the header), ...] per record line]}, blocks written NAME<>."""
+    """The record lines of scripts/tevra_tables.tsv: {table: [RecordLine, ...]}."""
     tables = {}
     lines = [l for l in Path(path).read_text().splitlines() if l.strip() and not l.startswith("#")]
     for line in lines[1:]:
         fields = line.split("\t")
         if fields[0] == "-":
             continue
-        columns = [(re.sub(r"<\w>\*.*$", "<>", t.lstrip("-")), not t.startswith("-")) for t in fields[5].split()]
-        tables.setdefault(fields[0], []).append(columns)
+        tokens = fields[5].split()
+        columns = [(re.sub(r"<\w>\*.*$", "<>", re.sub(r"=id$", "", t.lstrip("-"))), not t.startswith("-"))
+                   for t in tokens]
+        tables.setdefault(fields[0], []).append(
+            RecordLine(columns, [t.endswith("=id") for t in tokens], fields[3] != ""))
     return tables
+
+
+def documented_identifiers(rows, first, coded):
+    """Per documented column whether the docs give it the unit id or code
+    (the record-code column aside); None for a table without a unit column."""
+    head = [c.lower() for c in rows[0]]
+    unit_at = next((k for k, c in enumerate(head) if c.startswith("unit")), None)
+    if unit_at is None:
+        return None
+    return [len(cells) > unit_at and cells[unit_at].strip() in ("id", "code") and not (coded and first + k == 1)
+            for k, cells in enumerate(rows[2:])]
+
+
+def check_identifiers(where, table, rows, first, record, findings):
+    documented = documented_identifiers(rows, first, record.coded)
+    if documented is None:
+        return
+    marked = record.identifiers[first - 1:]
+    names = [n for n, _ in record[first - 1:]]
+    unmarked = [n for n, d, m in zip(names, documented, marked) if d and not m]
+    extra = [n for n, d, m in zip(names, documented, marked) if m and not d]
+    if unmarked:
+        findings.append("%s: the docs give %s the unit id or code, scripts/tevra_tables.tsv does not mark it "
+                        "NAME=id in %s" % (where, ", ".join(unmarked), table))
+    if extra:
+        findings.append("%s: scripts/tevra_tables.tsv marks %s NAME=id in %s, the docs give no unit id or code" %
+                        (where, ", ".join(extra), table))
 
 
 def check_loader_names(where, table, rows, loaders, matched, findings):
@@ -185,6 +228,7 @@ def check_loader_names(where, table, rows, loaders, matched, findings):
     documented = [(re.sub(r"<[^>]*>", "<>", n), h) for n, h in columns]
     for k, record in enumerate(loaders[table]):
         if record[first - 1:] == documented:
+            check_identifiers(where, table, rows, first, record, findings)
             matched.add((table, k))
             for j, other in enumerate(loaders[table]):
                 if other[first - 1:] == documented:

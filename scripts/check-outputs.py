@@ -4,11 +4,14 @@ scenario. It reads the tables the run wrote, and two side files that test
 flags make the program write:
 
   python3 scripts/check-outputs.py OUTDIR [OUTDIR ...]
+  python3 scripts/check-outputs.py --help        prints this text
 
 OUTDIR is the run's output directory (the one given with -O); the tables are
 in its out/ folder. Prints one line per violation and exits 1 when there is
 any; when all holds it prints one line saying what it checked (and which
-rules it could not apply for want of a side file). Tolerances allow for the
+rules it could not apply for want of a side file). An OUTDIR without an out/
+folder, or an unknown option, is refused with a line naming it and its
+reason, and status 2, before anything is checked. Tolerances allow for the
 tables' four decimals. Agents are numbered per catchment: an agent is its
 catchment and its AgentID.
 
@@ -20,7 +23,11 @@ Side files (run with -T1 -T70; scripts/sweep.py --check does):
   statements of test flag 70: the gross margin by payment type.
 
 The rules, by table:
-- every table: no NaN and no infinity anywhere; in the tables with a period
+- every file under out/ (the tables, out/test/ and the files that are not
+  tables): no NaN and no infinity, as a number of its own (inf, -inf, nan,
+  -nan, INF, NaN, infinity: what printf writes), named with its file, line
+  and value; words that hold the letters (information, Finance) are text;
+- every table: in the tables with a period
   column (see PERIOD_TABLES) the period never goes back within the rows of
   one agent (or sector, segment), as it does when a run appends to the rows
   of an earlier run (the files that carry earlier runs' rows on purpose,
@@ -107,7 +114,11 @@ TOL = 0.02          # two units of the last written decimal, for sums of a few t
 REL = 1e-6          # relative part of the tolerance for large amounts
 COEF = 3e-4         # for formulas of coefficients written with four decimals
 
-NONFINITE = re.compile(r"(?<![A-Za-z_])[-+]?(nan|inf|infinity)(?![A-Za-z_])", re.I)
+# A non-finite number as printf writes it (inf, -inf, nan, -nan, INF, NAN, and
+# strtod's infinity), standing alone: neither a letter, a digit, '_', '.' nor
+# a sign next to it, so that names and words with these letters are not
+# taken for one.
+NONFINITE = re.compile(r"(?<![\w.+-])[-+]?(?:nan|inf(?:inity)?)(?![\w.+-])", re.I)
 NUMBER = re.compile(r"^[-+]?\d+(\.\d+)?$")
 
 # Placeholders: numbers made of nines that mark "no value". They must never
@@ -277,11 +288,29 @@ def table_files(outdir):
                   and not p.name.endswith("timings.out"))
 
 
-def check_finite(path, report):
-    for n, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
-        m = NONFINITE.search(line)
-        if m:
-            report.add(f"{path.name}:{n}", f"not a number: '{m.group(0)}'")
+def all_files(outdir):
+    """Every file under out/, its subfolders included."""
+    out = Path(outdir) / "out"
+    return sorted(p for p in out.rglob("*") if p.is_file())
+
+
+def check_finite(path, out, report):
+    """Names every non-finite number of the file, by line (`out` is the out/
+    folder, for the file's name under it)."""
+    name = path.relative_to(out).as_posix()
+    try:
+        with open(path, "rb") as f:
+            data = f.read()
+    except OSError as e:
+        report.add(name, f"cannot be read: {e.strerror or e}")
+        return
+    # Most files hold none of the letters: the search by line runs only
+    # where one of them is.
+    if not re.search(rb"[iInN]", data):
+        return
+    for n, line in enumerate(data.decode(errors="replace").splitlines(), 1):
+        for m in NONFINITE.finditer(line):
+            report.add(f"{name}:{n}", f"not a finite number: '{m.group(0)}'")
 
 
 # Tables whose rows carry their period, by the end of the file name: the
@@ -1069,8 +1098,11 @@ def check(outdir):
     incomes = read_income_files(outdir)
     by_kind = {}
     prefixes = stub_prefixes(files)
+    everything = all_files(outdir)
+    for path in everything:
+        check_finite(path, Path(outdir) / "out", report)
+    report.count("files scanned for inf and nan", len(everything))
     for path in files:
-        check_finite(path, report)
         check_periods(path, prefixes, report)
         check_placeholders(path, prefixes, report)
         kp = kind_and_period(path, prefixes)
@@ -1099,9 +1131,35 @@ def check(outdir):
     return report
 
 
+def refusal(arg):
+    """Why the argument cannot be checked, or None."""
+    if arg.startswith("-"):
+        return "unknown option (the only option is --help)"
+    folder = Path(arg)
+    if not folder.exists():
+        return "no such folder"
+    if not folder.is_dir():
+        return "not a folder"
+    if not (folder / "out").is_dir():
+        return (f"no folder {folder / 'out'} (give the folder the run was given with -O; "
+                f"its tables are in its out/ folder)")
+    return None
+
+
 def main(argv):
     if len(argv) < 2:
         print(__doc__)
+        return 2
+    if any(a in ("-h", "--help") for a in argv[1:]):
+        print(__doc__)
+        return 0
+    refused = [(a, refusal(a)) for a in argv[1:]]
+    refused = [(a, why) for a, why in refused if why]
+    for arg, why in refused:
+        print(f"check-outputs.py: {arg}: {why}", file=sys.stderr)
+    if refused:
+        print("usage: python3 scripts/check-outputs.py OUTDIR [OUTDIR ...] (--help: the rules)",
+              file=sys.stderr)
         return 2
     failed = False
     for outdir in argv[1:]:

@@ -10,9 +10,17 @@
 # come from scripts/tevra_tables.tsv (which says how they are written). A
 # file written with -T82 has header lines; they must give the same names, or
 # loading stops with an error naming the file and the column. The
-# record-code column holds text, every other column numbers.
+# record-code column holds text, every other column numbers. The identifiers
+# and codes (the columns the table file marks NAME=id) are integers where
+# every value of the column is a whole number that fits R's integer, also
+# where the file writes them as 0.000000, and stay as read otherwise.
 #
 #   Rscript scripts/tevra_tables.R FILE [RECORD]   prints the kinds, or the table
+#   Rscript scripts/tevra_tables.R --help          prints how to call it
+#
+# A file that cannot be read stops loading with an error naming the file and
+# the reason ("cannot read the file: No such file or directory"), as in
+# Python.
 
 tevra_names_file <- local({
   here <- NULL
@@ -35,13 +43,16 @@ tevra_stop <- function(...) stop(sprintf(...), call. = FALSE)
 # One token of a record's column list.
 tevra_column <- function(token) {
   in_header <- !startsWith(token, "-")
-  token <- sub("^-+", "", token)
+  identifier <- endsWith(token, "=id")
+  token <- sub("=id$", "", sub("^-+", "", token))
   m <- regmatches(token, regexec("^(.*)<(\\w)>\\*(\\w+)(:(\\d+))?$", token, perl = TRUE))[[1]]
   if (length(m) == 0) {
-    return(list(name = token, group = NA_character_, base = NA, size = NA_integer_, in_header = in_header))
+    return(list(name = token, group = NA_character_, base = NA, size = NA_integer_, in_header = in_header,
+                identifier = identifier))
   }
   list(name = m[2], group = m[3], base = if (m[4] == "header") "header" else as.integer(m[4]),
-       size = if (nzchar(m[6])) as.integer(m[6]) else NA_integer_, in_header = in_header)
+       size = if (nzchar(m[6])) as.integer(m[6]) else NA_integer_, in_header = in_header,
+       identifier = identifier)
 }
 
 tevra_column_names <- function(column, count, ids = NULL) {
@@ -97,8 +108,16 @@ tevra_fields <- function(line) {
 
 # The data rows of the file, each with the header line above it, and the
 # sector IDs of a sectors file.
+tevra_read_lines <- function(path) {
+  reason <- if (!file.exists(path)) "No such file or directory"
+            else if (dir.exists(path)) "Is a directory"
+            else if (file.access(path, 4) != 0) "Permission denied"
+  if (!is.null(reason)) tevra_stop("%s: cannot read the file: %s", path, reason)
+  readLines(path, warn = FALSE)
+}
+
 tevra_scan <- function(path, table) {
-  lines <- readLines(path, warn = FALSE)
+  lines <- tevra_read_lines(path)
   style <- table[[1]]$header
   if (style == "matrices") return(tevra_scan_matrices(path, table, lines))
   firsts <- unique(vapply(table, function(r) r$columns[[1]]$name, ""))
@@ -214,6 +233,13 @@ tevra_record_names <- function(record, sizes, ids = NULL) {
   }))
 }
 
+# The names of the identifier columns among tevra_record_names(record, sizes, ids).
+tevra_record_identifiers <- function(record, sizes, ids = NULL) {
+  unlist(lapply(Filter(function(c) c$identifier, record$columns), function(c) {
+    tevra_column_names(c, if (is.na(c$group)) 1 else sizes[[c$group]], ids)
+  }))
+}
+
 tevra_check_header <- function(path, record, sizes, header, ids) {
   written <- list()
   last_block <- NULL
@@ -279,7 +305,16 @@ tevra_names_for <- function(path, chosen, fields, header, ids) {
   }
   names <- tevra_record_names(record, sizes, ids)
   if (!is.null(header) && record$header == "named") tevra_check_header(path, record, sizes, header, ids)
+  attr(names, "identifiers") <- tevra_record_identifiers(record, sizes, ids)
   names
+}
+
+# The largest whole number of R's integer: an identifier column beyond it
+# stays as read, in both loaders.
+tevra_whole <- function(values) {
+  if (!is.numeric(values)) return(values)
+  present <- values[!is.na(values)]
+  if (all(present == round(present) & abs(present) <= .Machine$integer.max)) as.integer(values) else values
 }
 
 tevra_numbers <- function(values) {
@@ -351,17 +386,26 @@ tevra_load <- function(path, record = NULL) {
     }
   }
   matrix <- do.call(rbind, rows)
+  identifiers <- attr(names, "identifiers")
   columns <- lapply(seq_along(names), function(k) {
-    if (k == 1 && has_code) matrix[, k] else tevra_numbers(matrix[, k])
+    if (k == 1 && has_code) matrix[, k]
+    else if (names[k] %in% identifiers) tevra_whole(tevra_numbers(matrix[, k]))
+    else tevra_numbers(matrix[, k])
   })
-  names(columns) <- names
+  names(columns) <- as.vector(names)
   as.data.frame(columns, check.names = FALSE, stringsAsFactors = FALSE)
 }
 
 if (sys.nframe() == 0 && !interactive()) {
   args <- commandArgs(TRUE)
+  usage <- paste0("usage: Rscript scripts/tevra_tables.R FILE [RECORD]\n",
+                  "  prints the record kinds of a table that mixes them, or the table (of kind RECORD)\n")
+  if (length(args) >= 1 && args[1] %in% c("-h", "--help")) {
+    cat(usage)
+    quit(status = 0)
+  }
   if (!length(args) %in% c(1, 2)) {
-    cat("usage: Rscript scripts/tevra_tables.R FILE [RECORD]\n")
+    cat(usage)
     quit(status = 2)
   }
   status <- tryCatch({

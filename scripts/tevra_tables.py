@@ -11,16 +11,30 @@ The names come from scripts/tevra_tables.tsv (which says how they are
 written). A file written with -T82 has header lines; they must give the same
 names, or loading stops with an error naming the file and the column. The
 record-code column (DataType, infoType, ...) holds text (the code or the
-label as the file writes it); every other column holds numbers.
+label as the file writes it); every other column holds numbers. The
+identifiers and codes (IDs, MILP columns and rows, exit codes: the columns
+the table file marks NAME=id) are whole numbers of pandas' Int64 type, which
+allows missing values, where every value of the column is a whole number
+that fits R's integer (up to 2147483647 in size), also where the file writes
+them as 0.000000; otherwise they stay as read, as R's loader does.
 
     python3 scripts/tevra_tables.py FILE [RECORD]   prints the kinds, or the table
+    python3 scripts/tevra_tables.py --help          prints this text
+
+A file that cannot be read stops loading with an error naming the file and
+the reason ("cannot read the file: No such file or directory").
 """
 
 import os
 import re
 import sys
 
-import pandas as pd
+try:
+    import pandas as pd
+except ImportError as missing:
+    if __name__ != "__main__":
+        raise
+    sys.exit("tevra_tables: %s cannot import pandas (%s); Debian: python3-pandas" % (sys.executable, missing))
 
 NAMES_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tevra_tables.tsv")
 
@@ -36,7 +50,10 @@ class Column:
 
     def __init__(self, token):
         self.in_header = not token.startswith("-")
+        self.identifier = token.endswith("=id")
         token = token.lstrip("-")
+        if self.identifier:
+            token = token[:-len("=id")]
         block = re.fullmatch(r"(.*)<(\w)>\*(\w+)(?::(\d+))?", token)
         if block is None:
             self.name, self.group, self.base, self.size = token, None, None, None
@@ -106,6 +123,14 @@ class Record:
             out += c.names(sizes.get(c.group, 0) if c.is_block else 1, ids)
         return out
 
+    def identifiers(self, sizes, ids=None):
+        """The names of the identifier columns among names(sizes, ids)."""
+        out = set()
+        for c in self.columns:
+            if c.identifier:
+                out.update(c.names(sizes.get(c.group, 0) if c.is_block else 1, ids))
+        return out
+
 
 def _read_names():
     records = []
@@ -154,8 +179,7 @@ def _fields(line):
 def _scan(path, table):
     """The data rows of the file, each with the header line above it: a list
     of (fields, header fields or None), and the sector IDs of a sectors file."""
-    with open(path, errors="replace") as f:
-        lines = f.read().splitlines()
+    lines = _read_lines(path)
     style = table[0].header
     if style == "matrices":
         return _scan_matrices(path, table, lines), None
@@ -176,6 +200,14 @@ def _scan(path, table):
             continue
         rows.append((fields, header))
     return rows, ids
+
+
+def _read_lines(path):
+    try:
+        with open(path, errors="replace") as f:
+            return f.read().splitlines()
+    except OSError as e:
+        raise TableError("%s: cannot read the file: %s" % (path, e.strerror or e)) from None
 
 
 def _is_matrix_row(fields):
@@ -264,16 +296,16 @@ def load(path, record=None):
     if not selected:
         names = [c.name for c in chosen[0].columns if not c.is_block]
         return pd.DataFrame(columns=names)
-    names, checked = None, {}
+    names, identifiers, checked = None, set(), {}
     for fields, header in selected:
         key = (len(fields), tuple(header) if header else None)
         if key in checked:
-            row_names = checked[key]
+            row_names, row_identifiers = checked[key]
         else:
-            row_names = _names_for(path, chosen, fields, header, ids)
-            checked[key] = row_names
+            row_names, row_identifiers = _names_for(path, chosen, fields, header, ids)
+            checked[key] = row_names, row_identifiers
         if names is None:
-            names = row_names
+            names, identifiers = row_names, row_identifiers
         elif row_names != names:
             raise TableError("%s: rows of kind %s have different columns (%d and %d fields)" %
                              (path, fields[0], len(names), len(row_names)))
@@ -281,7 +313,10 @@ def load(path, record=None):
     data = {}
     for k, name in enumerate(names):
         values = [fields[k] for fields, _ in selected]
-        data[name] = values if (k == 0 and code_column) else _numbers(values)
+        if k == 0 and code_column:
+            data[name] = values
+        else:
+            data[name] = _whole(_numbers(values)) if name in identifiers else _numbers(values)
     return pd.DataFrame(data, columns=names)
 
 
@@ -313,7 +348,7 @@ def _names_for(path, chosen, fields, header, ids):
     names = record.names(sizes, ids)
     if header is not None and record.header == "named":
         _check_header(path, record, sizes, header, ids)
-    return names
+    return names, record.identifiers(sizes, ids)
 
 
 def _check_header(path, record, sizes, header, ids):
@@ -353,7 +388,27 @@ def _numbers(values):
         return values
 
 
+# The largest whole number of R's integer type: an identifier column beyond
+# it stays as read in both loaders.
+INT_MAX = 2147483647
+
+
+def _whole(column):
+    """An identifier column as whole numbers (Int64: missing values stay
+    missing) where every value present is a whole number up to INT_MAX in
+    size; otherwise the column as read."""
+    if not isinstance(column, pd.Series) or not pd.api.types.is_numeric_dtype(column):
+        return column
+    present = column.dropna()
+    if ((present % 1 == 0) & (present.abs() <= INT_MAX)).all():
+        return column.astype("Int64")
+    return column
+
+
 def main(argv):
+    if len(argv) > 1 and argv[1] in ("-h", "--help"):
+        print(__doc__)
+        return 0
     if len(argv) not in (2, 3):
         print(__doc__)
         return 2

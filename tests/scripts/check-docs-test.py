@@ -46,6 +46,13 @@ CASES = [
     ("a column without its loaded name", "outputs.md",
      "| 15 | (none) `PriorityGroup` |", "| 15 | (none) |",
      ["a column without the name the loaders give it"]),
+    ("an identifier the loaders do not type as one", "outputs.md",
+     "| 11 | `yieldRow` | MILP yield row | id |", "| 11 | `yieldRow` | MILP yield row | count |",
+     ["scripts/tevra_tables.tsv marks yieldRow NAME=id in CropWaterYields, the docs give no unit id or code"]),
+    ("a quantity documented as an identifier", "outputs.md",
+     "| 8 | `areaPlanted` | area of the activity | ha |", "| 8 | `areaPlanted` | area of the activity | id |",
+     ["the docs give areaPlanted the unit id or code, scripts/tevra_tables.tsv does not mark it NAME=id in "
+      "CropWaterYields"]),
     ("a file named with a two-digit period where the program writes the number as it is", "outputs.md",
      "## `out/<stub><n>BusinessResults", "## `out/<stub><nn>BusinessResults",
      ["`out/<stub><nn>BusinessResultsOfProducerOrganization<i>.out` fits no file"]),

@@ -229,6 +229,7 @@ def write(folder, tables):
     (out / "test").mkdir(parents=True)
     for name, text in tables.items():
         if text is not None:
+            (out / name).parent.mkdir(parents=True, exist_ok=True)
             (out / name).write_text(text)
 
 
@@ -269,7 +270,22 @@ CASES = [
     ("unchanged", {}, None),
     # every table
     ("not a number", {"sp02.out": panel(10600.0, DebtCapital=950.0, LiquidMeans=float("nan"))},
-     "not a number"),
+     "sp02.out:1: not a finite number: 'nan'"),
+    # every file under out/, tables or not, test/ and its subfolders too: each
+    # form printf writes, as a number of its own
+    ("inf in a test flag's file", {"test/p2_ca0_ag3_Income.tst": income(IncomeOfHH=float("inf"))},
+     "test/p2_ca0_ag3_Income.tst:12: not a finite number: 'inf'"),
+    ("-inf in a return-flow matrix", {"sNirtSurfaceRunoff0_01_3.out": "Sector1\tSector2\n0.5\t-inf\n"},
+     "sNirtSurfaceRunoff0_01_3.out:2: not a finite number: '-inf'"),
+    ("-nan in the timings", {"stimings.out": "total\t-nan\n"}, "stimings.out:1: not a finite number: '-nan'"),
+    ("INF in a map", {"sLanduse_01.asc": "ncols 2\nnodata_value -9999\n1 INF\n"},
+     "sLanduse_01.asc:3: not a finite number: 'INF'"),
+    ("NaN in a subfolder of test/", {"test/lp/a.tst": "x = NaN;\n"}, "test/lp/a.tst:1: not a finite number: 'NaN'"),
+    ("infinity after a colon", {"test/bounds.tst": "Lower bound[3]:infinity\n"},
+     "test/bounds.tst:1: not a finite number: 'infinity'"),
+    ("+inf and nan on one line", {"test/two.tst": "1.0 +inf 2.0 nan\n"}, "test/two.tst:1: not a finite number: 'nan'"),
+    ("words with the letters", {"test/words.tst": "information Finance INFLOWS infoType Net_inflows_j "
+                                                  "DBG_INFOS nanometre inf3 x.nan banana Info: 1.0\n"}, None),
     ("placeholder in a panel", {"sp01.out": panel(10000.0, FixCosts=-9999.99)}, "placeholder"),
     ("placeholder in a water row", {"sw01.out": water(precip=-999999.99)}, "placeholder"),
     # tables that carry the period: a run that appended to an earlier run's
@@ -501,8 +517,42 @@ CASES = [
 ]
 
 
+# The command line's bad paths: (arguments, status, words it prints, on stdout
+# or stderr; a folder named "@" stands for the good fixture, "@/out" for a
+# file there). None of them may end in a traceback.
+ARGUMENTS = [
+    (["--help"], 0, ["python3 scripts/check-outputs.py OUTDIR [OUTDIR ...]", "The rules, by table"]),
+    (["-h"], 0, ["python3 scripts/check-outputs.py OUTDIR [OUTDIR ...]"]),
+    ([], 2, ["python3 scripts/check-outputs.py OUTDIR [OUTDIR ...]"]),
+    (["@/missing"], 2, ["check-outputs.py: @/missing: no such folder", "usage: "]),
+    (["@", "@/missing"], 2, ["check-outputs.py: @/missing: no such folder"]),
+    (["@/out/sp01.out"], 2, ["check-outputs.py: @/out/sp01.out: not a folder"]),
+    (["@/out"], 2, ["check-outputs.py: @/out: no folder @/out/out (give the folder the run was given with -O"]),
+    (["--verbose", "@"], 2, ["check-outputs.py: --verbose: unknown option (the only option is --help)"]),
+]
+
+
+def check_arguments(folder):
+    failures = 0
+    for args, status, words in ARGUMENTS:
+        argv = [a.replace("@", str(folder)) for a in args]
+        res = subprocess.run([sys.executable, str(CHECKER)] + argv, stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT, text=True)
+        said = res.stdout
+        wanted = [w.replace("@", str(folder)) for w in words]
+        if res.returncode != status or "Traceback" in said or not all(w in said for w in wanted):
+            failures += 1
+            print(f"FAILED check-outputs.py {' '.join(args)}: status {res.returncode}, expected {status} "
+                  f"and {wanted}:\n{said[:800]}")
+    print(f"{len(ARGUMENTS) - failures} of {len(ARGUMENTS)} command lines as expected")
+    return failures
+
+
 def main():
     failures = 0
+    with tempfile.TemporaryDirectory() as tmp:
+        write(Path(tmp), GOOD)
+        failures += check_arguments(Path(tmp))
     for name, change, expected in CASES:
         with tempfile.TemporaryDirectory() as tmp:
             write(Path(tmp), {**GOOD, **change})

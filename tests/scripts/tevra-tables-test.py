@@ -4,10 +4,15 @@ args file), run as it is, with -T82, and with the flags that add tables
 (-T2 -T6 -T22 -T68) without and with -T82: by record kind, every data row
 once and in order, every column named, each value the number (or the code)
 the program wrote (the final file's matrices: each row under its title); the
-files that are not tables are refused with what they are. The two languages give the same names and the same values, and the same
-messages. Small changed copies show the errors: a -T82 header that names a
-column otherwise than the docs, a mixed table loaded without a kind, an
-unknown kind, a row that fits no column list.
+files that are not tables are refused with what they are. The two languages give the same names, the same values and the same
+types, and the same messages. The identifiers and codes (the columns
+scripts/tevra_tables.tsv marks NAME=id) are whole numbers (pandas Int64, R
+integer), also where the program writes them with decimals (0.000000), and
+no other column is Int64. Small changed copies show the errors: a -T82
+header that names a column otherwise than the docs, a mixed table loaded
+without a kind, an unknown kind, a row that fits no column list, a missing
+file and a folder with a table's name; and an identifier column with a
+value that is no whole number, which stays as read.
 
     python3 tests/scripts/tevra-tables-test.py REPOSITORY TEVRA_BINARY
 
@@ -41,6 +46,7 @@ def fail(message):
 
 RSCRIPT = analysis_tools.require_pandas_and_r()
 sys.path.insert(0, str(SCRIPTS))
+import pandas as pd  # noqa: E402
 import tevra_tables  # noqa: E402
 
 # R loads every given file by kind and prints what it loaded, one item a line:
@@ -50,6 +56,7 @@ R_DUMP = r"""
 source(file.path(commandArgs(TRUE)[1], "tevra_tables.R"))
 show <- function(frame) {
   cat("NAMES", names(frame), sep = "\t"); cat("\n")
+  cat("TYPES", vapply(frame, function(v) class(v)[1], ""), sep = "\t"); cat("\n")
   if (nrow(frame) == 0) return(invisible())
   cells <- lapply(frame, function(v) if (is.double(v)) sprintf("%.17g", v) else as.character(v))
   cat(paste("ROW", do.call(paste, c(cells, sep = "\t")), sep = "\t"), sep = "\n")
@@ -192,6 +199,7 @@ def check_file(path, label):
                 fail(f"{label} {path.name} {kind}: the rows are not numbered 0, 1, ... in each matrix")
             frame = frame.iloc[:, [0] + list(range(lead, frame.shape[1]))]
             names = list(frame.columns)
+        check_types(label, path, kind, frame)
         if frame.shape != (len(mine), len(mine[0]) if mine else 0):
             fail(f"{label} {path.name} {kind}: loaded {frame.shape}, the program wrote "
                  f"{len(mine)} rows of {len(mine[0]) if mine else 0} fields")
@@ -237,9 +245,36 @@ def r_dump(files, work):
             dump[current][kind] = {"names": None, "rows": []}
         elif fields[0] == "NAMES":
             dump[current][kind]["names"] = fields[1:]
+        elif fields[0] == "TYPES":
+            dump[current][kind]["types"] = fields[1:]
         elif fields[0] == "ROW":
             dump[current][kind]["rows"].append(fields[1:])
     return dump
+
+
+# Python's column types by R's name for them.
+R_TYPES = {"Int64": "integer", "int64": "integer", "float64": "numeric", "object": "character"}
+
+
+def identifier_names(path):
+    """The columns of the file's table that scripts/tevra_tables.tsv marks
+    as identifiers."""
+    return {c.name for r in tevra_tables._table_of(path) for c in r.columns if c.identifier}
+
+
+def check_types(label, path, kind, frame):
+    """Identifier columns of whole numbers are Int64, and only they."""
+    identifiers = identifier_names(path)
+    for c, name in enumerate(frame.columns):
+        column = frame[name]
+        if c == 0 and tevra_tables._table_of(path)[0].code:
+            continue
+        whole = pd.api.types.is_numeric_dtype(column) and bool((column.dropna() % 1 == 0).all())
+        if name in identifiers and whole and len(column) and column.dtype.name != "Int64":
+            fail(f"{label} {path.name} {kind}: identifier column {name} of whole numbers loads as "
+                 f"{column.dtype.name}")
+        if name not in identifiers and column.dtype.name == "Int64":
+            fail(f"{label} {path.name} {kind}: column {name} is no identifier but loads as Int64")
 
 
 def compare_languages(label, path, python, r):
@@ -257,6 +292,9 @@ def compare_languages(label, path, python, r):
             if got["names"] != list(frame.columns) and not (len(frame.columns) == 0 and got["names"] == [""]):
                 fail(f"{name} {kind}: R names the columns {got['names']}, Python {list(frame.columns)}")
                 continue
+            types = [R_TYPES.get(t.name, t.name) for t in frame.dtypes]
+            if got.get("types", []) != types and len(frame.columns):
+                fail(f"{name} {kind}: R's column types {got.get('types')}, Python's {types}")
             if len(got["rows"]) != len(frame):
                 fail(f"{name} {kind}: R loaded {len(got['rows'])} rows, Python {len(frame)}")
                 continue
@@ -275,6 +313,10 @@ def check_errors(work, irrigated):
     headers, plain = irrigated["T82"], irrigated["plain"]
     fixture = work / "fixtures"
     fixture.mkdir()
+
+    def folder_named(path):
+        path.mkdir()
+        return path
 
     def copy(source, name, change=None):
         text = source.read_text()
@@ -303,6 +345,10 @@ def check_errors(work, irrigated):
          ["valleya01.out", "has 6 fields, which fit no column list"]),
         ("a file that is no table", copy(plain / "valleytimings.out", "valleytimings.out"), None,
          ["valleytimings.out", "not a table"]),
+        ("a missing file with a table's name", fixture / "missing" / "valleyp01.out", None,
+         [str(fixture / "missing" / "valleyp01.out") + ": cannot read the file: No such file or directory"]),
+        ("a folder with a table's name", folder_named(fixture / "valleyp02.out"), None,
+         [str(fixture / "valleyp02.out") + ": cannot read the file: Is a directory"]),
     ]
     files = []
     for what, path, kind, words in cases:
@@ -327,18 +373,56 @@ def check_errors(work, irrigated):
         if r != message:
             fail(f"{what}: R says {r!r}, Python {message!r}")
 
-    # From the shell: a mixed table's kinds, a table, an error with status 1.
+    # The crop-water activities, MILP columns and rows of the crop-water
+    # yields, which the program writes as 0.000000, load as whole numbers; an
+    # identifier column with a value that is no whole number stays as read
+    # (the file's other identifiers are still whole numbers); in both
+    # languages. (file, expected Python and R types and first values)
+    crop_water = irrigated["tables"] / "valleyCropWaterYields.out"
+    lines = crop_water.read_text().splitlines(keepends=True)
+    fields = lines[0].split("\t")
+    if fields[6] != "0.000000" or fields[8] != "1.000000":
+        fail(f"the crop-water yields' first row has no identifiers written 0.000000 and 1.000000: {fields[:12]}")
+    fields[6] = "0.500000"
+    halved = fixture / "valleyCropWaterYields.out"
+    halved.write_text("\t".join(fields) + "".join(lines[1:]))
+    columns = ["CropWaterID", "lpColumn", "priceColumn", "yieldRow", "irrigationType", "areaPlanted"]
+    type_cases = [(crop_water, ["Int64"] * 5 + ["float64"], ["0", "1", "0", "16", "1", "1.023427"]),
+                  (halved, ["float64"] + ["Int64"] * 4 + ["float64"], ["0.5", "1", "0", "16", "1", "1.023427"])]
+    script = fixture / "types.R"
+    script.write_text('source(file.path(commandArgs(TRUE)[1], "tevra_tables.R"))\n'
+                      'f <- tevra_load(commandArgs(TRUE)[2])[, strsplit(commandArgs(TRUE)[3], ",")[[1]]]\n'
+                      'cat(vapply(f, function(v) class(v)[1], ""), vapply(f, function(v) format(v[1]), ""), "\\n")\n')
+    for path, types, firsts in type_cases:
+        frame = tevra_tables.load(path)[columns]
+        got = ([t.name for t in frame.dtypes], [str(frame[c].iloc[0]) for c in columns])
+        if got != (types, firsts):
+            fail(f"{path}: Python loads {columns} as {got[0]}, first row {got[1]}; expected {types}, {firsts}")
+        said = subprocess.run([RSCRIPT, "--vanilla", str(script), str(SCRIPTS), str(path), ",".join(columns)],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True).stdout.split()
+        wanted = [R_TYPES[t] for t in types] + firsts
+        if said != wanted:
+            fail(f"{path}: R loads {columns} as {said}, expected {wanted}")
+
+    # From the shell: a mixed table's kinds, a table, an error with status 1,
+    # the usage with status 0 for --help and 2 without a file.
     u, p_plain = headers / "valleyu01.out", plain / "valleyp01.out"
     misspelt = fixture / "valleyp01.out"
+    missing = fixture / "missing" / "valleyp01.out"
     for command in ([sys.executable, str(SCRIPTS / "tevra_tables.py")], [RSCRIPT, str(SCRIPTS / "tevra_tables.R")]):
         tool = pathlib.Path(command[-1]).name
         for args, status, words in (([u], 0, ["DecisionVariables\nObjectiveFunction"]),
                                     ([p_plain], 0, ["AgentID", "AssetSales"]),
                                     ([u, "ObjectiveFunction"], 0, ["ObjectiveFunction0"]),
-                                    ([misspelt], 1, ["tevra_tables: ", "'CashFlow'"])):
+                                    ([misspelt], 1, ["tevra_tables: ", "'CashFlow'"]),
+                                    ([missing], 1, [f"tevra_tables: {missing}: cannot read the file: "
+                                                    "No such file or directory"]),
+                                    (["--help"], 0, ["tevra_tables.", " FILE [RECORD]"]),
+                                    ([], 2, [" FILE [RECORD]"])):
             shown = subprocess.run(command + [str(a) for a in args], stdout=subprocess.PIPE,
                                    stderr=subprocess.STDOUT, text=True)
-            if shown.returncode != status or not all(w in shown.stdout for w in words):
+            if shown.returncode != status or not all(w in shown.stdout for w in words) or \
+                    "Traceback" in shown.stdout or "Warning message" in shown.stdout:
                 fail(f"{tool} {' '.join(pathlib.Path(str(a)).name for a in args)}: status {shown.returncode}, "
                      f"expected {status} and {words}:\n{shown.stdout[:500]}")
 
@@ -382,7 +466,8 @@ def main():
                     fail(f"{scenario} {variant} {path.name}: R printed nothing")
                     continue
                 compare_languages(f"{scenario} {variant}", path, python[path], r)
-        check_errors(work, {"plain": outs[("irrigated", "plain")], "T82": outs[("irrigated", "T82")]})
+        check_errors(work, {"plain": outs[("irrigated", "plain")], "T82": outs[("irrigated", "T82")],
+                            "tables": outs[("irrigated", "tables")]})
         kinds = sum(len(v) for v in python.values() if isinstance(v, dict))
         print(f"{len(every)} files of {len(scenarios)} scenarios in {len(VARIANTS)} forms, {kinds} kinds loaded")
     finally:
