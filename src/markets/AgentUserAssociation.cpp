@@ -355,8 +355,8 @@ void AgentUserAssociation::readLotteryDataFromStream(std::FILE* file) {
             checkScan(scanDouble(file, v), "temp", true);
             if (waterBeyondBound(v, runSettings.getLpUpperBound()))
                 refuseWaterBeyondBound(inputFileName(file), lineOfReadPosition(file),
-                                       formatText("temp (lottery value %d of inflow %d, sector %d of catchment %d)",
-                                                  k, id, sectorIndex, catchmentIndex),
+                                       formatText("temp (lottery value %d of inflow %d, sector %d of catchment %d)", k,
+                                                  id, sectorIndex, catchmentIndex),
                                        v, runSettings.getLpUpperBound());
             WaterRightsLottery.setValue(i, k, v);
         }

@@ -265,8 +265,8 @@ std::vector<int> readSectorsToDeactivate(const SettingsHandler& runSettings) {
 
 // The water values of a sector line, in the order of the line: beyond the
 // bound of water quantities each is refused, naming its line of the file.
-void refuseWaterValuesBeyondBound(const std::string& fileName, const classSectorReadInfoLine& line,
-                                  int valuesPerInflow, double bound) {
+void refuseWaterValuesBeyondBound(const std::string& fileName, const classSectorReadInfoLine& line, int valuesPerInflow,
+                                  double bound) {
     long long index = line.firstWaterValue;
     const auto check = [&](const char* field, double value) {
         if (waterBeyondBound(value, bound))
@@ -284,7 +284,8 @@ void refuseWaterValuesBeyondBound(const std::string& fileName, const classSector
             check(formatText("canal capacity of inflow %d of its line", i + 1).c_str(),
                   line.canalCapacities.getValue(0, i));
     for (int i = 0; i < line.inflowShares.cols(); ++i)
-        check(formatText("water-right share of inflow %d of its line", i + 1).c_str(), line.inflowShares.getValue(0, i));
+        check(formatText("water-right share of inflow %d of its line", i + 1).c_str(),
+              line.inflowShares.getValue(0, i));
 }
 
 // The canal efficiency, the water-system efficiency and the water-right
@@ -295,8 +296,8 @@ void warnOfMeaninglessWaterValues(const std::string& fileName, const classSector
     if (line.canalEfficiency < 0.0 || line.canalEfficiency > 1.0)
         warnOutsideMeaning(fileName, "canal efficiency of sector " + line.sectorName, line.canalEfficiency, "0 to 1");
     if (line.WaterSystemEfficiency > 1.0)
-        warnOutsideMeaning(fileName, "water-system efficiency of sector " + line.sectorName,
-                           line.WaterSystemEfficiency, "0 to 1");
+        warnOutsideMeaning(fileName, "water-system efficiency of sector " + line.sectorName, line.WaterSystemEfficiency,
+                           "0 to 1");
     for (int i = 0; i < line.inflowShares.cols(); ++i) {
         const double share = line.inflowShares.getValue(0, i);
         if (share < 0.0 || share > 1.0)

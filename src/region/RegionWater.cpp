@@ -48,11 +48,10 @@ void region::initializeCatchmentNirtAndInflows() {
     for (int r = 0; r < inflows.rows(); ++r)
         for (int c = 1; c < inflows.cols(); ++c)
             if (waterBeyondBound(inflows.getValue(r, c), bound))
-                refuseWaterBeyondBound(
-                    name, lineOfValue(name, 2LL + static_cast<long long>(r) * inflows.cols() + c),
-                    formatText("monthly flow %d of 12 of inflow %d (row %d, column %d)",
-                               c, static_cast<int>(inflows.getValue(r, 0)), r, c),
-                    inflows.getValue(r, c), bound);
+                refuseWaterBeyondBound(name, lineOfValue(name, 2LL + static_cast<long long>(r) * inflows.cols() + c),
+                                       formatText("monthly flow %d of 12 of inflow %d (row %d, column %d)", c,
+                                                  static_cast<int>(inflows.getValue(r, 0)), r, c),
+                                       inflows.getValue(r, c), bound);
     if (t34) {
         std::printf("%s\n  ---> Start reading NIRT inputs\n\n       filename: %s\n   Read inflows: \n", kShortDashes,
                     name.c_str());

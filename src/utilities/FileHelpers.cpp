@@ -438,10 +438,11 @@ void refuseBeyondArithmetic(const std::string& file, const char* field, long lon
 void refuseWaterBeyondBound(const std::string& file, long long line, const std::string& field, double value,
                             double bound) {
     const std::string where = line > 0 ? file + ", line " + std::to_string(line) : file;
-    fail("Error in %s: %s is %s, beyond what the water model's arithmetic holds; refused outside %s to %s (the "
-         "largest number of a MILP, option -U)\n",
-         where.c_str(), field.c_str(), shortestText(value).c_str(), shortestText(-bound).c_str(),
-         shortestText(bound).c_str());
+    fail(
+        "Error in %s: %s is %s, beyond what the water model's arithmetic holds; refused outside %s to %s (the "
+        "largest number of a MILP, option -U)\n",
+        where.c_str(), field.c_str(), shortestText(value).c_str(), shortestText(-bound).c_str(),
+        shortestText(bound).c_str());
 }
 
 namespace {

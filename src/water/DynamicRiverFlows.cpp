@@ -35,10 +35,10 @@ void DynamicRiverFlows::loadRiverFlows(const std::string& fileName) {
         const double bound = runSettings.getLpUpperBound();
         for (int m = 0; m < 12; ++m)
             if (waterBeyondBound(flows.getValue(0, m), bound))
-                refuseWaterBeyondBound(fileName, lineOfValue(fileName, getNumVarsRead() - 12 + m),
-                                       formatText("yearly river flows (inflow %d, year %d, flow %d of 12)", riverId, year,
-                                                  m + 1),
-                                       flows.getValue(0, m), bound);
+                refuseWaterBeyondBound(
+                    fileName, lineOfValue(fileName, getNumVarsRead() - 12 + m),
+                    formatText("yearly river flows (inflow %d, year %d, flow %d of 12)", riverId, year, m + 1),
+                    flows.getValue(0, m), bound);
         if (trace) {
             std::cout << "Reading river/year [ " << riverId << " / " << year << "] ... " << std::endl;
             flows.printAll();

@@ -44,11 +44,12 @@ void warnOnceOfWaterSetToZero(const WaterHolder& holder, MonthlyWater what, int 
     const std::string agent = holder.logId != holder.agentId
                                   ? formatText("%s %d (farmstead %d)", holder.kind, holder.agentId, holder.logId)
                                   : formatText("%s %d", holder.kind, holder.agentId);
-    warn("Warning: the %s of %s in sector %d of catchment %d, irrigation month %d, is %s, outside 0 to %s (the "
-         "largest number of a MILP, option -U): the run set it to 0. This warning is given once per run for the %s; "
-         "the log's entries \"exceeded range\" list every value set to 0\n",
-         waterName(what), agent.c_str(), holder.sector, holder.catchment, month, shortestText(value).c_str(),
-         shortestText(bound).c_str(), waterName(what));
+    warn(
+        "Warning: the %s of %s in sector %d of catchment %d, irrigation month %d, is %s, outside 0 to %s (the "
+        "largest number of a MILP, option -U): the run set it to 0. This warning is given once per run for the %s; "
+        "the log's entries \"exceeded range\" list every value set to 0\n",
+        waterName(what), agent.c_str(), holder.sector, holder.catchment, month, shortestText(value).c_str(),
+        shortestText(bound).c_str(), waterName(what));
 }
 }  // namespace
 
