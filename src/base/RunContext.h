@@ -32,6 +32,7 @@ struct PlotCellSwitches;
 struct ParcelGroupSwitches;
 struct ParcelGroupOfferIds;
 struct GlobalPointers;
+struct WaterRangeWarnings;
 class TopObject;
 class ausgabe;
 class region;
@@ -77,6 +78,7 @@ public:
     RunPart<PlotCellSwitches> plotCells;        // landscape/tevraPlotCell.cpp
     RunPart<ParcelGroupSwitches> parcelGroups;  // landscape/parcelGroup.cpp
     RunPart<ParcelGroupOfferIds> landAuction;   // markets/LandAuctionRecords.cpp
+    RunPart<WaterRangeWarnings> waterRange;     // agents/shared/WaterExpectations.cpp
     RunPart<GlobalPointers> worldTable;         // region/GlobalPointers.cpp
 
     // Registrations (not owned): the top object, output writer, region and

@@ -398,6 +398,11 @@ void ClimateSeries::readBlock(std::FILE* file, MatrixDouble& target, int rows, i
         for (int m = 0; m < numberOfMonths; ++m) {
             double v = 0.0;
             checkScanResultAndDump(scanDouble(file, v), "valDouble", catchment);
+            if (waterBeyondBound(v, settings.getLpUpperBound()))
+                refuseWaterBeyondBound(currentFile, lineOfReadPosition(file),
+                                       formatText("valDouble (%s of sector %d, year %d, irrigation month %d)",
+                                                  kind == 0 ? "actual value" : "average", sector, year, m),
+                                       v, settings.getLpUpperBound());
             target.setValue(r, m, v);
         }
         if (settings.getTestFlag(TestFlag::TraceInputReading)) {

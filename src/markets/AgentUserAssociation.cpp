@@ -185,6 +185,12 @@ void AgentUserAssociation::readWaterRightsRegistry(std::FILE* file, int& catchme
         checkScan(scanInt(file, fst), "agFstID_", false);
         checkScan(scanInt(file, inflow), "inflowID_", false);
         checkScan(scanDouble(file, share), "share_", false);
+        if (waterBeyondBound(share, runSettings.getLpUpperBound()))
+            refuseWaterBeyondBound(inputFileName(file), lineOfReadPosition(file),
+                                   formatText("share_ (water-right share of farm %d in inflow %d, sector %d of "
+                                              "catchment %d)",
+                                              fst, inflow, sectorIndex, catchmentIndex),
+                                   share, runSettings.getLpUpperBound());
         if (share < 0.0 || share > 1.0)
             warnOutsideMeaning(inputFileName(file),
                                formatText("water-right share of farm %d in inflow %d, sector %d of catchment %d", fst,
@@ -347,6 +353,11 @@ void AgentUserAssociation::readLotteryDataFromStream(std::FILE* file) {
         for (int k = 0; k < n; ++k) {
             double v = 0.0;
             checkScan(scanDouble(file, v), "temp", true);
+            if (waterBeyondBound(v, runSettings.getLpUpperBound()))
+                refuseWaterBeyondBound(inputFileName(file), lineOfReadPosition(file),
+                                       formatText("temp (lottery value %d of inflow %d, sector %d of catchment %d)", k,
+                                                  id, sectorIndex, catchmentIndex),
+                                       v, runSettings.getLpUpperBound());
             WaterRightsLottery.setValue(i, k, v);
         }
     }

@@ -263,11 +263,41 @@ std::vector<int> readSectorsToDeactivate(const SettingsHandler& runSettings) {
     return ids;
 }
 
-// The canal efficiency and the water-right shares of a sector line are
-// shares of the water: a value outside 0 to 1 is said once and used as read.
+// The water values of a sector line, in the order of the line: beyond the
+// bound of water quantities each is refused, naming its line of the file.
+void refuseWaterValuesBeyondBound(const std::string& fileName, const classSectorReadInfoLine& line, int valuesPerInflow,
+                                  double bound) {
+    long long index = line.firstWaterValue;
+    const auto check = [&](const char* field, double value) {
+        if (waterBeyondBound(value, bound))
+            refuseWaterBeyondBound(fileName, lineOfValue(fileName, index),
+                                   std::string(field) + " of sector " + line.sectorName, value, bound);
+        ++index;
+    };
+    check("Reuse Coefficient", line.ReUseCoefficient);
+    check("Canal Efficiency", line.canalEfficiency);
+    check("WaterSystemEfficiency", line.WaterSystemEfficiency);
+    check("Merge B", line.mergeB);
+    check("Merge G", line.mergeG);
+    if (valuesPerInflow == 2)
+        for (int i = 0; i < line.canalCapacities.cols(); ++i)
+            check(formatText("canal capacity of inflow %d of its line", i + 1).c_str(),
+                  line.canalCapacities.getValue(0, i));
+    for (int i = 0; i < line.inflowShares.cols(); ++i)
+        check(formatText("water-right share of inflow %d of its line", i + 1).c_str(),
+              line.inflowShares.getValue(0, i));
+}
+
+// The canal efficiency, the water-system efficiency and the water-right
+// shares of a sector line are shares of the water: a value outside 0 to 1 is
+// said once and used as read (a negative water-system efficiency is refused
+// when the sector is made).
 void warnOfMeaninglessWaterValues(const std::string& fileName, const classSectorReadInfoLine& line) {
     if (line.canalEfficiency < 0.0 || line.canalEfficiency > 1.0)
         warnOutsideMeaning(fileName, "canal efficiency of sector " + line.sectorName, line.canalEfficiency, "0 to 1");
+    if (line.WaterSystemEfficiency > 1.0)
+        warnOutsideMeaning(fileName, "water-system efficiency of sector " + line.sectorName, line.WaterSystemEfficiency,
+                           "0 to 1");
     for (int i = 0; i < line.inflowShares.cols(); ++i) {
         const double share = line.inflowShares.getValue(0, i);
         if (share < 0.0 || share > 1.0)
@@ -344,7 +374,10 @@ int region::readRegionDatFileAndInitSectors(const std::string& fileName) {
                  line.CatchmentID, counterSector, line.sectorName.c_str(), runSettings.getNumSubcatch() - 1);
         }
         allCatchmentIDs[static_cast<std::size_t>(counterSector)] = line.CatchmentID;
-        if (irrigation) warnOfMeaninglessWaterValues(fileName, line);
+        if (irrigation) {
+            refuseWaterValuesBeyondBound(fileName, line, valuesPerInflow, runSettings.getLpUpperBound());
+            warnOfMeaninglessWaterValues(fileName, line);
+        }
         if (irrigation) {
             line.positionInRegionFile = counterSector;
             line.routingOrder = counterSector;

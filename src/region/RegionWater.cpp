@@ -42,6 +42,16 @@ void region::initializeCatchmentNirtAndInflows() {
     inflows.readWithSize(name);
     // The first column holds the river IDs the sectors keep as ints.
     for (int r = 0; r < inflows.rows(); ++r) intFromFileValue(inflows.getValue(r, 0), name, r, 0);
+    // The monthly flows, each the file's value 2 + r x columns + c (after
+    // the two sizes).
+    const double bound = runSettings.getLpUpperBound();
+    for (int r = 0; r < inflows.rows(); ++r)
+        for (int c = 1; c < inflows.cols(); ++c)
+            if (waterBeyondBound(inflows.getValue(r, c), bound))
+                refuseWaterBeyondBound(name, lineOfValue(name, 2LL + static_cast<long long>(r) * inflows.cols() + c),
+                                       formatText("monthly flow %d of 12 of inflow %d (row %d, column %d)", c,
+                                                  static_cast<int>(inflows.getValue(r, 0)), r, c),
+                                       inflows.getValue(r, c), bound);
     if (t34) {
         std::printf("%s\n  ---> Start reading NIRT inputs\n\n       filename: %s\n   Read inflows: \n", kShortDashes,
                     name.c_str());

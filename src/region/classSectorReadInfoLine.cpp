@@ -33,6 +33,7 @@ bool classSectorReadInfoLine::readLine(std::FILE* file, bool irrigation, int num
     if (echo) std::printf("  ... GISID: %d\n", GISID);
     sectorSeed = scanCheckedInt(file, "Sector Seed");
     if (echo) std::printf("  ... sectorSeed: %d\n", sectorSeed);
+    firstWaterValue = irrigation ? getNumVarsRead() : -1;
     if (!irrigation) {
         ReUseCoefficient = WaterSystemEfficiency = canalEfficiency = mergeB = mergeG = -1.0;
         return true;

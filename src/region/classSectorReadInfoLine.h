@@ -36,6 +36,9 @@ public:
     int GISID = 0;
     int sectorSeed = 0;
     bool withIrrigation = false;
+    // The index in the file (from 0, as the scan check counts values) of the
+    // line's first water value, the re-use coefficient; -1 without irrigation.
+    int firstWaterValue = -1;
     double ReUseCoefficient = -1.0;
     double WaterSystemEfficiency = -1.0;
     double canalEfficiency = -1.0;

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -19,6 +20,7 @@
 #include <sstream>
 
 #include "base/ErrorChannel.h"
+#include "base/NumberText.h"
 #include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 
@@ -431,6 +433,61 @@ void refuseBeyondArithmetic(const std::string& file, const char* field, long lon
                                   : "refused outside " + std::to_string(low) + " to " + std::to_string(high);
     fail("Error in %s: %s is %lld, beyond what the program's arithmetic with it holds; %s\n", file.c_str(), field,
          value, range.c_str());
+}
+
+void refuseWaterBeyondBound(const std::string& file, long long line, const std::string& field, double value,
+                            double bound) {
+    const std::string where = line > 0 ? file + ", line " + std::to_string(line) : file;
+    fail(
+        "Error in %s: %s is %s, beyond what the water model's arithmetic holds; refused outside %s to %s (the "
+        "largest number of a MILP, option -U)\n",
+        where.c_str(), field.c_str(), shortestText(value).c_str(), shortestText(-bound).c_str(),
+        shortestText(bound).c_str());
+}
+
+namespace {
+long long countLineEnds(std::FILE* file, long end) {
+    long long lines = 0;
+    char block[65536];
+    for (long left = end; left > 0;) {
+        const std::size_t want = static_cast<std::size_t>(std::min<long>(left, static_cast<long>(sizeof block)));
+        const std::size_t got = std::fread(block, 1, want, file);
+        if (got == 0) break;
+        for (std::size_t i = 0; i < got; ++i) lines += block[i] == '\n' ? 1 : 0;
+        left -= static_cast<long>(got);
+    }
+    return lines;
+}
+}  // namespace
+
+long long lineOfReadPosition(std::FILE* file) {
+    const long position = std::ftell(file);
+    if (position < 0 || std::fseek(file, 0, SEEK_SET) != 0) return 0;
+    const long long lines = countLineEnds(file, position);
+    std::fseek(file, position, SEEK_SET);
+    return lines + 1;
+}
+
+long long lineOfValue(const std::string& fileName, long long index) {
+    // Only a regular file is opened again (a named pipe would wait for a
+    // writer).
+    std::error_code ec;
+    if (index < 0 || !std::filesystem::is_regular_file(fileName, ec)) return 0;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "r"), &std::fclose);
+    if (!file) return 0;
+    long long line = 1;
+    long long word = -1;
+    bool inWord = false;
+    for (int ch; (ch = std::fgetc(file.get())) != EOF;) {
+        if (std::isspace(ch)) {
+            inWord = false;
+            if (ch == '\n') ++line;
+            continue;
+        }
+        if (!inWord && ++word == index) return line;
+        inWord = true;
+    }
+    return 0;
 }
 
 std::string intToString(int value) {

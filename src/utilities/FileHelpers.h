@@ -61,6 +61,27 @@ bool fileCanHold(std::FILE* file, long long values);
 // low of INT_MIN only its top).
 void refuseBeyondArithmetic(const std::string& file, const char* field, long long value, long long low, long long high);
 
+// Water quantities read (flows, the shares and efficiencies that scale them)
+// lie within -bound to bound, bound the largest absolute number of a MILP
+// (option -U), the values the water model's arithmetic holds: beyond it the
+// monthly sums and products of a run would overflow. The test is one
+// comparison; the message is made only for a value refused.
+inline bool waterBeyondBound(double value, double bound) { return !(value >= -bound && value <= bound); }
+// Stops the run for such a value, naming the file, the line (from 1; 0: not
+// known), the field (what the value is, with its record), the value as read
+// and the range.
+[[noreturn]] void refuseWaterBeyondBound(const std::string& file, long long line, const std::string& field,
+                                         double value, double bound);
+// The line (from 1) of the file on which the value just read ends: the
+// count of line ends before the read position, plus 1; 0 when the position
+// is not known (a pipe). Reads the file from its start and keeps the read
+// position: for messages only.
+long long lineOfReadPosition(std::FILE* file);
+// The line (from 1) on which the file's value of the given index (from 0,
+// counting every white-space separated word) stands; 0 when the file cannot
+// be read or ends before it. For messages after a whole matrix was read.
+long long lineOfValue(const std::string& fileName, long long index);
+
 // Reads one line without its line end (and, when asked, without a carriage
 // return before it). False when the input had already ended. A line longer
 // than kMaxLineLength characters stops the run naming the file and the bound.

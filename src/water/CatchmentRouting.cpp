@@ -29,6 +29,14 @@ void scuenca::readRoutingMatrix(MatrixDouble& matrix, int content, const char* r
         return;
     }
     matrix.readWithSize(name);
+    const double bound = runSettings.getLpUpperBound();
+    for (int j = 0; j < matrix.rows(); ++j)
+        for (int k = 0; k < matrix.cols(); ++k)
+            if (waterBeyondBound(matrix.getValue(j, k), bound))
+                refuseWaterBeyondBound(
+                    name, lineOfValue(name, 2LL + static_cast<long long>(j) * matrix.cols() + k),
+                    formatText("share of sending sector %d reaching sector %d (row %d, column %d)", k, j, j, k),
+                    matrix.getValue(j, k), bound);
     // Cell (j, k) is the share of sending sector k's return flow that reaches
     // sector j: a column can hand on at most the whole flow (a row adds
     // shares of different senders and may exceed 1). A column above is said

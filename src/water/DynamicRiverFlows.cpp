@@ -32,6 +32,13 @@ void DynamicRiverFlows::loadRiverFlows(const std::string& fileName) {
         const int riverId = scanCheckedInt(file.get(), "riverID");
         const int year = scanCheckedInt(file.get(), "yearID");
         flows.readValues(file.get(), "yearly river flows");
+        const double bound = runSettings.getLpUpperBound();
+        for (int m = 0; m < 12; ++m)
+            if (waterBeyondBound(flows.getValue(0, m), bound))
+                refuseWaterBeyondBound(
+                    fileName, lineOfValue(fileName, getNumVarsRead() - 12 + m),
+                    formatText("yearly river flows (inflow %d, year %d, flow %d of 12)", riverId, year, m + 1),
+                    flows.getValue(0, m), bound);
         if (trace) {
             std::cout << "Reading river/year [ " << riverId << " / " << year << "] ... " << std::endl;
             flows.printAll();

@@ -90,6 +90,12 @@ int IrrigationMethod::readAllIrrigationMethods(const std::string& fileName, int 
                                                          {"surface runoff", m.surfaceRunoff},
                                                          {"lateral flows", m.lateralFlows},
                                                          {"deep percolation", m.deepPercolation}};
+        const double bound = runSettings->getLpUpperBound();
+        for (int k = 0; k < 5; ++k)
+            if (waterBeyondBound(shares[k].second, bound))
+                refuseWaterBeyondBound(fileName, lineOfValue(fileName, getNumVarsRead() - 5 + k),
+                                       std::string("share of ") + shares[k].first + " of irrigation method " + m.name,
+                                       shares[k].second, bound);
         for (const auto& [part, value] : shares)
             if (value < 0.0)
                 warnOutsideMeaning(fileName, std::string("share of ") + part + " of irrigation method " + m.name, value,

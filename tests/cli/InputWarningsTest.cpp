@@ -176,6 +176,8 @@ const char* const kSegment = "input/dat/valleySegment0_0.dat";
 const char* const kCluster = "input/dat/valleyClu0_0.dat";
 const char* const kPopulation = "input/dat/valleyPop0.dat";
 const char* const kMarket = "input/dat/valleyMarket0.dat";
+const char* const kRegion = "input/dat/valleyRegion.dat";
+const char* const kMethods = "input/dat/valleyNirtIrrigationMethods0.dat";
 
 const ChangedValue kChangedValues[] = {
     // A calendar without a period: the run ends after the set-up (the
@@ -489,6 +491,22 @@ const ChangedValue kChangedValues[] = {
       "valleyTimeHandler.dat simulates: the run takes a flow of 0 in every month of 2021 "
       "for that inflow"},
      "85ec2ba6bcef4c91/59"},
+    // A water-system efficiency above 1 multiplies the households' net
+    // inflows beyond the largest number of a MILP: each is set to 0, which
+    // the run says once for the net inflow, beside its log entries.
+    {"spin_up",
+     {kRegion, 4, "0.9 0.8", "0.9 800"},
+     "WaterSystemEfficiency",
+     {"Warning: water-system efficiency of sector upperValley in ",
+      "valleyRegion.dat is 800, outside its meaningful range 0 to 1; the run uses it as read"},
+     "dd33856b9a86f85f/66"},
+    {"spin_up",
+     {kRegion, 4, "0.9 0.8", "0.9 800"},
+     "",
+     {"Warning: the net inflow of household 1 (farmstead 3) in sector 0 of catchment 0, irrigation month 0, is "
+      "2400000, outside 0 to 99999 (the largest number of a MILP, option -U): the run set it to 0. This warning is "
+      "given once per run for the net inflow; the log's entries \"exceeded range\" list every value set to 0\n"},
+     "dd33856b9a86f85f/66"},
 };
 
 INSTANTIATE_TEST_SUITE_P(ChangedValues, InputWarningsTest, ::testing::ValuesIn(kChangedValues),
@@ -712,6 +730,62 @@ const RefusedValue kRefusedValues[] = {
      "numberAgentsInCluster",
      "numberAgentsInCluster is 2147483647, beyond what the program's arithmetic with it holds; refused above "
      "2147483646"},
+    // Water values beyond what the water model's arithmetic holds.
+    {"irrigated",
+     {{"input/dat/valleyRiverFlows_FullTimeSeries0.dat", 2, "0.0092", "99999.00000000001"}},
+     "yearly river flows",
+     "valleyRiverFlows_FullTimeSeries0.dat, line 2: yearly river flows (inflow 7, year 2020, flow 7 of 12) is "
+     "99999.00000000001, beyond what the water model's arithmetic holds; refused outside -99999 to 99999"},
+    {"irrigated",
+     {{kRegion, 4, "1.1 0.9", "1e6 0.9"}},
+     "Reuse Coefficient",
+     "valleyRegion.dat, line 4: Reuse Coefficient of sector upperValley is 1e+06, beyond"},
+    {"irrigated",
+     {{kRegion, 5, "1.02 0.8", "1.02 -1e6"}},
+     "Canal Efficiency",
+     "valleyRegion.dat, line 5: Canal Efficiency of sector lowerValley is -1e+06, beyond"},
+    {"irrigated",
+     {{kRegion, 4, "0.5 0.4", "1e6 0.4"}},
+     "Merge B",
+     "valleyRegion.dat, line 4: Merge B of sector upperValley is 1e+06, beyond"},
+    {"irrigated",
+     {{kRegion, 4, "0.5 0.4", "0.5 -1e6"}},
+     "Merge G",
+     "valleyRegion.dat, line 4: Merge G of sector upperValley is -1e+06, beyond"},
+    {"irrigated",
+     {{kRegion, 5, "0.4  0.4", "0.4  -1e6"}},
+     "Value",
+     "valleyRegion.dat, line 5: water-right share of inflow 1 of its line of sector lowerValley is -1e+06, beyond"},
+    {"irrigated",
+     {{"input/dat/valleyActualPrecipitation0.dat", 4, "42", "1e6"}},
+     "valDouble",
+     "valleyActualPrecipitation0.dat, line 4: valDouble (actual value of sector 0, year 2022, irrigation month 3) "
+     "is 1e+06, beyond"},
+    {"irrigated",
+     {{"input/dat/valleyActualWaterRights0.dat", 4, "7 0.4", "7 1e6"}},
+     "share_",
+     "valleyActualWaterRights0.dat, line 4: share_ (water-right share of farm 4 in inflow 7, sector 1 of catchment "
+     "0) is 1e+06, beyond"},
+    {"irrigated",
+     {{kMethods, 2, "Furrow 0.05", "Furrow 1e6"}},
+     "Method Surface Runoffs Night",
+     "valleyNirtIrrigationMethods0.dat, line 2: share of night losses of irrigation method Furrow is 1e+06, beyond"},
+    {"irrigated",
+     {{kMethods, 2, "0.05 0.6", "0.05 1e6"}},
+     "Method Plant Water Availability",
+     "line 2: share of plant availability of irrigation method Furrow is 1e+06, beyond"},
+    {"irrigated",
+     {{kMethods, 2, "0.6 0.2", "0.6 1e6"}},
+     "Method Surface Runoff",
+     "line 2: share of surface runoff of irrigation method Furrow is 1e+06, beyond"},
+    {"irrigated",
+     {{kMethods, 2, "0.2 0.1", "0.2 1e6"}},
+     "Method Lateral Flows",
+     "line 2: share of lateral flows of irrigation method Furrow is 1e+06, beyond"},
+    {"irrigated",
+     {{kMethods, 2, "0.1 0.05", "0.1 1e6"}},
+     "Method Deep Percolation",
+     "line 2: share of deep percolation of irrigation method Furrow is 1e+06, beyond"},
 };
 
 class RefusedValueTest : public ::testing::TestWithParam<RefusedValue> {};

@@ -3,6 +3,7 @@
 // replaced records, copies and the messages for years outside the series.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -194,5 +195,42 @@ TEST_F(RiverFlowSeriesTest, AYearThatTheRunLooksUpWithoutARecordIsWarnedOf) {
         EXPECT_EQ(count, c.warned.size()) << err;
         for (const int year : c.warned)
             EXPECT_NE(err.find("no record for inflow 7 in " + std::to_string(year)), std::string::npos) << err;
+    }
+}
+
+// A flow is a water quantity: within -U to U (U the largest number of a
+// MILP, option -U) it is taken as read, a negative one included (the
+// catchment counts it as 0); beyond it the series is refused, naming the
+// file, the line of the value, the record and the flow's place in it.
+TEST_F(RiverFlowSeriesTest, FlowsBeyondTheBoundOfWaterQuantitiesAreRefusedNamingTheirLine) {
+    s().setLpUpperBound(1000.0);
+    const struct {
+        const char* flow;
+        double taken;  // NAN: refused
+        const char* shown;
+    } cases[] = {
+        {"1000", 1000.0, ""},
+        {"-1000", -1000.0, ""},
+        {"-0.5", -0.5, ""},
+        {"1000.0000000001", NAN, "1000.0000000001"},
+        {"-1000.0000000001", NAN, "-1000.0000000001"},
+        {"1.7976931348623157e308", NAN, "1.7976931348623157e+308"},
+    };
+    for (const auto& c : cases) {
+        // The flow is the fourth of 2001's record, a record spread over two
+        // lines: it stands on the file's fourth line.
+        const std::string text =
+            "2000 2 1 1\n" + record(7, 2000, 10) + "7 2001 1 2 3\n" + c.flow + " 5 6 7 8 9 10 11 12\n";
+        if (!std::isnan(c.taken)) {
+            load(text);
+            EXPECT_EQ(series.getFlowForRiverAndYearAndMonth(7, 2001, 3, true), c.taken) << c.flow;
+            continue;
+        }
+        const std::string message = fatalMessageOf([&] { load(text); });
+        EXPECT_EQ(message, "Error in " + (dir / "series.dat").string() +
+                               ", line 4: yearly river flows (inflow 7, year 2001, flow 4 of 12) is " + c.shown +
+                               ", beyond what the water model's arithmetic holds; refused outside -1000 to 1000 (the "
+                               "largest number of a MILP, option -U)\n")
+            << c.flow;
     }
 }

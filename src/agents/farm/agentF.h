@@ -173,6 +173,10 @@ public:
     int getClusterID() const { return ClusterID; }
     int getPopulationID() const { return PopulationID; }
     int getFstID() const { return FarmsteadID; }
+    // The household as the warning of a water value set to 0 names it.
+    WaterHolder waterHolder() const {
+        return {"household", getAgentID(), FarmsteadID, getCatchmentID(), getSectorID()};
+    }
     int getColorInMaps() const override { return ColorInMaps; }
     void setColorInMaps(int c) { ColorInMaps = c; }
     void setLogitRandom(double x) { logitRandom = x; }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "agents/shared/CropPlan.h"
+#include "agents/shared/WaterExpectations.h"
 #include "kernel/RentalDealParty.h"
 #include "kernel/agent.h"
 #include "landscape/PlotHolder.h"
@@ -325,7 +326,9 @@ private:
     void learnYieldTables(int lambdaIndex, const char* model);
     // Sets value to 0 when it is negative or above the LP bound, with the
     // message built from format (AgentID, month, value, bound).
-    void clampToLpRange(double& value, int month, const char* format) const;
+    void clampToLpRange(double& value, MonthlyWater what, int month, const char* format) const;
+    // The agent as the warning of a water value set to 0 names it.
+    WaterHolder waterHolder() const;
     mpPrbl& milpTemplate() const;
     static double& yieldOf(std::vector<std::vector<double>>& table, int crop, int nru, int stover);
     static double yieldOf(const std::vector<std::vector<double>>& table, int crop, int nru, int stover);

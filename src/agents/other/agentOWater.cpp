@@ -12,8 +12,12 @@
 #include "base/SettingsHandler.h"
 #include "crops/CropWater.h"
 
-void agentO::clampToLpRange(double& value, int month, const char* format) const {
-    clampMonthlyWaterToLpRange(runSettings, value, getAgentID(), month, format);
+WaterHolder agentO::waterHolder() const {
+    return {"other-farms agent", getAgentID(), getAgentID(), getCatchmentID(), getSectorID()};
+}
+
+void agentO::clampToLpRange(double& value, MonthlyWater what, int month, const char* format) const {
+    clampMonthlyWaterToLpRange(runSettings, value, waterHolder(), what, month, format);
 }
 
 double agentO::receiveNetInflows(int month, int addToSector) {
@@ -38,7 +42,7 @@ double agentO::receiveNetInflows(int month, int addToSector) {
     }
     if (addToSector != 0) links().addMonthlyDeliveredRights(month, net);
     net *= links().getWaterSystemEfficiency();
-    clampToLpRange(net, month,
+    clampToLpRange(net, MonthlyWater::NetInflow, month,
                    "Debug agent[%d] in <receiveNetInflows>\nN_i[%d] of %f exceeded range[%f]\nSet value to zero\n");
     if (runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen) && getAgentID() <= 2)
         std::printf("\t\t ... updating N_i for Agent[%d] in catchment [%d] with N[month %d]: %4.2f\n", getAgentID(),
@@ -64,7 +68,7 @@ void agentO::makeWaterSupplyExpectationInMonth(int m) {
         erw_Ext_i.at(i) = Ext_i.at(i);
     }
     WPa_i.at(i) = 0.0;
-    boundWaterSupplyExpectation(runSettings, getAgentID(), m, erw_N_i[i], N_i[i], erw_Ext_i[i], Ext_i[i]);
+    boundWaterSupplyExpectation(runSettings, waterHolder(), m, erw_N_i[i], N_i[i], erw_Ext_i[i], Ext_i[i]);
 }
 
 void agentO::makeWaterDemandExpectation() {
@@ -175,7 +179,7 @@ double agentO::computeIrrigWaterSupplyAndPlantWaterDemandSatisfied(int month, do
     const auto m = static_cast<std::size_t>(month);
     const double area = getNumberOfPlotsAdjusted() * runSettings.getPlotSize();
     D_sat.at(m) = links().computeAgentsIrrigationWaterSupplyPerMonth(month, D_i, N_i, Ext_i, S_i, area, x, WPa_i, L_i);
-    clampToLpRange(Ext_i[m], month,
+    clampToLpRange(Ext_i[m], MonthlyWater::ReturnFlowSupply, month,
                    "Debug agent[%d] in <computeIrrigWaterSupplyAndPlantWaterDemandSatisfied>\nExt_i[%d] of %f "
                    "exceeded range[%f]\nSet value to zero\n");
     return D_sat[m];

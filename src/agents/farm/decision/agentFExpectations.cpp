@@ -104,7 +104,7 @@ void agentF::makeWaterSupplyExpectationInMonth(int m) {
         const double lambda = lambdaFor(runSettings, form, kWaterSupply);
         waterAccount.expectSupplyAgain(i, form, lambda);
     }
-    waterAccount.boundSupplyExpectation(m, i);
+    waterAccount.boundSupplyExpectation(m, i, waterHolder());
 }
 
 void agentF::makeWaterDemandExpectation() {

@@ -175,8 +175,8 @@ void FarmWaterAccount::expectSupplyAgain(std::size_t i, int form, double lambda)
     WPa_i.at(i) = 0.0;
 }
 
-void FarmWaterAccount::boundSupplyExpectation(int m, std::size_t i) {
-    boundWaterSupplyExpectation(*runSettings, fstID, m, erw_N_i[i], N_i.at(i), erw_Ext_i[i], Ext_i.at(i));
+void FarmWaterAccount::boundSupplyExpectation(int m, std::size_t i, const WaterHolder& holder) {
+    boundWaterSupplyExpectation(*runSettings, holder, m, erw_N_i[i], N_i.at(i), erw_Ext_i[i], Ext_i.at(i));
 }
 
 // ---- Crop-water rows of the plan and their harvest ----------------------------------------------
@@ -244,18 +244,13 @@ double FarmWaterAccount::demandInMonth(int m) {
     return D_i[k];
 }
 
-double FarmWaterAccount::supplyInMonth(int m, double area, double extra) {
+double FarmWaterAccount::supplyInMonth(int m, double area, double extra, const WaterHolder& holder) {
     const std::size_t k = checkedMonth(m, D_sat);
     SectorLinks& sector = sectorLinks();
     D_sat[k] = sector.computeAgentsIrrigationWaterSupplyPerMonth(m, D_i, N_i, Ext_i, S_i, area, extra, WPa_i, L_i);
-    const double bound = runSettings->getLpUpperBound();
-    if (Ext_i[k] < 0.0 || Ext_i[k] > bound) {
-        warn(
-            "Debug agent[%d] in <computeIrrigWaterSupplyAndPlantWaterDemandSatisfied>\nExt_i[%d] of %f "
-            "exceeded range[%f]\nSet value to zero\n",
-            fstID, m, Ext_i[k], bound);
-        Ext_i[k] = 0.0;
-    }
+    clampMonthlyWaterToLpRange(*runSettings, Ext_i[k], holder, MonthlyWater::ReturnFlowSupply, m,
+                               "Debug agent[%d] in <computeIrrigWaterSupplyAndPlantWaterDemandSatisfied>\nExt_i[%d] "
+                               "of %f exceeded range[%f]\nSet value to zero\n");
     return D_sat[k];
 }
 

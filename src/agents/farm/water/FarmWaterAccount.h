@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "agents/shared/WaterExpectations.h"
 #include "utilities/MatrixDouble.h"
 
 class CropWater;
@@ -86,7 +87,7 @@ public:
     // the run.
     void expectSupplyAgain(std::size_t i, int form, double lambda);
     // The expected and actual supply of month m kept within the LP range.
-    void boundSupplyExpectation(int m, std::size_t i);
+    void boundSupplyExpectation(int m, std::size_t i, const WaterHolder& holder);
 
     // ---- Crop-water rows of the plan and their harvest ----
     // Row r: the eight leading columns and the permanent-crop factor.
@@ -109,7 +110,7 @@ public:
     // D_sat[m] from the sector's supply to an area of `area` hectares with
     // `extra` redistributed water; a return-flow supply outside 0..the LP
     // upper bound is logged and set to 0.
-    double supplyInMonth(int m, double area, double extra);
+    double supplyInMonth(int m, double area, double extra, const WaterHolder& holder);
     // The water applied in month m over the priority groups (0 without
     // rows or sector demands).
     double cropWaterTotalInMonth(int m);

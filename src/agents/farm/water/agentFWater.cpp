@@ -119,12 +119,9 @@ double agentF::receiveNetInflows(int m, int addToSector) {
     }
     if (addToSector != 0) sector.addMonthlyDeliveredRights(m, net);
     net *= sector.getWaterSystemEfficiency();
-    const double bound = runSettings.getLpUpperBound();
-    if (net < 0.0 || net > bound) {
-        warn("Debug agent[%d] in <receiveNetInflows>\nN_i[%d] of %f exceeded range[%f]\nSet value to zero\n",
-             FarmsteadID, m, net, bound);
-        net = 0.0;
-    }
+    clampMonthlyWaterToLpRange(runSettings, net, waterHolder(), MonthlyWater::NetInflow, m,
+                               "Debug agent[%d] in <receiveNetInflows>\nN_i[%d] of %f exceeded range[%f]\nSet value "
+                               "to zero\n");
     if (runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen) && getAgentID() <= 2)
         std::printf("\t\t ... updating N_i for Agent[%d] in catchment [%d] with N[month %d]: %4.2f\n", getAgentID(),
                     getCatchmentID(), m, net);
@@ -133,7 +130,7 @@ double agentF::receiveNetInflows(int m, int addToSector) {
 }
 
 double agentF::computeIrrigWaterSupplyAndPlantWaterDemandSatisfied(int m, double extra) {
-    return waterAccount.supplyInMonth(m, getNumberOfPlotsAdjusted() * runSettings.getPlotSize(), extra);
+    return waterAccount.supplyInMonth(m, getNumberOfPlotsAdjusted() * runSettings.getPlotSize(), extra, waterHolder());
 }
 
 double agentF::computeCropWaterTotal(int m) { return waterAccount.cropWaterTotalInMonth(m); }
