@@ -142,15 +142,18 @@ struct SyntheticRegion {
         for (int sector = 0; sector < kMaxSectors; ++sector)
             table.userAssociations[0].push_back(std::make_unique<AgentUserAssociation>(
                 -1, 0, sector, settings(), globalTimeHandler, table, table.random));
-        // A network without investment objects with the valley's segment, and
-        // the valley's population (careers with their labour capacities over
-        // two labour spans); both linked to the table as the region links them.
+        // A network without investment objects with the valley's segment
+        // (its rates and threshold, and no innovation row, as the network has
+        // no innovation), and the valley's population (careers with their
+        // labour capacities over two labour spans); both linked to the table
+        // as the region links them.
         writeText(dat / "benchNetwork.dat", "0\n");
+        writeText(dat / "benchSegment0_0.dat", "0.1\n8.0\n0.08 0.12 0.03 0.3\n0 0 0\n0\n0 0\n");
         const fs::path valley = fs::path(TEVRA_EXAMPLES_DIR) / "valley" / "input" / "dat";
         table.networkLists.push_back(std::make_unique<s_liste>(
             settings(), globalTimeHandler, 0, networkSetupFromTable(table, settings(), globalTimeHandler)));
         table.networkLists[0]->readInputFromFile((dat / "benchNetwork.dat").string());
-        table.networkLists[0]->addSegment((valley / "valleySegment0_0.dat").string());
+        table.networkLists[0]->addSegment((dat / "benchSegment0_0.dat").string());
         table.networkLists[0]->initInnovations();
         table.networkLists[0]->initExitStatistics();
         table.populationLists.push_back(std::make_unique<c_liste>(settings(), globalTimeHandler, currentRandomStream(),

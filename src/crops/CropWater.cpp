@@ -219,6 +219,37 @@ int CropWater::areCropActivitiesConsecutiveInLp() const {
 
 std::string CropWater::testFile(const std::string& name) const { return settings.getOUTDIR() + "/out/test/" + name; }
 
+// Each activity record holds 11 values and one Kc value per irrigation month
+// of the calendar, so a calendar and a file that disagree on the months
+// would shift every record after the first into the wrong fields. The values
+// after the header are counted before any record is read (and before the
+// records are allocated). The LP columns of the zero-labor activities end
+// the file; a run that does not allocate crops spatially does not read them,
+// and the file may hold them or not.
+void CropWater::checkValueCount(std::FILE* f, const std::string& fileName, int months) const {
+    const long long held = countValuesLeft(f);
+    if (held < 0) return;  // not to be counted: the records' own checks apply
+    const int zeroLabor = std::max(settings.getTypen(), 0);
+    const bool zeroLaborRead = settings.getSpatiallyAllocateOn();
+    const long long records = static_cast<long long>(numberOfActivities) * (11LL + months);
+    if (held == records + zeroLabor || (!zeroLaborRead && held == records)) return;
+    std::string takes;
+    if (zeroLaborRead)
+        takes = formatText("and the LP columns of zero-labor activities of %d soil types take %lld", zeroLabor,
+                           records + zeroLabor);
+    else
+        takes = formatText(
+            "take %lld (%lld with the LP columns of zero-labor activities of %d soil types, which "
+            "this run does not read)",
+            records, records + zeroLabor, zeroLabor);
+    fail(
+        "Error when reading CropWat file %s\nIt holds %lld values after its header, where %d activities of 11 values "
+        "and %d Kc values each %s\nEach activity holds one Kc value per irrigation month: the calendar %s has %d "
+        "irrigation months\n",
+        fileName.c_str(), held, numberOfActivities, months, takes.c_str(),
+        settings.getFullTevraFilename(4, 1128, -1, -1, -1, -1, -1, -1).c_str(), months);
+}
+
 void CropWater::readInputFromFile(const std::string& fileName) {
     const bool t34 = settings.getTestFlag(TestFlag::TraceInputReading);
     if (t34)
@@ -246,8 +277,7 @@ void CropWater::readInputFromFile(const std::string& fileName) {
     }
     const int months = calendar.getTotalIrrigationMonths();
     if (numberOfActivities < 0 || numberOfPriorityGroups < 0 || numberOfStressMonths < 0 ||
-        numberOfStressMonths > months ||
-        !fileCanHold(f, static_cast<long long>(numberOfActivities) * (11LL + months))) {
+        numberOfStressMonths > months) {
         fail(
             "Error when reading CropWat file %s\nInconsistent counts: %d activities, %d priority groups, %d stress "
             "months (at most %d irrigation months)\n",
@@ -274,6 +304,7 @@ void CropWater::readInputFromFile(const std::string& fileName) {
         effRainCoeffRainSquared = scanCheckedDouble(f, "Effective Rain Coeff Rain Squared");
         effRainCoeffCross = scanCheckedDouble(f, "Effective Rain Coeff Cross");
     }
+    checkValueCount(f, fileName, months);
     waterActivities.assign(static_cast<std::size_t>(numberOfActivities), InfoHydro(months));
     if (t34) std::printf("Start reading crop-water information\n");
     for (int i = 0; i < numberOfActivities; ++i) {

@@ -122,6 +122,9 @@ private:
     const InfoHydro& activityAt(int activity) const;
     // Name of a test file in the output's test folder.
     std::string testFile(const std::string& name) const;
+    // Stops the run when the values after the header are not what the
+    // activity records and the zero-labor columns take.
+    void checkValueCount(std::FILE* f, const std::string& fileName, int months) const;
 
     const SettingsHandler& settings;
     const TimeHandler& calendar;

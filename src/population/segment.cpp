@@ -1,5 +1,8 @@
 #include "population/segment.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "base/ErrorChannel.h"
 #include "base/OutputFile.h"
 #include "base/RequiredLink.h"
@@ -214,16 +217,21 @@ void segment::scan(int result, const char* label) const {
     checkScanResult(result, label);
 }
 
+// The network's innovation IDs in index order (ascending, the catalogue's
+// order; objects with -1 are no innovation).
+std::vector<int> segment::networkInnovationIds() const {
+    std::vector<int> ids;
+    for (const investmentObject& o : network.objects) {
+        if (o.innovationID >= 0 && (ids.empty() || ids.back() != o.innovationID)) ids.push_back(o.innovationID);
+    }
+    return ids;
+}
+
 // The rows are addressed by innovation index (ascending innovation ID of the
 // catalogue): a row that names another innovation than its index would be
 // applied to the wrong innovation.
 void segment::checkInnovationRows() const {
-    std::vector<int> expected;
-    for (const investmentObject& o : network.objects) {
-        if (o.innovationID >= 0 && (expected.empty() || expected.back() != o.innovationID)) {
-            expected.push_back(o.innovationID);
-        }
-    }
+    const std::vector<int> expected = networkInnovationIds();
     const std::size_t n = std::min(expected.size(), innovationsInSegment.size());
     for (std::size_t k = 0; k < n; ++k) {
         if (innovationsInSegment[k].innovationID != expected[k]) {
@@ -233,6 +241,42 @@ void segment::checkInnovationRows() const {
                 "innovation ID\n",
                 fileName.c_str(), static_cast<int>(k), innovationsInSegment[k].innovationID, expected[k], networkId);
         }
+    }
+}
+
+// After the rows in order (checkInnovationRows), one row per innovation: a
+// row beyond them would be diffused and reported as a second copy of one or
+// as an innovation the network does not have, and a missing row would stop
+// the diffusion step only when it is reached.
+void segment::checkInnovationCount() const {
+    const std::vector<int> expected = networkInnovationIds();
+    const int rows = getNumberOfInnovations();
+    const int innovations = static_cast<int>(expected.size());
+    if (rows > innovations) {
+        // The first rows list every innovation in order, so the next row
+        // either repeats one of them or names one the network does not have.
+        const int id = innovationsInSegment[expected.size()].innovationID;
+        const auto at = std::find(expected.begin(), expected.end(), id);
+        if (at != expected.end()) {
+            fail(
+                "Error in segment file '%s'\nInnovation row[%d] lists innovation[%d] again (already in row[%d])\n"
+                "Innovation rows: %d, innovations of network[%d]: %d\nEach of the network's innovations must be "
+                "listed once, in ascending order of innovation ID\n",
+                fileName.c_str(), innovations, id, static_cast<int>(at - expected.begin()), rows, networkId,
+                innovations);
+        }
+        fail(
+            "Error in segment file '%s'\nInnovation row[%d] lists innovation[%d], which network[%d] does not have\n"
+            "Innovation rows: %d, innovations of network[%d]: %d\nEach of the network's innovations must be listed "
+            "once, in ascending order of innovation ID\n",
+            fileName.c_str(), innovations, id, networkId, rows, networkId, innovations);
+    }
+    if (rows < innovations) {
+        fail(
+            "Error in segment file '%s'\nInnovation[%d] of network[%d] has no row\nInnovation rows: %d, "
+            "innovations of network[%d]: %d\nEach of the network's innovations must be listed once, in ascending "
+            "order of innovation ID\n",
+            fileName.c_str(), expected[static_cast<std::size_t>(rows)], networkId, rows, networkId, innovations);
     }
 }
 
@@ -301,7 +345,11 @@ void segment::readInputFromFile() {
         writeToFile(echo);
     }
     checkInnovationRows();
+    // A perennial object whose innovation has no row stops the registry's
+    // build with the look-up's message; every other missing or extra row
+    // is refused here.
     initAvailablePermanentCrops();
+    checkInnovationCount();
 }
 
 void segment::writeToFile(const std::string& path) const {

@@ -133,7 +133,9 @@ private:
     double checkedFigure(double value, int objectID, int registryIndex, int record, int variant) const;
     void computeCostFigures(AvailablePermanentCrops& entry, const investmentObject& o, int k, int j, double rate,
                             int variant);
+    std::vector<int> networkInnovationIds() const;
     void checkInnovationRows() const;
+    void checkInnovationCount() const;
 
     const SettingsHandler& runSettings;
     const TimeHandler& calendar;

@@ -419,6 +419,24 @@ long long bytesLeftInFile(std::FILE* file) {
     return left > 0 ? left : 0;
 }
 
+long long countValuesLeft(std::FILE* file) {
+    const long start = std::ftell(file);
+    if (start < 0) return -1;
+    long long values = 0;
+    bool inWord = false;
+    char buffer[1 << 16];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+        for (std::size_t i = 0; i < got; ++i) {
+            const bool space = std::isspace(static_cast<unsigned char>(buffer[i])) != 0;
+            if (!space && !inWord) ++values;
+            inWord = !space;
+        }
+    }
+    std::clearerr(file);
+    if (std::fseek(file, start, SEEK_SET) != 0) return -1;
+    return values;
+}
+
 bool fileCanHold(std::FILE* file, long long values) {
     if (values <= 0) return true;
     const long long left = bytesLeftInFile(file);

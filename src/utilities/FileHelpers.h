@@ -49,6 +49,11 @@ std::string scanCheckedWord(std::FILE* file, const char* name);
 // is not known (not a regular file).
 long long bytesLeftInFile(std::FILE* file);
 
+// The values (words between white space) from the read position to the end
+// of the file, the read position kept; -1 when the file cannot be moved
+// back to it. For readers whose counts must match what a file holds.
+long long countValuesLeft(std::FILE* file);
+
 // False only when the rest of the file cannot hold `values` more values, as
 // each takes at least one byte; a file of unknown size answers true. Readers
 // use it to refuse counts and sizes before allocating with them.

@@ -72,9 +72,13 @@ std::string changed(const std::string& text, const FileChange& c) {
 // of the machine enters the tables.
 std::vector<std::string> scenarioArgs(const std::string& name) {
     std::vector<std::string> args;
-    std::istringstream lines(readFile(kExamplesDir / name / "args"));
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty()) args.push_back(line);
+    if (fs::is_regular_file(kExamplesDir / name / "args")) {
+        std::istringstream lines(readFile(kExamplesDir / name / "args"));
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty()) args.push_back(line);
+    } else {
+        args.push_back("-N" + name);  // as scripts/run-example.sh runs a scenario without options
+    }
     args.push_back("-Iin");
     args.push_back("-Oout");
     if (fs::is_regular_file(kExamplesDir / name / "solver" / "cbc.opt")) args.push_back("-cin/solver/cbc.opt");
@@ -628,6 +632,39 @@ const RefusedValue kRefusedValues[] = {
      {{"input/dat/valleySegment0_0.dat", 6, "0 2 0", "1 2 0"}},
      "innovationsInSegment: innovationID - available - accessible",
      "Innovation row[0] lists innovation[1] where innovation[0] of network[0] is expected"},
+    // One row for each of the network's innovations (network 0 has one,
+    // innovation 0).
+    {"valley",
+     {{kSegment, 5, "1", "2"}, {kSegment, 6, "0 2 0", "0 2 0\n0 4 0"}},
+     "innovationsInSegment: innovationID - available - accessible",
+     "Error in segment file 'in/input/dat/valleySegment0_0.dat'\nInnovation row[1] lists innovation[0] again "
+     "(already in row[0])\nInnovation rows: 2, innovations of network[0]: 1\nEach of the network's innovations "
+     "must be listed once, in ascending order of innovation ID\n"},
+    {"valley",
+     {{kSegment, 5, "1", "2"}, {kSegment, 6, "0 2 0", "0 2 0\n3 2 0"}},
+     "innovationsInSegment: innovationID - available - accessible",
+     "Innovation row[1] lists innovation[3], which network[0] does not have\nInnovation rows: 2"},
+    {"valley",
+     {{kSegment, 5, "1", "0"}, {kSegment, 6, "0 2 0", ""}},
+     "innovationsInSegment: innovationID - available - accessible",
+     "Innovation[0] of network[0] has no row\nInnovation rows: 0, innovations of network[0]: 1"},
+    // The Kc values of a crop-water record follow the calendar's irrigation
+    // months (the file holds 6 per activity, and the zero-labour columns).
+    {"irrigated",
+     {{kTime, 8, "6", "12"}},
+     "monthly kc values",
+     "Error when reading CropWat file in/input/dat/valleyCropWat.dat\nIt holds 36 values after its header, where 2 "
+     "activities of 11 values and 12 Kc values each take 46 (48 with the LP columns of zero-labor activities of 2 "
+     "soil types, which this run does not read)\nEach activity holds one Kc value per irrigation month: the "
+     "calendar in/input/dat/valleyTimeHandler.dat has 12 irrigation months\n"},
+    {"irrigated",
+     {{kTime, 8, "6", "1000000"}},
+     "monthly kc values",
+     "where 2 activities of 11 values and 1000000 Kc values each take 2000022 (2000024 with"},
+    {"irrigated",
+     {{kTime, 8, "6", "5"}, {kTime, 7, "9", "8"}, {"input/dat/valleyCropWat.dat", 1, "2 2 6 1", "2 2 5 1"}},
+     "monthly kc values",
+     "It holds 36 values after its header, where 2 activities of 11 values and 5 Kc values each take 32 (34 with"},
     {"dry",
      {{"input/dat/valleyMILP10.dat", 1, "11 13 8 13", "11 13 12 13"}},
      "Number of nonzero rows",

@@ -124,7 +124,7 @@ TEST_F(CropWaterTest, RefusesInconsistentFiles) {
         {"negative LP column", true, "1 1 6 1\n-1 1 1 0 0 1 0 0 1 1 1 1 1 1 1 1 1\n",
          "Activity 0 with inconsistent data for 6 months"},
         {"short record", true, "1 1 6 1\n1 1 1 0 0 1 0 0 1 1 1 1 1\n",
-         "Error when reading: monthly kc values\nBecause it reaches EOF."},
+         "It holds 13 values after its header, where 1 activities of 11 values and 6 Kc values each take 17"},
         {"two activities in one column", true,
          "2 1 6 1\n1 1 1 0 0 1 0 0 1 1 1 1 1 1 1 1 1\n1 1 1 0 0 1 0 0 1 1 1 1 1 1 1 1 1\n",
          "Found 1 LP indices - Expected 2 crop-water activites"},
@@ -142,13 +142,79 @@ TEST_F(CropWaterTest, RefusesInconsistentFiles) {
     // other files, one value a line.
     const std::string saved = readFile(dir / "s1_waterActivityLookup.err");
     EXPECT_EQ(saved.substr(0, 17), "        -1.0000\t\n") << saved;
-    // Counts the rest of the file cannot hold are refused before allocating.
-    EXPECT_NE(fatalMessageOf([&] { read("1 1 6 1\n"); }).find("Inconsistent counts: 1 activities"), std::string::npos);
+    // A stress month more than the calendar's irrigation months.
+    EXPECT_NE(fatalMessageOf([&] { read("1 1 7 1\n1 1 1 0 0 1 0 0 1 1 1 1 1 1 1 1 1\n"); })
+                  .find("Inconsistent counts: 1 activities, 1 priority groups, 7 stress months (at most 6 irrigation "
+                        "months)"),
+              std::string::npos);
     const std::string missing = fatalMessageOf([&] {
         CropWater w(s(), calendar, nullptr);
         w.readInputFromFile(dat("none.dat"));
     });
     EXPECT_NE(missing.find("Error when reading CropWat file\nCannot find file"), std::string::npos);
+}
+
+// The records hold 11 values and one Kc value per irrigation month of the
+// calendar: the values after the header are counted against the calendar's
+// months before any record is read, and the zero-labor LP columns that end
+// the file are needed when crops are allocated spatially and may stand there
+// when not.
+TEST_F(CropWaterTest, ValuesOfTheFileMustFitTheCalendarsIrrigationMonths) {
+    const std::string zeroLabor = "1 3\n";
+    const std::string notRead = " LP columns of zero-labor activities of 2 soil types, which this run does not read)";
+    struct Case {
+        const char* what;
+        int months;
+        bool spatial;
+        std::string text;
+        std::string message;  // empty: the file is read
+    };
+    const Case cases[] = {
+        {"six months", 6, false, kThreeActivities, ""},
+        {"six months and the zero-labor columns", 6, false, kThreeActivities + zeroLabor, ""},
+        {"spatial allocation with the zero-labor columns", 6, true, kThreeActivities + zeroLabor, ""},
+        {"twelve months", 12, false, kThreeActivities,
+         "It holds 51 values after its header, where 3 activities of 11 values and 12 Kc values each take 69 (71 "
+         "with the" +
+             notRead + "\nEach activity holds one Kc value per irrigation month: the calendar " +
+             dat("s1TimeHandler.dat") + " has 12 irrigation months\n"},
+        {"a million months", 1000000, false, kThreeActivities + zeroLabor,
+         "It holds 53 values after its header, where 3 activities of 11 values and 1000000 Kc values each take "
+         "3000033 (3000035 with the" +
+             notRead + "\nEach activity holds one Kc value per irrigation month: the calendar " +
+             dat("s1TimeHandler.dat") + " has 1000000 irrigation months\n"},
+        {"fewer months than the file's", 5, false, "3 2 5 1\n" + std::string(kThreeActivities).substr(8),
+         "It holds 51 values after its header, where 3 activities of 11 values and 5 Kc values each take 48 (50 "
+         "with the" +
+             notRead + "\nEach activity holds one Kc value per irrigation month: the calendar " +
+             dat("s1TimeHandler.dat") + " has 5 irrigation months\n"},
+        {"one value too many", 6, false, kThreeActivities + std::string("0.5\n"),
+         "It holds 52 values after its header, where 3 activities of 11 values and 6 Kc values each take 51 (53 "
+         "with the" +
+             notRead},
+        {"spatial allocation without the zero-labor columns", 6, true, kThreeActivities,
+         "It holds 51 values after its header, where 3 activities of 11 values and 6 Kc values each and the LP "
+         "columns of zero-labor activities of 2 soil types take 53\n"},
+        {"more activities than any file holds", 6, false, "2147483647 1 6 1\n",
+         "It holds 0 values after its header, where 2147483647 activities of 11 values and 6 Kc values each take "
+         "36507221999 ("},
+    };
+    for (const Case& c : cases) {
+        s().setSpatiallyAllocateOn(c.spatial);
+        calendar.setNumIrrigationMonths(c.months);
+        if (c.message.empty()) {
+            const CropWater& w = read(c.text);
+            EXPECT_EQ(w.getNumberOfActivities(), 3) << c.what;
+            if (c.spatial) {
+                EXPECT_EQ(w.getLpColumnOfZeroLaborActivity(1), 3) << c.what;
+            }
+            continue;
+        }
+        const std::string message = fatalMessageOf([&] { read(c.text); });
+        EXPECT_NE(message.find("Error when reading CropWat file " + dat("s1CropWat.dat") + "\n" + c.message),
+                  std::string::npos)
+            << c.what << ": " << message;
+    }
 }
 
 TEST_F(CropWaterTest, EffectiveRainfall) {

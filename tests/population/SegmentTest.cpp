@@ -112,13 +112,46 @@ TEST_F(SegmentTest, ChainIsSortedByThresholdAndKeepsCreationOrderOnTies) {
     EXPECT_EQ(net->getFirstSegment(), nullptr);
 }
 
-TEST_F(SegmentTest, InnovationRowsMustFollowTheNetworksInnovations) {
-    auto net = network();
-    const std::string path = write("s0.dat", segmentText(0.1, "0.08 0.1 0.03 0.4", "2\n7 2 1\n3 5 0\n"));
-    EXPECT_EQ(fatalMessageOf([&] { net->addSegment(path); }),
-              "Error in segment file '" + path +
-                  "'\nInnovation row[0] lists innovation[7] where innovation[3] of network[1] is expected\nRows must "
-                  "follow the network's innovations in ascending order of innovation ID\n");
+// network0.dat has the innovations 3 and 7: the rows must list each once,
+// in that order.
+TEST_F(SegmentTest, InnovationRowsListEachOfTheNetworksInnovationsOnceInOrder) {
+    const std::string onceEach =
+        "\nEach of the network's innovations must be listed once, in ascending order of "
+        "innovation ID\n";
+    const std::string inOrder = "\nRows must follow the network's innovations in ascending order of innovation ID\n";
+    struct Case {
+        const char* what;
+        const char* rows;
+        std::string message;  // after "Error in segment file '<path>'\n"
+    };
+    const Case cases[] = {
+        {"out of order", "2\n7 2 1\n3 5 0\n",
+         "Innovation row[0] lists innovation[7] where innovation[3] of network[1] is expected" + inOrder},
+        {"repeated in place of another", "2\n3 5 0\n3 5 0\n",
+         "Innovation row[1] lists innovation[3] where innovation[7] of network[1] is expected" + inOrder},
+        {"repeated after all", "3\n3 5 0\n7 2 1\n3 1 0\n",
+         "Innovation row[2] lists innovation[3] again (already in row[0])\nInnovation rows: 3, innovations of "
+         "network[1]: 2" +
+             onceEach},
+        {"last one repeated", "3\n3 5 0\n7 2 1\n7 2 1\n",
+         "Innovation row[2] lists innovation[7] again (already in row[1])\nInnovation rows: 3, innovations of "
+         "network[1]: 2" +
+             onceEach},
+        {"one the network does not have", "3\n3 5 0\n7 2 1\n9 1 0\n",
+         "Innovation row[2] lists innovation[9], which network[1] does not have\nInnovation rows: 3, innovations "
+         "of network[1]: 2" +
+             onceEach},
+        {"too few", "1\n3 5 0\n",
+         "Innovation[7] of network[1] has no row\nInnovation rows: 1, innovations of network[1]: 2" + onceEach},
+        {"none", "0\n",
+         "Innovation[3] of network[1] has no row\nInnovation rows: 0, innovations of network[1]: 2" + onceEach},
+    };
+    for (const Case& c : cases) {
+        auto net = network();
+        const std::string path = write("s0.dat", segmentText(0.1, "0.08 0.1 0.03 0.4", c.rows));
+        EXPECT_EQ(fatalMessageOf([&] { net->addSegment(path); }), "Error in segment file '" + path + "'\n" + c.message)
+            << c.what;
+    }
 }
 
 TEST_F(SegmentTest, AccessibilityRuleByModeAndPeriod) {

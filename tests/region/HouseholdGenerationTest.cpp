@@ -313,7 +313,9 @@ TEST_F(HouseholdGenerationTest, LivestockLifespansMustAgreeWithTheSegments) {
               "2\n1 -1 0 1\n250.0 3 -1 0.0\n23 -1 -1 0.0\n0 1.0 0.0\nCattle\n"
               "2 -1 0 1\n100.0 5 -1 0.0\n24 -1 -1 0.0\n0 1.0 0.0\nGoats\n");
     net->readInputFromFile((datDir() / "s1Net.dat").string());
-    net->addSegment((datDir() / "s1Seg.dat").string());
+    // The livestock objects are no innovation: the segment lists none.
+    writeData("SegNoInnovations.dat", "0.4\n12.5\n0.08 0.1 0.03 0.4\n100 50 0.2\n0\n10 20\n");
+    net->addSegment((datDir() / "s1SegNoInnovations.dat").string());
     table.networkLists[0] = std::move(net);
     auto other = makeList({1});
     EXPECT_EQ(fatalMessageOf([&] { other->initializeHouseholdsFromClusters(); }),
