@@ -13,7 +13,10 @@ long lines and tokens, a line of 10^5 values or of 10^6 characters, Windows
 line ends, a byte-order mark, UTF-16, NUL and binary bytes, the file replaced
 by a device (/dev/zero) or by a pipe (FIFO) that a writer serves; and the
 command line is damaged (values that cannot be meant, missing files, devices,
-unknown options); values are changed to ones that still read but cannot mean
+unknown options); every number of the MILP templates of two scenarios
+(valley and irrigated) replaced in turn by +-1.7976931348623157e308, 1e200
+and 1e25 (the MILP-template sweep, kinds milp-numberN-...; a sample leaves
+it out unless --milp-sweep adds it whole); values are changed to ones that still read but cannot mean
 what they say (a month 13, a share above 1, a negative price), or so that two
 files contradict each other (a sector without cells on its map, a water right
 of a farm that is no agent, a river year without a record); and the
@@ -43,6 +46,7 @@ so that a run lists only the changed-silent runs nobody has reviewed yet.
 
   python3 scripts/damage.py --tevra build/tevra                 # full set
   python3 scripts/damage.py --tevra build-asan/tevra --sample 150 --jobs 8
+  python3 scripts/damage.py --tevra build/tevra --match milp-number   # the sweep alone
   python3 scripts/damage.py --list | head                       # the cases
 
 Outcomes of every run go to --report (default damage-report.tsv).
@@ -805,19 +809,18 @@ def kind_family(case):
 def sample(cases, count, every_kind=False, milp_sweep_whole=False):
     """A deterministic sample: the cases whose hashed ids come first; with
     every_kind also the first by that order of every damage kind that they
-    do not include, so that each kind is run; with milp_sweep_whole every
-    case of the MILP-template sweep besides (the sample is drawn from the
-    other cases)."""
-    swept = [c for c in cases if milp_sweep_whole and is_milp_sweep_case(c)]
-    keyed = sorted((c for c in cases if not (milp_sweep_whole and is_milp_sweep_case(c))),
+    do not include, so that each kind is run. The cases of the MILP-template
+    sweep are not drawn: milp_sweep_whole adds every one of them."""
+    swept = [c for c in cases if is_milp_sweep_case(c)]
+    keyed = sorted((c for c in cases if not is_milp_sweep_case(c)),
                    key=lambda c: hashlib.sha256(c[0].encode()).hexdigest())
-    chosen = keyed[:count] + swept
+    chosen = keyed[:count]
     seen = {kind_family(c) for c in chosen}
     for c in keyed[count:] if every_kind else []:
         if kind_family(c) not in seen:
             seen.add(kind_family(c))
             chosen.append(c)
-    return sorted(chosen)
+    return sorted(chosen + (swept if milp_sweep_whole else []))
 
 
 def read_known(path):

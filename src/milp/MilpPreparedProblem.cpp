@@ -282,7 +282,7 @@ void MilpPreparedProblem::checkNumbersForEngine(const CoinPackedMatrix& matrix, 
         const int c = set.getColumn(0);
         const std::size_t i = at(c);
         const std::string reason = formatText(
-            "a solver takes a bound of an integer column only up to %.15g in magnitude (a lower bound of %g or less, "
+            "a solver takes a bound of an integer column only up to %.0f in magnitude (a lower bound of %g or less, "
             "an upper bound of %g or more: no bound)",
             kLargestIntegerBound, -kLargestEngineNumber, kLargestEngineNumber);
         if (closedLower(dclo[i]) && std::fabs(dclo[i]) > kLargestIntegerBound)

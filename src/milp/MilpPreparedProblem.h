@@ -49,9 +49,11 @@ public:
                                const std::vector<int>* columns = nullptr) const;
     // The largest magnitude of a number an engine takes (exclusive).
     static constexpr double kLargestEngineNumber = 1e20;
-    // How far a column's lower bound may lie above its upper bound and the
-    // engines still take the column as fixed between them: Clp's primal
-    // feasibility tolerance.
+    // How far a column's lower bound may lie above its upper bound before the
+    // problem is refused: Clp's primal feasibility tolerance, within which
+    // SYMPHONY solves the problem with the column fixed between the two
+    // (Cbc's preprocessing may still fail such a solve, as it fails one
+    // whose bounds cross by any amount).
     static constexpr double kBoundCrossingTolerance = 1e-7;
     // The largest magnitude of a closed bound of an integer column: 2^53,
     // up to which a double holds every whole number.
