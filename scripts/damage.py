@@ -13,7 +13,10 @@ long lines and tokens, a line of 10^5 values or of 10^6 characters, Windows
 line ends, a byte-order mark, UTF-16, NUL and binary bytes, the file replaced
 by a device (/dev/zero) or by a pipe (FIFO) that a writer serves; and the
 command line is damaged (values that cannot be meant, missing files, devices,
-unknown options); values are changed to ones that still read but cannot mean
+unknown options); every number of the MILP templates of two scenarios
+(valley and irrigated) replaced in turn by +-1.7976931348623157e308, 1e200
+and 1e25 (the MILP-template sweep, kinds milp-numberN-...; a sample leaves
+it out unless --milp-sweep adds it whole); values are changed to ones that still read but cannot mean
 what they say (a month 13, a share above 1, a negative price), or so that two
 files contradict each other (a sector without cells on its map, a water right
 of a farm that is no agent, a river year without a record); and the
@@ -43,6 +46,7 @@ so that a run lists only the changed-silent runs nobody has reviewed yet.
 
   python3 scripts/damage.py --tevra build/tevra                 # full set
   python3 scripts/damage.py --tevra build-asan/tevra --sample 150 --jobs 8
+  python3 scripts/damage.py --tevra build/tevra --match milp-number   # the sweep alone
   python3 scripts/damage.py --list | head                       # the cases
 
 Outcomes of every run go to --report (default damage-report.tsv).
@@ -82,6 +86,18 @@ NUMBER_REPLACEMENTS = [
     ("intmin-minus1", b"-2147483649"),
     ("dblmax", b"1.7976931348623157e308"),
     ("dblmax-neg", b"-1.7976931348623157e308"),
+]
+# The MILP-template sweep: every number of the MILP template files of these
+# scenarios replaced in turn by each of these values (numbers a solver takes
+# as infinite or cannot take at all, put where a bound, a coefficient or a
+# count was).
+MILP_SWEEP_SCENARIOS = ("valley", "irrigated")
+MILP_SWEEP_FILES = "input/dat/*MILP*.dat"
+MILP_SWEEP_REPLACEMENTS = [
+    ("dblmax", b"1.7976931348623157e308"),
+    ("dblmax-neg", b"-1.7976931348623157e308"),
+    ("1e200", b"1e200"),
+    ("1e25", b"1e25"),
 ]
 KEY_WAIT = re.compile(r"hit return|hit any key|press (?:any|a|the)? ?key|press return|press enter|return to continue",
                       re.IGNORECASE)
@@ -311,6 +327,27 @@ MEANING_DAMAGES = [
     # first, and the second year has no record.
     ("RiverFlows_FullTimeSeries0.dat", "contradiction-river-year-missing", 2, 1, lambda lines: lines[1][1]),
 ]
+
+
+def milp_sweep(name, rel):
+    """True when the file is a MILP template of a scenario of the sweep."""
+    return name in MILP_SWEEP_SCENARIOS and fnmatch.fnmatchcase(rel, MILP_SWEEP_FILES)
+
+
+def milp_sweep_damages(name, rel, data):
+    """(kind, new content) of the MILP-template sweep for one file: every
+    number of it replaced by each value of the sweep."""
+    if not milp_sweep(name, rel):
+        return []
+    out = []
+    for i, m in enumerate(NUMBER.finditer(data)):
+        for tag, new in MILP_SWEEP_REPLACEMENTS:
+            out.append(("milp-number%d-%s" % (i, tag), replace_number(data, m, new)))
+    return out
+
+
+def is_milp_sweep_case(case):
+    return case[3].startswith("milp-number")
 
 
 def meaning_damages(rel, data):
@@ -547,7 +584,8 @@ def all_cases(numbers_per_file=8, lines_per_file=5):
         for rel in input_files(name):
             with open(os.path.join(EXAMPLES, name, rel), "rb") as f:
                 data = f.read()
-            for kind, _ in file_damages(data, numbers_per_file, lines_per_file) + meaning_damages(rel, data):
+            for kind, _ in (file_damages(data, numbers_per_file, lines_per_file) + meaning_damages(rel, data) +
+                            milp_sweep_damages(name, rel, data)):
                 cases.append(("%s:%s:%s" % (name, rel, kind), name, rel, kind))
         for kind, _ in option_damages(command_line(name, "in", "out"), "in"):
             cases.append(("%s:cmdline:%s" % (name, kind), name, None, kind))
@@ -680,7 +718,7 @@ def make_case(case, workdir):
     path = os.path.join(scen, rel)
     with open(path, "rb") as f:
         data = f.read()
-    for k, new in file_damages(data, *CASE_SHAPE) + meaning_damages(rel, data):
+    for k, new in file_damages(data, *CASE_SHAPE) + meaning_damages(rel, data) + milp_sweep_damages(name, rel, data):
         if k == kind:
             if new is None:
                 os.remove(path)
@@ -768,18 +806,21 @@ def kind_family(case):
     return re.sub(r"\d+", "N", case[3])
 
 
-def sample(cases, count, every_kind=False):
+def sample(cases, count, every_kind=False, milp_sweep_whole=False):
     """A deterministic sample: the cases whose hashed ids come first; with
     every_kind also the first by that order of every damage kind that they
-    do not include, so that each kind is run."""
-    keyed = sorted(cases, key=lambda c: hashlib.sha256(c[0].encode()).hexdigest())
+    do not include, so that each kind is run. The cases of the MILP-template
+    sweep are not drawn: milp_sweep_whole adds every one of them."""
+    swept = [c for c in cases if is_milp_sweep_case(c)]
+    keyed = sorted((c for c in cases if not is_milp_sweep_case(c)),
+                   key=lambda c: hashlib.sha256(c[0].encode()).hexdigest())
     chosen = keyed[:count]
     seen = {kind_family(c) for c in chosen}
     for c in keyed[count:] if every_kind else []:
         if kind_family(c) not in seen:
             seen.add(kind_family(c))
             chosen.append(c)
-    return sorted(chosen)
+    return sorted(chosen + (swept if milp_sweep_whole else []))
 
 
 def read_known(path):
@@ -842,6 +883,11 @@ def main():
     ap.add_argument("--sample", type=int, default=0, help="run only this many cases (deterministic)")
     ap.add_argument("--every-kind", action="store_true",
                     help="with --sample: add a case of every damage kind the sample lacks")
+    ap.add_argument("--milp-sweep", action="store_true",
+                    help="with --sample: also every case of the MILP-template sweep (every number of the MILP "
+                         "templates of %s replaced by each of %s)"
+                         % (" and ".join(MILP_SWEEP_SCENARIOS),
+                            ", ".join(v.decode() for _, v in MILP_SWEEP_REPLACEMENTS)))
     ap.add_argument("--scenario", action="append", help="only these scenarios")
     ap.add_argument("--match", help="only cases whose id contains this text")
     ap.add_argument("--kind", action="append", help="only cases of these damage kinds (numbers written N, "
@@ -864,7 +910,7 @@ def main():
     if opts.kind:
         cases = [c for c in cases if kind_family(c) in opts.kind]
     if opts.sample:
-        cases = sample(cases, opts.sample, opts.every_kind)
+        cases = sample(cases, opts.sample, opts.every_kind, opts.milp_sweep)
     if opts.list:
         for c in cases:
             print(c[0])

@@ -3,7 +3,8 @@
 # benchmarks' smoke runs among them) and once built with AddressSanitizer and
 # UndefinedBehaviorSanitizer; builds the program in the other forms a user may
 # choose (scripts/build-forms.sh: g++ Debug and Release, clang++); runs a
-# sample of damaged scenarios on the sanitizer build; then fuzzes every input
+# sample of damaged scenarios and the MILP-template sweep on the sanitizer
+# build; then fuzzes every input
 # reader briefly on its saved corpus (two minutes in all). Every build treats
 # compiler warnings as errors (TEVRA_WARNINGS_AS_ERRORS, off in a user's
 # build).
@@ -149,12 +150,12 @@ if stage "build-asan" "$LOGS/build-asan.log" bash "$ROOT/scripts/build.sh" "$ROO
     tests tests-asan "$ROOT/build-asan" "$LOGS/tests-asan.xml" "$LOGS/tests-asan.log" \
         ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1
     # Whole-program damage test: a fixed sample of the damaged reference
-    # scenarios on the sanitizer build (scripts/damage.py; its full set is one
-    # command too).
+    # scenarios on the sanitizer build, and the whole MILP-template sweep
+    # (scripts/damage.py; its full set is one command too).
     REPORT="$ROOT/build-asan/damage-report.tsv"
     rm -f "$REPORT"
     if ! stage damage "$LOGS/damage.log" python3 "$ROOT/scripts/damage.py" --tevra "$ROOT/build-asan/tevra" \
-            --sample "${DAMAGE_SAMPLE:-1500}" --every-kind --jobs "$JOBS" --report "$REPORT"; then
+            --sample "${DAMAGE_SAMPLE:-1500}" --every-kind --milp-sweep --jobs "$JOBS" --report "$REPORT"; then
         sed -n '/^crashes, sanitizer reports and hangs:/,$p;/^changed exit-0 runs without a log entry (for review):/,/^$/p' \
             "$LOGS/damage.log" | sed 's/^/    /'
     fi

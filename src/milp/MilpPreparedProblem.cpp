@@ -173,6 +173,8 @@ namespace {
 // SYMPHONY infinity; Clp asserts on objective coefficients from 1e25) as
 // infinite or fail on them.
 constexpr double kLargestEngineNumber = MilpPreparedProblem::kLargestEngineNumber;
+constexpr double kBoundCrossingTolerance = MilpPreparedProblem::kBoundCrossingTolerance;
+constexpr double kLargestIntegerBound = MilpPreparedProblem::kLargestIntegerBound;
 
 bool usableByEngine(double v) { return std::isfinite(v) && std::fabs(v) < kLargestEngineNumber; }
 
@@ -181,21 +183,35 @@ bool columnUsable(const double* elements, CoinBigIndex first, CoinBigIndex end) 
     for (CoinBigIndex k = first; k < end; ++k) usable &= std::fabs(elements[k]) < kLargestEngineNumber;
     return usable;
 }
+
+// A bound that is not "no bound": a lower one above -1e20, an upper one
+// below 1e20.
+bool closedLower(double lo) { return lo > -kLargestEngineNumber; }
+bool closedUpper(double up) { return up < kLargestEngineNumber; }
 }  // namespace
 
 // Every coefficient, objective entry and row bound handed to an engine is a
 // finite number below 1e20 in magnitude; the only exceptions are the open
-// row bounds set to the engine's infinity on purpose. Column bounds may be
-// the templates' "no bound" marks (1e30 and the like) but must be finite.
-// A number that is not is named with its place, and the run stops.
+// row bounds set to the engine's infinity on purpose. Column bounds are
+// finite; from 1e20 up (a lower bound from -1e20 down) they mean "no bound",
+// as the templates' 1e30 marks do, and only on that side: a lower bound of
+// 1e20 or more, an upper bound of -1e20 or less, or a lower bound above its
+// upper bound by more than the engines' tolerance has no solution the
+// engines can find and makes Clp abort or fault. A closed bound of an
+// integer column lies within the whole numbers a double holds one by one
+// (Cbc's probing aborts on one beyond them). A number that is not is named
+// with its place, and the run stops.
 void MilpPreparedProblem::checkNumbersForEngine(const CoinPackedMatrix& matrix, int nrows, int ncols, double infinity,
                                                 int farmstead, const std::string& fileName,
+                                                std::span<const sos> integerSets,
                                                 const std::vector<int>* columns) const {
+    const auto refuseBecause = [&](const std::string& place, double v, const std::string& reason) {
+        fail("Error for agent[%d] before loading the MILP of %s: %s is %.15g; %s\nCheck the inputs that set it\n",
+             farmstead, fileName.c_str(), place.c_str(), v, reason.c_str());
+    };
     const auto refuse = [&](const std::string& place, double v) {
-        fail(
-            "Error for agent[%d] before loading the MILP of %s: %s is %.15g; a solver takes only finite numbers "
-            "below %g in magnitude\nCheck the inputs that set it\n",
-            farmstead, fileName.c_str(), place.c_str(), v, kLargestEngineNumber);
+        refuseBecause(place, v,
+                      formatText("a solver takes only finite numbers below %g in magnitude", kLargestEngineNumber));
     };
     const CoinBigIndex* starts = matrix.getVectorStarts();
     const int* lengths = matrix.getVectorLengths();
@@ -227,7 +243,13 @@ void MilpPreparedProblem::checkNumbersForEngine(const CoinPackedMatrix& matrix, 
     constexpr double kLargestFinite = std::numeric_limits<double>::max();
     for (std::size_t i = 0; i < at(ncols); ++i) {
         allUsable &= bit(std::fabs(dobj[i]) < kLargestEngineNumber) & bit(std::fabs(dclo[i]) <= kLargestFinite) &
-                     bit(std::fabs(dcup[i]) <= kLargestFinite);
+                     bit(std::fabs(dcup[i]) <= kLargestFinite) & bit(dclo[i] < kLargestEngineNumber) &
+                     bit(dcup[i] > -kLargestEngineNumber) & bit(dclo[i] - dcup[i] <= kBoundCrossingTolerance);
+    }
+    for (const sos& set : integerSets) {
+        const std::size_t i = at(set.getColumn(0));
+        allUsable &= (bit(!closedLower(dclo[i])) | bit(std::fabs(dclo[i]) <= kLargestIntegerBound)) &
+                     (bit(!closedUpper(dcup[i])) | bit(std::fabs(dcup[i]) <= kLargestIntegerBound));
     }
     for (std::size_t i = 0; i < at(nrows); ++i) {
         allUsable &= (bit(drlo[i] == -infinity) | bit(std::fabs(drlo[i]) < kLargestEngineNumber)) &
@@ -239,6 +261,34 @@ void MilpPreparedProblem::checkNumbersForEngine(const CoinPackedMatrix& matrix, 
         if (!usableByEngine(dobj[i])) refuse(formatText("the objective coefficient of column %d", c), dobj[i]);
         if (!std::isfinite(dclo[i])) refuse(formatText("the lower bound of column %d", c), dclo[i]);
         if (!std::isfinite(dcup[i])) refuse(formatText("the upper bound of column %d", c), dcup[i]);
+        if (!(dclo[i] < kLargestEngineNumber)) {
+            refuseBecause(formatText("the lower bound of column %d", c), dclo[i],
+                          formatText("a solver takes a column's lower bound only below %g (%g or less: no bound)",
+                                     kLargestEngineNumber, -kLargestEngineNumber));
+        }
+        if (!(dcup[i] > -kLargestEngineNumber)) {
+            refuseBecause(formatText("the upper bound of column %d", c), dcup[i],
+                          formatText("a solver takes a column's upper bound only above %g (%g or more: no bound)",
+                                     -kLargestEngineNumber, kLargestEngineNumber));
+        }
+        if (dclo[i] - dcup[i] > kBoundCrossingTolerance) {
+            refuseBecause(formatText("the lower bound of column %d", c), dclo[i],
+                          formatText("it lies above the column's upper bound of %.15g by more than the solvers' "
+                                     "tolerance of %g",
+                                     dcup[i], kBoundCrossingTolerance));
+        }
+    }
+    for (const sos& set : integerSets) {
+        const int c = set.getColumn(0);
+        const std::size_t i = at(c);
+        const std::string reason = formatText(
+            "a solver takes a bound of an integer column only up to %.0f in magnitude (a lower bound of %g or less, "
+            "an upper bound of %g or more: no bound)",
+            kLargestIntegerBound, -kLargestEngineNumber, kLargestEngineNumber);
+        if (closedLower(dclo[i]) && std::fabs(dclo[i]) > kLargestIntegerBound)
+            refuseBecause(formatText("the lower bound of integer column %d", c), dclo[i], reason);
+        if (closedUpper(dcup[i]) && std::fabs(dcup[i]) > kLargestIntegerBound)
+            refuseBecause(formatText("the upper bound of integer column %d", c), dcup[i], reason);
     }
     for (int r = 0; r < nrows; ++r) {
         const std::size_t i = at(r);

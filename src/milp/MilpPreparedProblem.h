@@ -7,11 +7,13 @@
 #include <CoinPackedMatrix.hpp>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "milp/MilpModel.h"
 #include "milp/MilpWorkingCopy.h"
+#include "milp/sos.h"
 
 class MilpPreparedProblem {
 public:
@@ -43,9 +45,19 @@ public:
     // The matrix's elements are looked at in the columns of `columns` only,
     // when given: the others are known to pass.
     void checkNumbersForEngine(const CoinPackedMatrix& matrix, int nrows, int ncols, double infinity, int farmstead,
-                               const std::string& fileName, const std::vector<int>* columns = nullptr) const;
+                               const std::string& fileName, std::span<const sos> integerSets,
+                               const std::vector<int>* columns = nullptr) const;
     // The largest magnitude of a number an engine takes (exclusive).
     static constexpr double kLargestEngineNumber = 1e20;
+    // How far a column's lower bound may lie above its upper bound before the
+    // problem is refused: Clp's primal feasibility tolerance, within which
+    // SYMPHONY solves the problem with the column fixed between the two
+    // (Cbc's preprocessing may still fail such a solve, as it fails one
+    // whose bounds cross by any amount).
+    static constexpr double kBoundCrossingTolerance = 1e-7;
+    // The largest magnitude of a closed bound of an integer column: 2^53,
+    // up to which a double holds every whole number.
+    static constexpr double kLargestIntegerBound = 9007199254740992.0;
 
 private:
     static constexpr std::uint64_t kNoVersion = ~std::uint64_t{0};

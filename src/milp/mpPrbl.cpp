@@ -446,6 +446,7 @@ void mpPrbl::loadModel(int solver, int agentId, int catchmentId, int farmstead, 
     }
     const CoinPackedMatrix& matrix = working_.matrix();
     prepared_.checkNumbersForEngine(matrix, model_.nrows, model_.ncols, kind->infinity, farmstead, fileName,
+                                    model_.integerSets,
                                     working_.columnsBeyondOriginalBelow(MilpPreparedProblem::kLargestEngineNumber));
     engineFor(solver).loadModel(preparedView(), agentId, catchmentId, farmstead, maximise);
 }

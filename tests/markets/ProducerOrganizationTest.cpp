@@ -151,9 +151,9 @@ TEST_F(ProducerOrganizationTest, AFailedSolveTakesTheForcedSolutionAndHandsNoPri
     ASSERT_NEAR(po->getMemberPrice(0), 6.0, 1e-9);
     po->writeBusinessResults();
 
-    // Next period the plan cannot be solved (column 2 between 5 and 1).
-    milp->setOrigLowerBound(2, 5.0);
-    milp->setOrigUpperBound(2, 1.0);
+    // Next period the plan cannot be solved (column 0 at least 1e6, far
+    // beyond the first row's limit).
+    milp->setOrigLowerBound(0, 1e6);
     po->applyForMembership(11, 900);
     po->collectContributionsFromMembers();
     testsupport::capturedStdout([&] { po->computeMemberPrices(); });
@@ -169,8 +169,7 @@ TEST_F(ProducerOrganizationTest, AFailedSolveTakesTheForcedSolutionAndHandsNoPri
 }
 
 TEST_F(ProducerOrganizationTest, FailedFirstSolveHandsNoPriceToTheMarket) {
-    milp->setOrigLowerBound(2, 5.0);
-    milp->setOrigUpperBound(2, 1.0);
+    milp->setOrigLowerBound(0, 1e6);  // far beyond the first row's limit: no plan
     auto po = organization();
     testsupport::capturedStdout([&] { po->computeMemberPrices(); });
     EXPECT_EQ(po->getMemberPrice(0), -1.0);

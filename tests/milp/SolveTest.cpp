@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "milp/MilpEngine.h"
 #include "milp/SolverDriver.h"
 #include "milp/mpPrbl.h"
+#include "utilities/NumericHelpers.h"
 #include "utilities/TimeHandler.h"
 
 using milptest::dataFile;
@@ -38,6 +41,7 @@ struct Engine {
     bool writesFailedProblem;              // SYMPHONY's own MPS file of a failed solve
     std::vector<double> duals;             // of the farm plan, when asked for
     int tractorPriority;                   // farm plan, after the load
+    int crossedBoundsStatus;               // of a solve whose bounds cross within the tolerance
     std::vector<int> prioritiesOfFarmOff;  // after loading farm_off.dat
     const char* readBackRefusal;
     const char* quadraticRefusal;
@@ -51,6 +55,7 @@ const Engine kSymphony{
     true,
     {0, 0, 0},  // this SYMPHONY build reports zero row prices
     0,          // SYMPHONY takes no priorities
+    0,          // solved with the column fixed between its bounds
     {0, 0, 0, 0, 0, 0, 0, 0},
     "Error in optSolutionSymphony: 'no SYMPHONY context initialized or no model loaded or solved",
     "Error in <AgentMipProblem::loadModel>: The SYMPHONY library does not support quadratic problems",
@@ -64,6 +69,7 @@ const Engine kCbc{
     false,
     {-1580.0 / 11, -182.0 / 11, -5.0 / 11},  // negated row prices of the LP with the tractor fixed
     5,                                       // the integer set's priority at its column
+    1,                                       // its preprocessing fails the solve: the forced solution
     {0, 0, 0, 0, 5, 0, 3, 0},                // the sets' priorities at their first columns
     "Error in optSolutionCbc: 'no Cbc context initialized or no model loaded or solved",
     "Error in <AgentMipProblem::loadModel>: Quadratic problems have not been implemented for CBC yet",
@@ -403,6 +409,105 @@ TEST_P(SolveTest, IntegerColumnsNearAWholeNumberAreReadBackAsThatNumber) {
         EXPECT_EQ(status, 0);
         EXPECT_EQ(testengines::engineScript().solves, 1);
         EXPECT_EQ(a.umf, (std::vector<double>{below1, 2.9999999, c.expected, 4.9999999}));
+    }
+}
+
+// A column bound that no engine takes on its closed side stops the run
+// before the engine sees it, naming the column and the value, whether it
+// came from the MILP file or from the agent; the open marks and a lower
+// bound above the upper one within the engines' tolerance are loaded and
+// solved. The farm plan's bounds: [0, 1e30] but the tractor's [0, 3]
+// (column 2, the integer column).
+TEST_P(SolveTest, ColumnBoundsNoEngineTakesStopBeforeTheLoad) {
+    const double dblMax = std::numeric_limits<double>::max();
+    struct Case {
+        int column;
+        double lower, upper;
+        bool byAgent;         // set on the working copy, not in the file
+        const char* refusal;  // a pattern; empty: loaded and solved
+        double value;         // of the column in the plan, when solved
+    };
+    const Case cases[] = {
+        {0, dblMax, 1e30, false,
+         "the lower bound of column 0 is 1\\.79769313486232e\\+308; a solver takes a column's lower bound only below "
+         "1e\\+20 \\(-1e\\+20 or less: no bound\\)\nCheck the inputs that set it",
+         0},
+        {1, 1e20, 1e30, false, "the lower bound of column 1 is 1e\\+20; a solver takes", 0},
+        {3, 0, -1e25, false,
+         "the upper bound of column 3 is -1e\\+25; a solver takes a column's upper bound only above -1e\\+20 "
+         "\\(1e\\+20 or more: no bound\\)",
+         0},
+        {3, 0, -1e20, true, "the upper bound of column 3 is -1e\\+20; a solver takes", 0},
+        {0, 5, 4, false,
+         "the lower bound of column 0 is 5; it lies above the column's upper bound of 4 by more than the solvers' "
+         "tolerance of 1e-07",
+         0},
+        {2, 3.0000002, 3, true,
+         "the lower bound of column 2 is 3\\.0000002; it lies above the column's upper bound of 3", 0},
+        {2, -1e17, 3, false,
+         "the lower bound of integer column 2 is -1e\\+17; a solver takes a bound of an integer column only up to "
+         "9007199254740992 in magnitude",
+         0},
+        {2, 0, 1e19, true, "the upper bound of integer column 2 is 1e\\+19; a solver takes a bound of an integer", 0},
+        // Loaded: the lower bound within the tolerance above the upper one,
+        // the open marks, and the largest closed bound of an integer column.
+        {0, 4.00000005, 4, false, "", 4},
+        {2, -1e30, 3, false, "", 1},
+        {2, -dblMax, 9007199254740992.0, true, "", 1},
+        {3, 0, 1e20, false, "", 1050.0 / 11},
+        {3, 0, dblMax, true, "", 1050.0 / 11},
+        {1, -1e20, 1e200, false, "", 65.0 / 11},
+    };
+    const std::string farm = readFile(dataFile("farmPlan.milp"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "column " << c.column << " [" << c.lower << ", " << c.upper << "]"
+                                        << (c.byAgent ? " by the agent" : " in the file"));
+        std::unique_ptr<mpPrbl> t;
+        if (c.byAgent) {
+            t = readFarm("farmPlan.milp");
+            t->setLowerBound(c.column, c.lower);
+            t->setUpperBound(c.column, c.upper);
+        } else {
+            std::vector<double> lower{0, 0, 0, 0}, upper{1e30, 1e30, 3, 1e30};
+            lower[static_cast<std::size_t>(c.column)] = c.lower;
+            upper[static_cast<std::size_t>(c.column)] = c.upper;
+            std::ostringstream bounds;
+            bounds.precision(17);
+            for (const double v : lower) bounds << v << " ";
+            bounds << "\n";
+            for (const double v : upper) bounds << v << " ";
+            std::string text = farm;
+            const std::string original = "0 0 0 0\n0 0 0 0\n1e30 1e30 3 1e30";
+            ASSERT_NE(text.find(original), std::string::npos);
+            text.replace(text.find(original), original.size(), "0 0 0 0\n" + bounds.str());
+            const std::filesystem::path file = dir / "bounds.milp";
+            milptest::writeFile(file, text);
+            t = std::make_unique<mpPrbl>(settings(), globalTimeHandler, 3, 0);
+            t->LP_readInputFromFile(file.string(), 3);
+            t->resetToOrigMatrix();
+        }
+        t->copyModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, "Production7");
+        if (*c.refusal != '\0') {
+            EXPECT_STOPS(t->loadModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, true, false, false), 1,
+                         std::string("Error for agent\\[12\\] before loading the MILP of .*: ") + c.refusal);
+            continue;
+        }
+        t->loadModelWithDefaultSolver(kAgent, kCatchment, kFarmstead, true, false, false);
+        AgentArrays a;
+        int status = 0;
+        ::testing::internal::CaptureStdout();
+        solve(*t, a, &status);
+        ::testing::internal::GetCapturedStdout();
+        if (c.lower > c.upper) {
+            EXPECT_EQ(status, GetParam().crossedBoundsStatus);
+            if (status != 0) continue;
+        } else {
+            EXPECT_EQ(status, 0);
+        }
+        // Within the engines' tolerance of the value (the column fixed
+        // between crossed bounds takes either).
+        EXPECT_NEAR(a.umf[static_cast<std::size_t>(c.column)], c.value, MilpPreparedProblem::kBoundCrossingTolerance);
+        t->releaseSolverModel();
     }
 }
 
