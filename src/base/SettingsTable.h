@@ -28,8 +28,10 @@
 //   its block derives from another read (the demography format's bits).
 // - echo: Echo (in table order), EchoAfterNext (written after the row that
 //   follows it) or NoEcho.
-// - check: AnyValue, CountUpTo(limit, "meaning") or AboveZero("meaning"):
-//   a value out of range stops the reading at once with its message;
+// - check: AnyValue, CountUpTo(limit, "meaning"), AtMost(limit, "meaning")
+//   or AboveZero("meaning"): a value out of range stops the reading at once
+//   with its message (AtMost refuses only a value above its limit and leaves
+//   the low values to the checks where the value is used);
 //   WarnedShare, WarnedNegative, WarnedBelowOne, WarnedNotPositive: a value
 //   outside the range it can mean is warned of once and used as read. A
 //   count range fits only an int row, a bound above 0 only a double row, a
@@ -96,7 +98,9 @@
     FILE(int, NUMBER_USER_DEFINED_LANDSCAPE_PARAMETERS, NumUserDefinedLandscapeParameters, 0, GetSet,          \
          UserLandscape, "NUMBER_USER_DEFINED_LANDSCAPE_PARAMETERS", NoEcho, AnyValue, nullptr)                  \
     /* agent parameters */                                                                                      \
-    FILE(int, MAXINVEST, Maxinvest, -1, Get, Parameters, "MAXINVEST", Echo, AnyValue, nullptr)                  \
+    FILE(int, MAXINVEST, Maxinvest, -1, Get, Parameters, "MAXINVEST", Echo,                                    \
+         AtMost(SettingsLimits::maxAssetEntriesPerGrowth, "asset entries a household's inventory grows by"),     \
+         nullptr)                                                                                               \
     FILE(int, HOECHSTALTER, Hoechstalter, -1, Get, Parameters, "HOECHSTALTER", Echo, AnyValue, nullptr)         \
     FILE(int, MINDESTALTER, Mindestalter, -1, Get, Parameters, "MINDESTALTER", Echo, AnyValue, nullptr)         \
     FILE(int, KOMM, Komm, -1, Get, Parameters, "KOMM", Echo, AnyValue, nullptr)                                 \
@@ -193,6 +197,10 @@
 struct SettingsLimits {
     static constexpr int maxCatchments = 10;
     static constexpr int maxSectorsPerCatchment = 749;
+    // Every household reserves MAXINVEST entries of its asset inventory when
+    // it is made and adds as many whenever the inventory is full: a household
+    // owning every plot of a region of 100,000 plots fits in one reservation.
+    static constexpr int maxAssetEntriesPerGrowth = 100000;
 };
 
 // The parts of the basic-data file, in the file's order.
@@ -214,7 +222,7 @@ enum class BasicDataEcho { Echo, EchoAfterNext, NoEcho };
 
 // The range check of a value read from the basic-data file.
 struct BasicDataCheck {
-    enum class Kind { None, CountUpTo, AboveZero, WarnOutside };
+    enum class Kind { None, CountUpTo, AtMost, AboveZero, WarnOutside };
     Kind kind = Kind::None;
     int limit = 0;
     const char* meaning = nullptr;
@@ -238,6 +246,12 @@ struct CountUpToCheck {
     template <class T>
     static constexpr bool fits = std::is_same_v<T, int>;
 };
+struct AtMostCheck {
+    int limit;
+    const char* meaning;
+    template <class T>
+    static constexpr bool fits = std::is_same_v<T, int>;
+};
 struct AboveZeroCheck {
     const char* meaning;
     template <class T>
@@ -254,6 +268,7 @@ struct WarnedOutsideCheck {
 };
 inline constexpr AnyValueCheck AnyValue{};
 constexpr CountUpToCheck CountUpTo(int limit, const char* meaning) { return {limit, meaning}; }
+constexpr AtMostCheck AtMost(int limit, const char* meaning) { return {limit, meaning}; }
 constexpr AboveZeroCheck AboveZero(const char* meaning) { return {meaning}; }
 inline constexpr WarnedOutsideCheck WarnedShare{0.0, 1.0, "0 to 1"};
 inline constexpr WarnedOutsideCheck WarnedNegative{0.0, HUGE_VAL, "0 or more"};
