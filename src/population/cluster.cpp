@@ -290,8 +290,9 @@ void cluster::readAssetsFromFile() {
             if (c == 5) intFromFileValue(v, name, r, c);
             // The sex-age groups' columns give the members a household gets.
             if (c >= distribLeadingColumns && c < distribLeadingColumns + numberSexAgeGroups)
-                refuseAboveBound(name, formatText("the value of sex-age group %d in row %d", c - distribLeadingColumns + 1, r),
-                                 v, "members of one sex-age group in a household", MAX_MEMBERS_OF_GROUP);
+                refuseAboveBound(
+                    name, formatText("the value of sex-age group %d in row %d", c - distribLeadingColumns + 1, r), v,
+                    "members of one sex-age group in a household", MAX_MEMBERS_OF_GROUP);
             if (c == 1 && std::trunc(v) != popId) {
                 fail("Error in cluster[%d][%d] - readAssetsFromFile()\nFound inconsistent popID[%d]\n", popId, cluId,
                      idForMessage(v));

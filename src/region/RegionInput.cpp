@@ -52,8 +52,7 @@ std::string inputFile(const SettingsHandler& runSettings, const char* stem, int 
 // them (under exogenous land use the networks and clusters have files of
 // their own).
 std::string networkFile(const SettingsHandler& runSettings, int network) {
-    return inputFile(runSettings, runSettings.getTestFlag(TestFlag::ExogenousLandUse) ? "ExLuNet" : "Network",
-                     network);
+    return inputFile(runSettings, runSettings.getTestFlag(TestFlag::ExogenousLandUse) ? "ExLuNet" : "Network", network);
 }
 std::string populationFile(const SettingsHandler& runSettings, int population) {
     return inputFile(runSettings, "Pop", population);
@@ -86,8 +85,7 @@ void region::checkCountedInputFiles() const {
     for (int n = 0; n < networks; ++n) {
         const std::string name = networkFile(runSettings, n);
         if (!fileIsThere(name))
-            refuseCountWithoutFile(runSettings, "NW_ANZAHL", networks, name, "network " + std::to_string(n),
-                                   "network");
+            refuseCountWithoutFile(runSettings, "NW_ANZAHL", networks, name, "network " + std::to_string(n), "network");
     }
     const int populations = runSettings.getPopAnzahl();
     for (int p = 0; p < populations; ++p) {
