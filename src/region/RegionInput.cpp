@@ -68,16 +68,16 @@ bool fileIsThere(const std::string& path) {
 }
 
 [[noreturn]] void refuseCountWithoutFile(const SettingsHandler& runSettings, const char* key, int count,
-                                         const std::string& missing, const std::string& whose, const char* each) {
-    fail("Error in basic data file %s\n%s[%d] out of range: there is no file %s of %s (one file per %s)\n",
+                                         const std::string& missing, const std::string& whose, const char* rule) {
+    fail("Error in basic data file %s\n%s[%d] out of range: there is no file %s of %s (%s)\n",
          runSettings.getFullTevraFilename(4, 1100, -1, -1, -1, -1, -1, -1).c_str(), key, count, missing.c_str(),
-         whose.c_str(), each);
+         whose.c_str(), rule);
 }
 }  // namespace
 
-// The counts of networks, populations and clusters size the region's tables
-// before any of their files is read; each counted object has a file of its
-// own. A count is held against the files that are there, from the first
+// The counts of networks, markets, producer organisations, populations and
+// clusters size the region's tables before any of their files is read; each
+// counted object has a file of its own (a market two). A count is held against the files that are there, from the first
 // on, so that a count beyond them stops the run before anything is sized by
 // it, naming the count and the first file missing.
 void region::checkCountedInputFiles() const {
@@ -85,14 +85,36 @@ void region::checkCountedInputFiles() const {
     for (int n = 0; n < networks; ++n) {
         const std::string name = networkFile(runSettings, n);
         if (!fileIsThere(name))
-            refuseCountWithoutFile(runSettings, "NW_ANZAHL", networks, name, "network " + std::to_string(n), "network");
+            refuseCountWithoutFile(runSettings, "NW_ANZAHL", networks, name, "network " + std::to_string(n),
+                                   "one file per network");
+    }
+    // Each market has its market file (unless one file is given for all on
+    // the command line) and the farm households' MILP template.
+    const int markets = runSettings.getNumMarkets();
+    for (int j = 0; j < markets; ++j) {
+        const std::string marketFile = runSettings.getMarketFileOverride() == "None"
+                                           ? runSettings.getFullTevraFilename(5, 1101, j, -1, -1, -1, -1, -1)
+                                           : std::string();
+        const std::string milpFile = runSettings.getFullTevraFilename(8, 1104, -1, -1, -1, 1, j, -1);
+        for (const std::string& name : {marketFile, milpFile})
+            if (!name.empty() && !fileIsThere(name))
+                refuseCountWithoutFile(runSettings, "NUM_MARKETS", markets, name, "market " + std::to_string(j),
+                                       "a market file, unless one is given for all, and a MILP template per market");
+    }
+    const int organizations = runSettings.getProducerOrganization();
+    for (int i = 0; i < organizations; ++i) {
+        const std::string name = formatText("%s/input/dat/%sProducerOrganization%d.dat", runSettings.getINDIR().c_str(),
+                                            runSettings.getSimulationName().c_str(), i);
+        if (!fileIsThere(name))
+            refuseCountWithoutFile(runSettings, "PRODUCER_ORGANIZATION", organizations, name,
+                                   "producer organisation " + std::to_string(i), "one file per producer organisation");
     }
     const int populations = runSettings.getPopAnzahl();
     for (int p = 0; p < populations; ++p) {
         const std::string name = populationFile(runSettings, p);
         if (!fileIsThere(name))
             refuseCountWithoutFile(runSettings, "POP_ANZAHL", populations, name, "population " + std::to_string(p),
-                                   "population");
+                                   "one file per population");
     }
     const int clusters = runSettings.getCluAnzahl();
     for (int p = 0; p < populations; ++p) {
@@ -101,7 +123,7 @@ void region::checkCountedInputFiles() const {
             if (!fileIsThere(name))
                 refuseCountWithoutFile(runSettings, "CLU_ANZAHL", clusters, name,
                                        "cluster " + std::to_string(k) + " of population " + std::to_string(p),
-                                       "cluster of each population");
+                                       "one file per cluster of each population");
         }
     }
 }
