@@ -91,7 +91,8 @@
          AboveZero("area of a plot in hectares"), "plotsize        ")                                           \
     FILE(double, DIST_COSTS, DistCosts, -1.0, GetSet, Landscape, "DIST_COSTS", Echo, WarnedNegative,           \
          "distance costs  ")                                                                                    \
-    FILE(int, TYPEN, Typen, 1, GetSet, Landscape, "TYPEN", Echo, AnyValue, "soil types      ")                  \
+    FILE(int, TYPEN, Typen, 1, GetSet, Landscape, "TYPEN", Echo,                                               \
+         AtMost(SettingsLimits::maxSoilTypes, "soil types"), "soil types      ")                                \
     FILE(int, NUMBER_NRU, NumberNru, 0, GetSet, Landscape, "NUMBER_NRU", Echo, AnyValue, "NR units        ")    \
     FILE(int, TYPE_NRU_ASSIGN, TypeNruAssign, 0, GetSet, Landscape, "TYPE_NRU_ASSIGN", Echo, AnyValue,         \
          "type NRU assign ")                                                                                    \
@@ -110,7 +111,8 @@
     FILE(double, MINUMFANG, Minumfang, -1.0, GetSet, Parameters, "MINUMFANG", Echo, AnyValue, nullptr)             \
     FILE(double, OVERLAP, Overlap, -1.0, Get, Parameters, "OVERLAP", Echo, AnyValue, nullptr)                   \
     FILE(double, RESERVE, Reserve, -1.0, Get, Parameters, "RESERVE", Echo, WarnedNegative, nullptr)             \
-    FILE(int, SYM_ANZAHL, SymAnzahl, -1, Get, Parameters, "SYM_ANZAHL", Echo, AnyValue, nullptr)                \
+    FILE(int, SYM_ANZAHL, SymAnzahl, -1, Get, Parameters, "SYM_ANZAHL", Echo,                                  \
+         AtMost(SettingsLimits::maxSymbolicObjects, "symbolic objects of a household"), nullptr)                \
     FILE(double, WAEHRUNG, Waehrung, -1.0, Get, Parameters, "WAEHRUNG", Echo, WarnedNotPositive, nullptr)      \
     /* debugging and dynamics */                                                                                \
     FILE(int, DBG_INFOS, DbgInfos, 0, GetSet, Debug, "DBG_INFOS", Echo, AnyValue, nullptr)                      \
@@ -201,6 +203,13 @@ struct SettingsLimits {
     // it is made and adds as many whenever the inventory is full: a household
     // owning every plot of a region of 100,000 plots fits in one reservation.
     static constexpr int maxAssetEntriesPerGrowth = 100000;
+    // Every household keeps tables by soil type (its plots, its land per
+    // type) and the region its rows of land per type: far more soil types
+    // than any soil map distinguishes.
+    static constexpr int maxSoilTypes = 1000;
+    // Every household keeps a table of SYM_ANZAHL symbolic objects from
+    // its making on, which never grows.
+    static constexpr int maxSymbolicObjects = 10000;
 };
 
 // The parts of the basic-data file, in the file's order.

@@ -76,6 +76,10 @@ public:
     // checked). A count above its bound is refused when the file is read.
     static constexpr int MAX_HOUSEHOLDS_IN_CLUSTER = 100000;
     static constexpr int MAX_MEMBERS_OF_GROUP = 10000;
+    // The animals of one livestock object a household gets, each an entry of
+    // its inventory, made one by one; refused when they are drawn (the
+    // livestock types are known only then).
+    static constexpr int MAX_ANIMALS_IN_HOUSEHOLD = 100000;
 
     cluster(SettingsHandler& runSettings, const TimeHandler& calendar, RandomStream random, int popId, int cluId,
             std::string fileName);

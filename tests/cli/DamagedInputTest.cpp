@@ -572,6 +572,10 @@ MeasuredRun runWithMemoryLimit(const std::vector<std::string>& args, const fs::p
             const rlimit limit{static_cast<rlim_t>(kMemoryLimit), static_cast<rlim_t>(kMemoryLimit)};
             if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
         }
+        // A count that makes the program loop without taking memory ends
+        // here too (the refusals come within a second).
+        const rlimit cpu{60, 60};
+        if (setrlimit(RLIMIT_CPU, &cpu) != 0) _exit(127);
         std::vector<char*> argv;
         std::string program = TEVRA_BINARY;
         argv.push_back(program.data());
@@ -623,6 +627,17 @@ const Damage kDamagedCounts[] = {
      "40 2147483647",
      {"valleyClu0_0.dat: the value of stage 1 of sex-age group 2 is 2147483647, more members of one sex-age group in "
       "a household than the program takes; refused above 10000\n"},
+     {}},
+    // The animals of a livestock object, each an inventory entry.
+    {"perennials_livestock",
+     "input/dat/valleyClu0_0.dat",
+     Edit::ReplaceOnLine,
+     6,
+     "40 2",
+     "40 2147483647",
+     {"valleyClu0_0.dat: the units of livestock object 1 (row 1 of the asset lottery or matrix) drawn for the "
+      "household of farmstead 1 is 2147483647, more animals in a household than the program takes; refused above "
+      "100000\n"},
      {}},
     // The households of a cluster size its record of them.
     {"irrigated",
@@ -692,6 +707,23 @@ const Damage kDamagedCounts[] = {
      {"valleyBData.dat\nMAXINVEST[2147483647] out of range: the number of asset entries a household's inventory "
       "grows by must not exceed 100000\n"},
      {}},
+    {"irrigated",
+     kBasicData,
+     Edit::ReplaceOnLine,
+     3,
+     "1.0 0.1 2",
+     "1.0 0.1 2147483647",
+     {"valleyBData.dat\nTYPEN[2147483647] out of range: the number of soil types must not exceed 1000\n"},
+     {}},
+    {"irrigated",
+     kBasicData,
+     Edit::ReplaceOnLine,
+     4,
+     "0.0 0.0 1 1.0",
+     "0.0 0.0 2147483647 1.0",
+     {"valleyBData.dat\nSYM_ANZAHL[2147483647] out of range: the number of symbolic objects of a household must "
+      "not exceed 10000\n"},
+     {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Counts, DamagedCountTest, ::testing::ValuesIn(kDamagedCounts));
@@ -706,13 +738,15 @@ TEST(DamagedInputStop, TheExitListingFollowsTheMessageUnderTheDebuggingTraces) {
     testsupport::TempDir temp("damaged_trace");
     const fs::path input = temp.path() / "scenario";
     fs::copy(kExamplesDir / "dry", input, fs::copy_options::recursive);
-    fs::remove(input / "input" / "dat" / "valleyMarket0.dat");
+    // The segment's file is looked for when the networks are read, after the
+    // region has made its markets, networks and populations.
+    fs::remove(input / "input" / "dat" / "valleySegment0_0.dat");
     std::vector<std::string> args = scenarioArgs("dry", input);
     args.push_back("-O" + (temp.path() / "out").string());
     args.push_back("-T50");
     const RunOutcome r = runTevra(args, temp.path());
     EXPECT_EQ(r.status, 1) << r.out << r.err;
-    const std::string message = "valleyMarket0.dat not found\n\nEXITING ...\n";
+    const std::string message = "valleySegment0_0.dat not found\n\nEXITING ...\n";
     EXPECT_NE(r.out.find(message), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("DESTRUCTION OF REGION"), std::string::npos) << r.out;
 }
