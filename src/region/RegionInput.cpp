@@ -77,9 +77,10 @@ bool fileIsThere(const std::string& path) {
 
 // The counts of networks, markets, producer organisations, populations and
 // clusters size the region's tables before any of their files is read; each
-// counted object has a file of its own (a market two). A count is held against the files that are there, from the first
-// on, so that a count beyond them stops the run before anything is sized by
-// it, naming the count and the first file missing.
+// counted object has a file of its own (a market two). A count is held
+// against the files that are there, from the first on, so that a count
+// beyond them stops the run before anything is sized by it, naming the count
+// and the first file missing.
 void region::checkCountedInputFiles() const {
     const int networks = runSettings.getNwAnzahl();
     for (int n = 0; n < networks; ++n) {
