@@ -28,8 +28,10 @@
 //   its block derives from another read (the demography format's bits).
 // - echo: Echo (in table order), EchoAfterNext (written after the row that
 //   follows it) or NoEcho.
-// - check: AnyValue, CountUpTo(limit, "meaning") or AboveZero("meaning"):
-//   a value out of range stops the reading at once with its message;
+// - check: AnyValue, CountUpTo(limit, "meaning"), AtMost(limit, "meaning")
+//   or AboveZero("meaning"): a value out of range stops the reading at once
+//   with its message (AtMost refuses only a value above its limit and leaves
+//   the low values to the checks where the value is used);
 //   WarnedShare, WarnedNegative, WarnedBelowOne, WarnedNotPositive: a value
 //   outside the range it can mean is warned of once and used as read. A
 //   count range fits only an int row, a bound above 0 only a double row, a
@@ -89,14 +91,17 @@
          AboveZero("area of a plot in hectares"), "plotsize        ")                                           \
     FILE(double, DIST_COSTS, DistCosts, -1.0, GetSet, Landscape, "DIST_COSTS", Echo, WarnedNegative,           \
          "distance costs  ")                                                                                    \
-    FILE(int, TYPEN, Typen, 1, GetSet, Landscape, "TYPEN", Echo, AnyValue, "soil types      ")                  \
+    FILE(int, TYPEN, Typen, 1, GetSet, Landscape, "TYPEN", Echo,                                               \
+         AtMost(SettingsLimits::maxSoilTypes, "soil types"), "soil types      ")                                \
     FILE(int, NUMBER_NRU, NumberNru, 0, GetSet, Landscape, "NUMBER_NRU", Echo, AnyValue, "NR units        ")    \
     FILE(int, TYPE_NRU_ASSIGN, TypeNruAssign, 0, GetSet, Landscape, "TYPE_NRU_ASSIGN", Echo, AnyValue,         \
          "type NRU assign ")                                                                                    \
     FILE(int, NUMBER_USER_DEFINED_LANDSCAPE_PARAMETERS, NumUserDefinedLandscapeParameters, 0, GetSet,          \
          UserLandscape, "NUMBER_USER_DEFINED_LANDSCAPE_PARAMETERS", NoEcho, AnyValue, nullptr)                  \
     /* agent parameters */                                                                                      \
-    FILE(int, MAXINVEST, Maxinvest, -1, Get, Parameters, "MAXINVEST", Echo, AnyValue, nullptr)                  \
+    FILE(int, MAXINVEST, Maxinvest, -1, Get, Parameters, "MAXINVEST", Echo,                                    \
+         AtMost(SettingsLimits::maxAssetEntriesPerGrowth, "asset entries a household's inventory grows by"),     \
+         nullptr)                                                                                               \
     FILE(int, HOECHSTALTER, Hoechstalter, -1, Get, Parameters, "HOECHSTALTER", Echo, AnyValue, nullptr)         \
     FILE(int, MINDESTALTER, Mindestalter, -1, Get, Parameters, "MINDESTALTER", Echo, AnyValue, nullptr)         \
     FILE(int, KOMM, Komm, -1, Get, Parameters, "KOMM", Echo, AnyValue, nullptr)                                 \
@@ -106,7 +111,8 @@
     FILE(double, MINUMFANG, Minumfang, -1.0, GetSet, Parameters, "MINUMFANG", Echo, AnyValue, nullptr)             \
     FILE(double, OVERLAP, Overlap, -1.0, Get, Parameters, "OVERLAP", Echo, AnyValue, nullptr)                   \
     FILE(double, RESERVE, Reserve, -1.0, Get, Parameters, "RESERVE", Echo, WarnedNegative, nullptr)             \
-    FILE(int, SYM_ANZAHL, SymAnzahl, -1, Get, Parameters, "SYM_ANZAHL", Echo, AnyValue, nullptr)                \
+    FILE(int, SYM_ANZAHL, SymAnzahl, -1, Get, Parameters, "SYM_ANZAHL", Echo,                                  \
+         AtMost(SettingsLimits::maxSymbolicObjects, "symbolic objects of a household"), nullptr)                \
     FILE(double, WAEHRUNG, Waehrung, -1.0, Get, Parameters, "WAEHRUNG", Echo, WarnedNotPositive, nullptr)      \
     /* debugging and dynamics */                                                                                \
     FILE(int, DBG_INFOS, DbgInfos, 0, GetSet, Debug, "DBG_INFOS", Echo, AnyValue, nullptr)                      \
@@ -193,6 +199,17 @@
 struct SettingsLimits {
     static constexpr int maxCatchments = 10;
     static constexpr int maxSectorsPerCatchment = 749;
+    // Every household reserves MAXINVEST entries of its asset inventory when
+    // it is made and adds as many whenever the inventory is full: a household
+    // owning every plot of a region of 100,000 plots fits in one reservation.
+    static constexpr int maxAssetEntriesPerGrowth = 100000;
+    // Every household keeps tables by soil type (its plots, its land per
+    // type) and the region its rows of land per type: far more soil types
+    // than any soil map distinguishes.
+    static constexpr int maxSoilTypes = 1000;
+    // Every household keeps a table of SYM_ANZAHL symbolic objects from
+    // its making on, which never grows.
+    static constexpr int maxSymbolicObjects = 10000;
 };
 
 // The parts of the basic-data file, in the file's order.
@@ -214,7 +231,7 @@ enum class BasicDataEcho { Echo, EchoAfterNext, NoEcho };
 
 // The range check of a value read from the basic-data file.
 struct BasicDataCheck {
-    enum class Kind { None, CountUpTo, AboveZero, WarnOutside };
+    enum class Kind { None, CountUpTo, AtMost, AboveZero, WarnOutside };
     Kind kind = Kind::None;
     int limit = 0;
     const char* meaning = nullptr;
@@ -238,6 +255,12 @@ struct CountUpToCheck {
     template <class T>
     static constexpr bool fits = std::is_same_v<T, int>;
 };
+struct AtMostCheck {
+    int limit;
+    const char* meaning;
+    template <class T>
+    static constexpr bool fits = std::is_same_v<T, int>;
+};
 struct AboveZeroCheck {
     const char* meaning;
     template <class T>
@@ -254,6 +277,7 @@ struct WarnedOutsideCheck {
 };
 inline constexpr AnyValueCheck AnyValue{};
 constexpr CountUpToCheck CountUpTo(int limit, const char* meaning) { return {limit, meaning}; }
+constexpr AtMostCheck AtMost(int limit, const char* meaning) { return {limit, meaning}; }
 constexpr AboveZeroCheck AboveZero(const char* meaning) { return {meaning}; }
 inline constexpr WarnedOutsideCheck WarnedShare{0.0, 1.0, "0 to 1"};
 inline constexpr WarnedOutsideCheck WarnedNegative{0.0, HUGE_VAL, "0 or more"};

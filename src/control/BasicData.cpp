@@ -87,6 +87,7 @@ constexpr BasicDataValue describe(const char* key, const char* label, BasicDataB
 using namespace settingsChecks;
 constexpr BasicDataCheck checkOf(AnyValueCheck) { return {}; }
 constexpr BasicDataCheck checkOf(CountUpToCheck c) { return {BasicDataCheck::Kind::CountUpTo, c.limit, c.meaning}; }
+constexpr BasicDataCheck checkOf(AtMostCheck c) { return {BasicDataCheck::Kind::AtMost, c.limit, c.meaning}; }
 constexpr BasicDataCheck checkOf(AboveZeroCheck c) { return {BasicDataCheck::Kind::AboveZero, 0, c.meaning}; }
 constexpr BasicDataCheck checkOf(WarnedOutsideCheck c) {
     return {BasicDataCheck::Kind::WarnOutside, 0, c.range, c.low, c.high};
@@ -122,6 +123,14 @@ void checkValue(const BasicDataValue& v, const Switches& values, const std::stri
                     "Error in basic data file %s\n%s[%d] out of range: the number of %s must lie between 0 "
                     "and %d\n",
                     path.c_str(), v.key, value, v.check.meaning, v.check.limit);
+            }
+            return;
+        }
+        case BasicDataCheck::Kind::AtMost: {
+            const int value = values.*(v.intField);
+            if (value > v.check.limit) {
+                fail("Error in basic data file %s\n%s[%d] out of range: the number of %s must not exceed %d\n",
+                     path.c_str(), v.key, value, v.check.meaning, v.check.limit);
             }
             return;
         }

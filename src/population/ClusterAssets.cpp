@@ -10,6 +10,7 @@
 
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
+#include "base/FormatText.h"
 #include "base/OutputFile.h"
 #include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
@@ -19,6 +20,7 @@
 #include "population/cluster.h"
 #include "population/s_liste.h"
 #include "population/segment.h"
+#include "utilities/FileHelpers.h"
 #include "utilities/NumericHelpers.h"
 #include "utilities/TimeHandler.h"
 
@@ -281,6 +283,13 @@ void ccluster::assignAssetsToAgent(ClusterHousehold& household, const s_liste& n
                         "Error Agent[%d][%d] in Cluster[%d][%d]: inconsistent lifespan for type[%d]\nCheck livestock "
                         "input file\n",
                         household.getAgentID(), household.getSectorID(), popId, cluId, o);
+                // Each animal is an entry of the household's inventory of its
+                // own, made one by one.
+                refuseAboveBound(fileName,
+                                 formatText("the units of livestock object %d (row %d of the asset lottery or "
+                                            "matrix) drawn for the household of farmstead %d",
+                                            o, n + 1, household.getFstID()),
+                                 u, "animals in a household", MAX_ANIMALS_IN_HOUSEHOLD);
                 const int animals = intFromFileValue(u, "the asset lottery or asset matrix of " + fileName, n, -1);
                 for (int a = 0; a < animals; ++a) {
                     const int age = static_cast<int>(random.draw() * lifespan);

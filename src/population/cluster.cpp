@@ -111,8 +111,8 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
     checkScan(scanInt(f, numberAgentsInCluster), "numberAgentsInCluster");
     // The record of generated households has a header row beside a row per
     // household.
-    refuseBeyondArithmetic(fileName, "numberAgentsInCluster", numberAgentsInCluster, INT_MIN,
-                           INT_MAX - distribHeaderRows);
+    refuseAboveBound(fileName, "numberAgentsInCluster", numberAgentsInCluster, "households in one cluster",
+                     MAX_HOUSEHOLDS_IN_CLUSTER);
     int groupStages = 0;
     checkScan(scanInt(f, numberSexAgeGroups), "numberSexAgeGroups, numberLotterySegments");
     checkScan(scanInt(f, groupStages), "numberSexAgeGroups, numberLotterySegments");
@@ -156,6 +156,12 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
                 double v = 0.0;
                 checkScan(scanDouble(f, v), "SexAgeGroups - lottery");
                 if (c % 2 == 0) warnOfLotteryBound(fileName, "sex-age group", g, c / 2, v);
+                // The value of a stage is the number of the group's members a
+                // household gets.
+                if (c % 2 == 1)
+                    refuseAboveBound(fileName,
+                                     formatText("the value of stage %d of sex-age group %d", c / 2 + 1, g + 1), v,
+                                     "members of one sex-age group in a household", MAX_MEMBERS_OF_GROUP);
                 sexAgeLottery.setValue(g, c, v);
             }
         }
@@ -265,6 +271,7 @@ void cluster::readAssetsFromFile() {
     int numberRows = 0;
     checkScan(scanInt(f, numberRows), "numberRows");
     numberRows = std::max(numberRows, 1);
+    checkFileHoldsRows(f, name, numberRows, columns, "rows of the asset matrix");
     sizeAndFill(assetMatrix, numberRows, columns, -1.0);
     for (int c = 0; c < columns; ++c) {
         double v = 0.0;
@@ -281,6 +288,11 @@ void cluster::readAssetsFromFile() {
             checkScan(scanDouble(f, v), label);
             // The farmstead id is looked up as an int.
             if (c == 5) intFromFileValue(v, name, r, c);
+            // The sex-age groups' columns give the members a household gets.
+            if (c >= distribLeadingColumns && c < distribLeadingColumns + numberSexAgeGroups)
+                refuseAboveBound(
+                    name, formatText("the value of sex-age group %d in row %d", c - distribLeadingColumns + 1, r), v,
+                    "members of one sex-age group in a household", MAX_MEMBERS_OF_GROUP);
             if (c == 1 && std::trunc(v) != popId) {
                 fail("Error in cluster[%d][%d] - readAssetsFromFile()\nFound inconsistent popID[%d]\n", popId, cluId,
                      idForMessage(v));

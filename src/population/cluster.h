@@ -68,6 +68,18 @@ class cluster {
 public:
     // Number of stage pairs a lottery holds at most.
     static constexpr int MAX_LOTTERY_STAGES = 20;
+    // Bounds of the counts a cluster file gives, far above any real region
+    // (10,000 households on 100,000 plots): the households a cluster
+    // generates (its record of them is sized by the count before any is
+    // generated, and grows past it), and the members of one sex-age group
+    // one household gets (each a member record, made before the draw is
+    // checked). A count above its bound is refused when the file is read.
+    static constexpr int MAX_HOUSEHOLDS_IN_CLUSTER = 100000;
+    static constexpr int MAX_MEMBERS_OF_GROUP = 10000;
+    // The animals of one livestock object a household gets, each an entry of
+    // its inventory, made one by one; refused when they are drawn (the
+    // livestock types are known only then).
+    static constexpr int MAX_ANIMALS_IN_HOUSEHOLD = 100000;
 
     cluster(SettingsHandler& runSettings, const TimeHandler& calendar, RandomStream random, int popId, int cluId,
             std::string fileName);

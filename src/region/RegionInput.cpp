@@ -47,7 +47,87 @@ std::string inputFile(const SettingsHandler& runSettings, const char* stem, int 
     return formatText("%s/input/dat/%s%s%d_%d.dat", runSettings.getINDIR().c_str(),
                       runSettings.getSimulationName().c_str(), stem, a, b);
 }
+
+// The files of one network, population and cluster, as their readers open
+// them (under exogenous land use the networks and clusters have files of
+// their own).
+std::string networkFile(const SettingsHandler& runSettings, int network) {
+    return inputFile(runSettings, runSettings.getTestFlag(TestFlag::ExogenousLandUse) ? "ExLuNet" : "Network", network);
+}
+std::string populationFile(const SettingsHandler& runSettings, int population) {
+    return inputFile(runSettings, "Pop", population);
+}
+std::string clusterFile(const SettingsHandler& runSettings, int population, int cluster) {
+    return inputFile(runSettings, runSettings.getTestFlag(TestFlag::ExogenousLandUse) ? "ExLuConstr" : "Clu",
+                     population, cluster);
+}
+
+bool fileIsThere(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+[[noreturn]] void refuseCountWithoutFile(const SettingsHandler& runSettings, const char* key, int count,
+                                         const std::string& missing, const std::string& whose, const char* rule) {
+    fail("Error in basic data file %s\n%s[%d] out of range: there is no file %s of %s (%s)\n",
+         runSettings.getFullTevraFilename(4, 1100, -1, -1, -1, -1, -1, -1).c_str(), key, count, missing.c_str(),
+         whose.c_str(), rule);
+}
 }  // namespace
+
+// The counts of networks, markets, producer organisations, populations and
+// clusters size the region's tables before any of their files is read; each
+// counted object has a file of its own (a market two). A count is held
+// against the files that are there, from the first on, so that a count
+// beyond them stops the run before anything is sized by it, naming the count
+// and the first file missing.
+void region::checkCountedInputFiles() const {
+    const int networks = runSettings.getNwAnzahl();
+    for (int n = 0; n < networks; ++n) {
+        const std::string name = networkFile(runSettings, n);
+        if (!fileIsThere(name))
+            refuseCountWithoutFile(runSettings, "NW_ANZAHL", networks, name, "network " + std::to_string(n),
+                                   "one file per network");
+    }
+    // Each market has its market file (unless one file is given for all on
+    // the command line) and the farm households' MILP template.
+    const int markets = runSettings.getNumMarkets();
+    for (int j = 0; j < markets; ++j) {
+        const std::string marketFile = runSettings.getMarketFileOverride() == "None"
+                                           ? runSettings.getFullTevraFilename(5, 1101, j, -1, -1, -1, -1, -1)
+                                           : std::string();
+        const std::string milpFile = runSettings.getFullTevraFilename(8, 1104, -1, -1, -1, 1, j, -1);
+        for (const std::string& name : {marketFile, milpFile})
+            if (!name.empty() && !fileIsThere(name))
+                refuseCountWithoutFile(runSettings, "NUM_MARKETS", markets, name, "market " + std::to_string(j),
+                                       "a market file, unless one is given for all, and a MILP template per market");
+    }
+    const int organizations = runSettings.getProducerOrganization();
+    for (int i = 0; i < organizations; ++i) {
+        const std::string name = formatText("%s/input/dat/%sProducerOrganization%d.dat", runSettings.getINDIR().c_str(),
+                                            runSettings.getSimulationName().c_str(), i);
+        if (!fileIsThere(name))
+            refuseCountWithoutFile(runSettings, "PRODUCER_ORGANIZATION", organizations, name,
+                                   "producer organisation " + std::to_string(i), "one file per producer organisation");
+    }
+    const int populations = runSettings.getPopAnzahl();
+    for (int p = 0; p < populations; ++p) {
+        const std::string name = populationFile(runSettings, p);
+        if (!fileIsThere(name))
+            refuseCountWithoutFile(runSettings, "POP_ANZAHL", populations, name, "population " + std::to_string(p),
+                                   "one file per population");
+    }
+    const int clusters = runSettings.getCluAnzahl();
+    for (int p = 0; p < populations; ++p) {
+        for (int k = 0; k < clusters; ++k) {
+            const std::string name = clusterFile(runSettings, p, k);
+            if (!fileIsThere(name))
+                refuseCountWithoutFile(runSettings, "CLU_ANZAHL", clusters, name,
+                                       "cluster " + std::to_string(k) + " of population " + std::to_string(p),
+                                       "one file per cluster of each population");
+        }
+    }
+}
 
 // ------------------------------------------------ first part of the input
 
@@ -145,7 +225,7 @@ void region::readFirstPartOfInputFiles() {
 
     for (int m = 0; m < runSettings.getNwAnzahl(); ++m) {
         s_liste& network = *table.networkLists[static_cast<std::size_t>(m)];
-        network.readInputFromFile(inputFile(runSettings, exogenousLandUse ? "ExLuNet" : "Network", m));
+        network.readInputFromFile(networkFile(runSettings, m));
         for (int seg = 0; seg < runSettings.getSegAnzahl(); ++seg) {
             const std::string name = inputFile(runSettings, exogenousLandUse ? "ExLuSeg" : "Segment", m, seg);
             if (!fileExists(name)) {
@@ -171,13 +251,13 @@ void region::readFirstPartOfInputFiles() {
     if (t34) std::printf("  test34 --> Networks initialized\nReading population files ... \n");
 
     for (int p = 0; p < runSettings.getPopAnzahl(); ++p) {
-        const std::string name = inputFile(runSettings, "Pop", p);
+        const std::string name = populationFile(runSettings, p);
         if (t34) std::printf(" test34 --> Opening file named <%s>\n", name.c_str());
         table.populationLists[static_cast<std::size_t>(p)]->readInputFromFile(name);
     }
     for (int p = 0; p < runSettings.getPopAnzahl(); ++p) {
         for (int k = 0; k < runSettings.getCluAnzahl(); ++k) {
-            const std::string name = inputFile(runSettings, exogenousLandUse ? "ExLuConstr" : "Clu", p, k);
+            const std::string name = clusterFile(runSettings, p, k);
             (void)fileExists(name);
             table.populationLists[static_cast<std::size_t>(p)]->addCCluster(name);
         }

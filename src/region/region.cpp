@@ -55,6 +55,7 @@ region::~region() { destroyAll(); }
 
 void region::initialize(TimeHandler& runCalendar) {
     calendar = &runCalendar;
+    checkCountedInputFiles();
     initGlobalPointers(runCalendar);
     if (runSettings.getTestFlag(TestFlag::TraceRun)) {
         std::printf(" Initialized all global pointers\n");

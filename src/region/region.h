@@ -49,6 +49,10 @@ public:
     // With irrigation: the catchments' water matrices, inflows and routing.
     void initializeCatchmentNirtAndInflows();
     void checkAgentsAndWriteLookupTable();
+    // Stops the run when a count of networks, markets, producer
+    // organisations, populations or clusters of the basic-data file asks for
+    // a file that is not there.
+    void checkCountedInputFiles() const;
     void readFirstPartOfInputFiles();
     // Stops the run when the market file cannot serve every period of the run.
     void checkRoundsOfMarket(const markt& market, const std::string& fileName) const;

@@ -508,6 +508,13 @@ long long lineOfValue(const std::string& fileName, long long index) {
     return 0;
 }
 
+void refuseAboveBound(const std::string& file, const std::string& field, double value, const char* what,
+                      long long bound) {
+    if (value <= static_cast<double>(bound)) return;
+    fail("Error in %s: %s is %.15g, more %s than the program takes; refused above %lld\n", file.c_str(), field.c_str(),
+         value, what, bound);
+}
+
 std::string intToString(int value) {
     char text[16];
     std::snprintf(text, sizeof text, "%d", value);

@@ -87,6 +87,15 @@ long long lineOfReadPosition(std::FILE* file);
 // be read or ends before it. For messages after a whole matrix was read.
 long long lineOfValue(const std::string& fileName, long long index);
 
+// Stops the run when a count read from a file, which sizes a table before
+// the data it counts is read, lies above the bound the program sets for it
+// far beyond any real input: the message names the file, the field, the
+// value as read, what the bound counts (`what`, e.g. "members of one
+// household") and the bound. A value that is not a number is refused too;
+// values at or below the bound are left to the reader's own checks.
+void refuseAboveBound(const std::string& file, const std::string& field, double value, const char* what,
+                      long long bound);
+
 // Reads one line without its line end (and, when asked, without a carriage
 // return before it). False when the input had already ended. A line longer
 // than kMaxLineLength characters stops the run naming the file and the bound.

@@ -4,8 +4,11 @@
 // success or a message that blames another value.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -745,6 +748,215 @@ const Damage kDamages[] = {
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedInputTest, ::testing::ValuesIn(kDamages));
 
+// Counts that size tables before the data they count is read, each at the
+// largest int: the run stops naming the count, its file and its value (or
+// the first file that the count asks for and that is not there) before it
+// takes memory by it. The program runs with its address space limited to
+// 1 GiB, so that a count that still sizes a table stops as "Not enough
+// memory" instead of taking the machine's memory, and its peak resident
+// size must stay below 1 GiB.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+constexpr long long kMemoryLimit = 1LL << 30;
+
+struct MeasuredRun {
+    int status = -1;
+    std::string shown;  // standard output and error
+    long long peakBytes = 0;
+};
+
+// The program's run in `workDir` with its address space limited (the
+// sanitizer build reserves far more address space than it uses, so there
+// the sanitizer's own resident-size limit stands in), and its peak resident
+// size as the kernel measured it.
+MeasuredRun runWithMemoryLimit(const std::vector<std::string>& args, const fs::path& workDir) {
+    const fs::path outFile = workDir / "stdout.txt";
+    const fs::path errFile = workDir / "stderr.txt";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(workDir.c_str()) != 0) _exit(127);
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || out < 0 || err < 0) _exit(127);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        if (kAddressSanitizer) {
+            const char* given = std::getenv("ASAN_OPTIONS");
+            const std::string options =
+                std::string(given != nullptr ? given : "") + ":hard_rss_limit_mb=" + std::to_string(kMemoryLimit >> 20);
+            setenv("ASAN_OPTIONS", options.c_str(), 1);
+        } else {
+            const rlimit limit{static_cast<rlim_t>(kMemoryLimit), static_cast<rlim_t>(kMemoryLimit)};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+        }
+        // A count that makes the program loop without taking memory ends
+        // here too (the refusals come within a second).
+        const rlimit cpu{60, 60};
+        if (setrlimit(RLIMIT_CPU, &cpu) != 0) _exit(127);
+        std::vector<char*> argv;
+        std::string program = TEVRA_BINARY;
+        argv.push_back(program.data());
+        std::vector<std::string> copy = args;
+        for (auto& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int wstatus = 0;
+    rusage usage{};
+    wait4(pid, &wstatus, 0, &usage);
+    MeasuredRun r;
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    r.shown = readFile(outFile) + readFile(errFile);
+    r.peakBytes = static_cast<long long>(usage.ru_maxrss) * 1024;  // Linux gives kilobytes
+    return r;
+}
+
+class DamagedCountTest : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedCountTest, StopsBeforeTakingMemoryByIt) {
+    const Damage& d = GetParam();
+    testsupport::TempDir temp("damaged_count");
+    const fs::path input = temp.path() / "scenario";
+    fs::copy(kExamplesDir / d.scenario, input, fs::copy_options::recursive);
+    const fs::path file = input / d.file;
+    writeFile(file, damaged(readFile(file), d));
+    std::vector<std::string> args = scenarioArgs(d.scenario, input);
+    args.push_back("-O" + (temp.path() / "out").string());
+    const MeasuredRun r = runWithMemoryLimit(args, temp.path());
+    const std::string tail = r.shown.substr(r.shown.size() > 3000 ? r.shown.size() - 3000 : 0);
+    EXPECT_EQ(r.status, 1) << d << "\n" << tail;
+    EXPECT_LT(r.peakBytes, kMemoryLimit) << d;
+    EXPECT_EQ(r.shown.find("Not enough memory"), std::string::npos) << d << "\n" << tail;
+    for (const std::string& text : d.expected)
+        EXPECT_NE(r.shown.find(text), std::string::npos) << d << "\nmissing: " << text << "\n" << tail;
+}
+
+const char* const kBasicData = "input/dat/valleyBData.dat";
+const char* const kCounts = "1 2 1 1 1 1 10";
+const Damage kDamagedCounts[] = {
+    // A household's members of the cluster's second sex-age group.
+    {"irrigated",
+     "input/dat/valleyClu0_0.dat",
+     Edit::ReplaceOnLine,
+     4,
+     "40 1",
+     "40 2147483647",
+     {"valleyClu0_0.dat: the value of stage 1 of sex-age group 2 is 2147483647, more members of one sex-age group in "
+      "a household than the program takes; refused above 10000\n"},
+     {}},
+    // The animals of a livestock object, each an inventory entry.
+    {"perennials_livestock",
+     "input/dat/valleyClu0_0.dat",
+     Edit::ReplaceOnLine,
+     6,
+     "40 2",
+     "40 2147483647",
+     {"valleyClu0_0.dat: the units of livestock object 1 (row 1 of the asset lottery or matrix) drawn for the "
+      "household of farmstead 1 is 2147483647, more animals in a household than the program takes; refused above "
+      "100000\n"},
+     {}},
+    // The households of a cluster size its record of them.
+    {"irrigated",
+     "input/dat/valleyClu0_0.dat",
+     Edit::ReplaceOnLine,
+     1,
+     "4",
+     "2147483646",
+     {"valleyClu0_0.dat: numberAgentsInCluster is 2147483646, more households in one cluster than the program "
+      "takes; refused above 100000\n"},
+     {}},
+    // The counts of the basic data that each ask for a file per index.
+    {"irrigated",
+     kBasicData,
+     Edit::ReplaceOnLine,
+     1,
+     kCounts,
+     "1 2 2147483647 1 1 1 10",
+     {"valleyBData.dat\nNW_ANZAHL[2147483647] out of range: there is no file ",
+      "valleyNetwork1.dat of network 1 "
+      "(one file per network)\n"},
+     {}},
+    {"irrigated",
+     kBasicData,
+     Edit::ReplaceOnLine,
+     1,
+     kCounts,
+     "1 2 1 1 2147483647 1 10",
+     {"valleyBData.dat\nPOP_ANZAHL[2147483647] out of range: there is no file ",
+      "valleyPop1.dat of population 1 "
+      "(one file per population)\n"},
+     {}},
+    {"irrigated",
+     kBasicData,
+     Edit::ReplaceOnLine,
+     1,
+     kCounts,
+     "1 2 1 1 1 2147483647 10",
+     {"valleyBData.dat\nCLU_ANZAHL[2147483647] out of range: there is no file ",
+      "valleyClu0_1.dat of cluster 1 of population 0 (one file per cluster of each population)\n"},
+     {}},
+    {"irrigated",
+     kBasicData,
+     Edit::ReplaceOnLine,
+     1,
+     "10 0.8 0 1",
+     "10 0.8 0 2147483647",
+     {"valleyBData.dat\nNUM_MARKETS[2147483647] out of range: there is no file ",
+      "valleyMarket1.dat of market 1 (a market file, unless one is given for all, and a MILP template per market)\n"},
+     {}},
+    {"irrigated",
+     kBasicData,
+     Edit::ReplaceOnLine,
+     1,
+     "10 0.8 0 1",
+     "10 0.8 2147483647 1",
+     {"valleyBData.dat\nPRODUCER_ORGANIZATION[2147483647] out of range: there is no file ",
+      "valleyProducerOrganization0.dat of producer organisation 0 (one file per producer organisation)\n"},
+     {}},
+    // The asset entries every household reserves when it is made.
+    {"irrigated",
+     kBasicData,
+     Edit::ReplaceOnLine,
+     4,
+     "10 65 18",
+     "2147483647 65 18",
+     {"valleyBData.dat\nMAXINVEST[2147483647] out of range: the number of asset entries a household's inventory "
+      "grows by must not exceed 100000\n"},
+     {}},
+    {"irrigated",
+     kBasicData,
+     Edit::ReplaceOnLine,
+     3,
+     "1.0 0.1 2",
+     "1.0 0.1 2147483647",
+     {"valleyBData.dat\nTYPEN[2147483647] out of range: the number of soil types must not exceed 1000\n"},
+     {}},
+    {"irrigated",
+     kBasicData,
+     Edit::ReplaceOnLine,
+     4,
+     "0.0 0.0 1 1.0",
+     "0.0 0.0 2147483647 1.0",
+     {"valleyBData.dat\nSYM_ANZAHL[2147483647] out of range: the number of symbolic objects of a household must "
+      "not exceed 10000\n"},
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Counts, DamagedCountTest, ::testing::ValuesIn(kDamagedCounts));
+
 }  // namespace
 
 // A stop during set-up with the debugging traces on (-T50): the parts of the
@@ -755,13 +967,15 @@ TEST(DamagedInputStop, TheExitListingFollowsTheMessageUnderTheDebuggingTraces) {
     testsupport::TempDir temp("damaged_trace");
     const fs::path input = temp.path() / "scenario";
     fs::copy(kExamplesDir / "dry", input, fs::copy_options::recursive);
-    fs::remove(input / "input" / "dat" / "valleyMarket0.dat");
+    // The segment's file is looked for when the networks are read, after the
+    // region has made its markets, networks and populations.
+    fs::remove(input / "input" / "dat" / "valleySegment0_0.dat");
     std::vector<std::string> args = scenarioArgs("dry", input);
     args.push_back("-O" + (temp.path() / "out").string());
     args.push_back("-T50");
     const RunOutcome r = runTevra(args, temp.path());
     EXPECT_EQ(r.status, 1) << r.out << r.err;
-    const std::string message = "valleyMarket0.dat not found\n\nEXITING ...\n";
+    const std::string message = "valleySegment0_0.dat not found\n\nEXITING ...\n";
     EXPECT_NE(r.out.find(message), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("DESTRUCTION OF REGION"), std::string::npos) << r.out;
 }

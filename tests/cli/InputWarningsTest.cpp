@@ -760,13 +760,48 @@ const RefusedValue kRefusedValues[] = {
      {{kTime, 8, "6", "2147483647"}},
      "Maximum Number of Irrigation Months",
      "Maximum Number of Irrigation Months is 2147483647, beyond"},
-    // A household count that the record of generated households (a header
-    // row and a row per household) cannot count to.
+    // A household count above the bound of the record of generated
+    // households, which is sized by it before any household is generated.
     {"dry",
-     {{kCluster, 1, "4", "2147483647"}},
+     {{kCluster, 1, "4", "100001"}},
      "numberAgentsInCluster",
-     "numberAgentsInCluster is 2147483647, beyond what the program's arithmetic with it holds; refused above "
-     "2147483646"},
+     "numberAgentsInCluster is 100001, more households in one cluster than the program takes; refused above "
+     "100000\n"},
+    // A household's members of a sex-age group above their bound.
+    {"dry",
+     {{kCluster, 3, "50 1", "50 10001"}},
+     "SexAgeGroups - lottery",
+     "the value of stage 1 of sex-age group 1 is 10001, more members of one sex-age group in a household than the "
+     "program takes; refused above 10000\n"},
+    // The animals of a livestock object that a household gets.
+    {"perennials_livestock",
+     {{kCluster, 6, "40 2", "40 100001"}},
+     "asset lottery",
+     "the units of livestock object 1 (row 1 of the asset lottery or matrix) drawn for the household of farmstead 1 "
+     "is 100001, more animals in a household than the program takes; refused above 100000\n"},
+    // Counts of the basic data that ask for a file per network, population or
+    // cluster that is not there.
+    {"dry", {{kBasic, 1, "1 2 1 1 1 1", "1 2 2 1 1 1"}}, "NW_ANZAHL", "NW_ANZAHL[2] out of range: there is no file "},
+    {"dry", {{kBasic, 1, "1 2 1 1 1 1", "1 2 1 1 2 1"}}, "POP_ANZAHL", "POP_ANZAHL[2] out of range: there is no file "},
+    {"dry", {{kBasic, 1, "1 2 1 1 1 1", "1 2 1 1 1 2"}}, "CLU_ANZAHL", "CLU_ANZAHL[2] out of range: there is no file "},
+    {"dry", {{kBasic, 1, "0.8 0 1", "0.8 0 2"}}, "NUM_MARKETS", "NUM_MARKETS[2] out of range: there is no file "},
+    {"dry",
+     {{kBasic, 1, "0.8 0 1", "0.8 1 1"}},
+     "PRODUCER_ORGANIZATION",
+     "PRODUCER_ORGANIZATION[1] out of range: there is no file "},
+    {"dry",
+     {{kBasic, 3, "0.1 2 2", "0.1 1001 2"}},
+     "TYPEN",
+     "TYPEN[1001] out of range: the number of soil types must not exceed 1000\n"},
+    {"dry",
+     {{kBasic, 4, "0.0 0.0 1 1.0", "0.0 0.0 10001 1.0"}},
+     "SYM_ANZAHL",
+     "SYM_ANZAHL[10001] out of range: the number of symbolic objects of a household must not exceed 10000\n"},
+    {"dry",
+     {{kBasic, 4, "10 65", "100001 65"}},
+     "MAXINVEST",
+     "MAXINVEST[100001] out of range: the number of asset entries a household's inventory grows by must not exceed "
+     "100000\n"},
     // Water values beyond what the water model's arithmetic holds.
     {"irrigated",
      {{"input/dat/valleyRiverFlows_FullTimeSeries0.dat", 2, "0.0092", "99999.00000000001"}},

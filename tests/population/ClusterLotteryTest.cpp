@@ -6,6 +6,7 @@
 #include "PopulationTestSupport.h"
 #include "agents/farm/FarmClusterHousehold.h"
 #include "agents/farm/agentF.h"
+#include "base/FormatText.h"
 #include "control/RandomNumbers.h"
 #include "population/c_liste.h"
 #include "population/cluster.h"
@@ -125,6 +126,38 @@ TEST_F(ClusterLotteryTest, ActualDataWithAnIdNoIntHoldsStopsOnTheInconsistentId)
               std::string::npos);
 }
 
+// The actual data's counts are held like the lottery's: a row count the
+// rest of the file cannot hold stops before the matrix is sized, and a
+// household's members of a sex-age group above the bound are refused naming
+// the file, the group, the row and the value.
+TEST_F(ClusterLotteryTest, ActualDataCountsBeyondTheirBoundsStopTheRun) {
+    settings().setInputLt2(1);
+    ccluster& c = load("1\n1 3\n10 0 0 3\n1 2\n9 -4 0\n0\n");
+    const int columns = c.getDistrib().cols();
+    const std::string name =
+        (dir / ("input/dat/ptAssets0_" + std::to_string(pop.getLastClusterId()) + ".dat")).string();
+    const auto rowsWith = [&](int rows, double members) {
+        std::string text = std::to_string(rows) + "\n";
+        for (int i = 0; i < columns; ++i) text += "0 ";
+        text += "\n1 0 " + std::to_string(pop.getLastClusterId()) + " 0 0 0 0 0 ";
+        text += formatText("%.0f", members);
+        for (int i = 9; i < columns; ++i) text += " 0";
+        return text + "\n";
+    };
+    write("input/dat/ptAssets0_" + std::to_string(pop.getLastClusterId()) + ".dat", rowsWith(2000000000, 1));
+    EXPECT_EQ(fatalMessageOf([&] { c.readAssetsFromFile(); }),
+              "Error when reading cluster file " + name +
+                  ":\n2000000000 rows of the asset matrix announced, more than the rest of the file can hold\n");
+    write("input/dat/ptAssets0_" + std::to_string(pop.getLastClusterId()) + ".dat", rowsWith(2, 2147483647.0));
+    EXPECT_EQ(fatalMessageOf([&] { c.readAssetsFromFile(); }),
+              "Error in " + name +
+                  ": the value of sex-age group 1 in row 1 is 2147483647, more members of one sex-age group in a "
+                  "household than the program takes; refused above 10000\n");
+    write("input/dat/ptAssets0_" + std::to_string(pop.getLastClusterId()) + ".dat", rowsWith(2, 10000.0));
+    c.readAssetsFromFile();
+    EXPECT_EQ(c.getAssetMatrix().getValue(1, 8), 10000.0);
+}
+
 TEST_F(ClusterLotteryTest, InvalidClusterFilesStopTheRun) {
     const std::string twentyOne = [] {
         std::string s = "1\n1 21\n10 0 0 3";
@@ -162,6 +195,15 @@ TEST_F(ClusterLotteryTest, InvalidClusterFilesStopTheRun) {
         {"1\n0 0\n0 0\n900000000\n1 2 3\n", "Error when reading cluster file " + name +
                                                 ":\n900000000 fix-cost rows announced, more than the rest of "
                                                 "the file can hold\n"},
+        // Counts that size a household's members or the cluster's record of
+        // households are held to their bounds when the file is read.
+        {"1\n1 2\n10 0 0 3 50 1 100 10001\n0 0\n0\n",
+         "Error in " + name +
+             ": the value of stage 2 of sex-age group 1 is 10001, more members of one sex-age group in a household "
+             "than the program takes; refused above 10000\n"},
+        {"100001\n0 0\n0 0\n0\n", "Error in " + name +
+                                      ": numberAgentsInCluster is 100001, more households in one cluster than the "
+                                      "program takes; refused above 100000\n"},
         {"1\n0 0\n1 1\n5 0 x\n",
          "\nError[0] when scanning input file\nCheck input variable[7]\nError when reading: asset lottery\nFound bad "
          "data format\n"},
@@ -172,6 +214,8 @@ TEST_F(ClusterLotteryTest, InvalidClusterFilesStopTheRun) {
         write("clu.dat", c.text);
         EXPECT_EQ(fatalMessageOf([&] { fresh.addCCluster(name); }), c.message) << c.text;
     }
+    // The bounds themselves are taken.
+    EXPECT_EQ(load("100000\n1 1\n10 0 0 3 100 10000\n0 0\n0\n").getSexAgeLottery().getValue(0, 1), 10000.0);
     // Twenty stages fill all forty columns; bounds 0 and 0 are valid.
     std::string twenty = "1\n1 20\n10 0 0 0";
     for (int i = 0; i < 40; ++i) twenty += " " + std::to_string(i + 1);

@@ -16,8 +16,10 @@ from pathlib import Path
 # compiler must print; None: it compiles)
 CASES = [
     ("the table as it stands", None, None, None, None),
-    ("a bound above 0 on an int row", "TYPEN", "AnyValue", 'AboveZero("soil types")',
-     "the check of setting TYPEN does not fit its type int"),
+    ("a bound above 0 on an int row", "NW_ANZAHL", "AnyValue", 'AboveZero("networks")',
+     "the check of setting NW_ANZAHL does not fit its type int"),
+    ("an upper bound on a double row", "PLOTSIZE", 'AboveZero("area of a plot in hectares")',
+     'AtMost(10, "hectares")', "the check of setting PLOTSIZE does not fit its type double"),
     ("a count range on a double row", "PLOTSIZE", 'AboveZero("area of a plot in hectares")',
      'CountUpTo(10, "hectares")', "the check of setting PLOTSIZE does not fit its type double"),
     ("a count range on an unsigned row", "SPOLICY_MDL", "AnyValue", 'CountUpTo(3, "policies")',
