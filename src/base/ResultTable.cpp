@@ -91,27 +91,129 @@ bool isLetter(char c) { return static_cast<unsigned char>((static_cast<unsigned 
 
 bool hasLetter(std::string_view text) { return std::any_of(text.begin(), text.end(), isLetter); }
 
+// A letter that every way of writing a value that is not finite holds: i
+// or n, in either case ("inf", "nan", "infinity").
+bool isNonFiniteLetter(char c) {
+    const auto lowered = static_cast<unsigned char>(static_cast<unsigned char>(c) | 0x20);
+    return lowered == 'i' || lowered == 'n';
+}
+
+#if defined(__SSE2__)
+// The bytes of 16 that are a letter, as a bit each.
+unsigned letterBits(__m128i bytes) {
+    // A letter, lowered, lies 0 to 25 above 'a' (bytes wrap around).
+    const __m128i offset = _mm_sub_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(25)), offset)));
+}
+// The bytes of 16 that are i, I, n or N, as a bit each.
+__m128i nonFiniteLetters(__m128i bytes) {
+    const __m128i lowered = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
+    return _mm_or_si128(_mm_cmpeq_epi8(lowered, _mm_set1_epi8('i')), _mm_cmpeq_epi8(lowered, _mm_set1_epi8('n')));
+}
+__m128i load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+#endif
+
 // The first line end or letter in [p, end), end when there is none. A value
 // that is not finite is written in letters, so the lines of numbers that
 // make up almost all of a table are passed over here, 16 bytes a step where
 // the processor has the vector instructions for it.
 const char* nextLineEndOrLetter(const char* p, const char* end) {
 #if defined(__SSE2__)
-    const __m128i caseBit = _mm_set1_epi8(0x20);
-    const __m128i lowerA = _mm_set1_epi8('a');
-    const __m128i lettersAfterA = _mm_set1_epi8(25);
     const __m128i lineEnd = _mm_set1_epi8('\n');
     for (; end - p >= 16; p += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        // A letter, lowered, lies 0 to 25 above 'a' (bytes wrap around).
-        const __m128i offset = _mm_sub_epi8(_mm_or_si128(bytes, caseBit), lowerA);
-        const __m128i letter = _mm_cmpeq_epi8(_mm_min_epu8(offset, lettersAfterA), offset);
-        const int found = _mm_movemask_epi8(_mm_or_si128(letter, _mm_cmpeq_epi8(bytes, lineEnd)));
-        if (found != 0) return p + __builtin_ctz(static_cast<unsigned>(found));
+        const __m128i bytes = load(p);
+        const unsigned found =
+            letterBits(bytes) | static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineEnd)));
+        if (found != 0) return p + __builtin_ctz(found);
     }
 #endif
     while (p < end && *p != '\n' && !isLetter(*p)) ++p;
     return p;
+}
+
+// The first i, I, n or N in [p, end), end when there is none: the words of
+// a line with letters (labels, names) are looked at only where they hold
+// one, 16 bytes a step where the processor can.
+const char* nextNonFiniteLetter(const char* p, const char* end) {
+#if defined(__SSE2__)
+    for (; end - p >= 16; p += 16) {
+        const int found = _mm_movemask_epi8(nonFiniteLetters(load(p)));
+        if (found != 0) return p + __builtin_ctz(static_cast<unsigned>(found));
+    }
+#endif
+    while (p < end && !isNonFiniteLetter(*p)) ++p;
+    return p;
+}
+
+// nextNonFiniteLetter, adding the line ends it passes over to `lineEnds`.
+const char* nextNonFiniteLetter(const char* p, const char* end, long& lineEnds) {
+#if defined(__SSE2__)
+    const __m128i lineEnd = _mm_set1_epi8('\n');
+    // Each lane counts the line ends that stood in it (a line end is -1
+    // under the comparison), up to 255 steps before it is added up.
+    const auto addUp = [&lineEnds](__m128i counts) {
+        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
+        lineEnds += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+    };
+    __m128i counts = _mm_setzero_si128();
+    int steps = 0;
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = load(p);
+        const int found = _mm_movemask_epi8(nonFiniteLetters(bytes));
+        const __m128i ends = _mm_cmpeq_epi8(bytes, lineEnd);
+        if (found != 0) {
+            const unsigned at = static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(found)));
+            const auto before = static_cast<unsigned>(_mm_movemask_epi8(ends)) & ((1U << at) - 1U);
+            lineEnds += __builtin_popcount(before);
+            addUp(counts);
+            return p + at;
+        }
+        counts = _mm_sub_epi8(counts, ends);
+        if (++steps == 255) {
+            addUp(counts);
+            counts = _mm_setzero_si128();
+            steps = 0;
+        }
+    }
+    addUp(counts);
+#endif
+    for (; p < end && !isNonFiniteLetter(*p); ++p) lineEnds += *p == '\n' ? 1 : 0;
+    return p;
+}
+
+// The word (blank-separated, within its line) that holds the byte at `at`
+// of [begin, end).
+std::string_view wordAround(const char* begin, const char* end, const char* at) {
+    const char* start = at;
+    while (start > begin && !isBlank(start[-1]) && start[-1] != '\n') --start;
+    const char* stop = at;
+    while (stop < end && !isBlank(*stop) && *stop != '\n') ++stop;
+    return {start, static_cast<std::size_t>(stop - start)};
+}
+
+// Whether a word of the line is a value that is not finite.
+bool holdsNonFinite(std::string_view text) {
+    const char* const end = text.data() + text.size();
+    for (const char* p = nextNonFiniteLetter(text.data(), end); p != end; p = nextNonFiniteLetter(p, end)) {
+        const std::string_view w = wordAround(text.data(), end, p);
+        if (isNonFinite(w)) return true;
+        p = w.data() + w.size();
+    }
+    return false;
+}
+
+// The first two words of a line.
+std::pair<std::string_view, std::string_view> firstTwoWords(std::string_view text) {
+    std::string_view found[2];
+    std::size_t i = 0;
+    for (std::string_view& w : found) {
+        while (i < text.size() && isBlank(text[i])) ++i;
+        const std::size_t start = i;
+        while (i < text.size() && !isBlank(text[i])) ++i;
+        w = text.substr(start, i - start);
+    }
+    return {found[0], found[1]};
 }
 
 ResultRows ownedRows(const char* owner, int ownerField, const char* within, int withinField, int periodField,
@@ -164,9 +266,16 @@ ResultRows finalFile() {
 }  // namespace resultRows
 
 NonFiniteScan::NonFiniteScan(std::string table, ResultRows rowsIn, long linesBefore)
-    : tableName(std::move(table)), rows(std::move(rowsIn)), lineNumber(linesBefore) {}
+    : tableName(std::move(table)), rows(std::move(rowsIn)), lineNumber(linesBefore), linesAtStart(linesBefore),
+      finalLinesReplayed(linesBefore) {}
 
 void NonFiniteScan::feed(const char* data, std::size_t size) {
+    if (!message.empty()) return;
+    if (rows.finalBlocks) {
+        finalText.append(data, size);
+        scanFinal(false);
+        return;
+    }
     const char* const end = data + size;
     const char* lineStart = data;
     const char* p = data;
@@ -178,14 +287,9 @@ void NonFiniteScan::feed(const char* data, std::size_t size) {
                 lineHasLetter = true;
                 continue;
             }
-            // A line without letters holds numbers only, and is no header;
-            // in the final file it still says where its matrix stands.
-            if (rows.finalBlocks) {
-                endLine(lineStart, p);
-            } else {
-                ++lineNumber;
-                line.clear();
-            }
+            // A line without letters holds numbers only, and is no header.
+            ++lineNumber;
+            line.clear();
             lineStart = ++p;
             continue;
         }
@@ -196,6 +300,51 @@ void NonFiniteScan::feed(const char* data, std::size_t size) {
     }
     // The line goes on in the next bytes.
     if (message.empty()) line.append(lineStart, end);
+}
+
+void NonFiniteScan::scanFinal(bool atEnd) {
+    const char* const begin = finalText.data();
+    const char* const end = begin + finalText.size();
+    const char* p = begin + finalScanned;
+    while (message.empty()) {
+        p = nextNonFiniteLetter(p, end, finalLineEnds);
+        if (p == end) break;
+        const std::string_view w = wordAround(begin, end, p);
+        const char* const wordEnd = w.data() + w.size();
+        // A word at the end of the bytes so far may go on in the next ones.
+        if (wordEnd == end && !atEnd) break;
+        if (isNonFinite(w)) {
+            const auto* newline =
+                static_cast<const char*>(std::memchr(wordEnd, '\n', static_cast<std::size_t>(end - wordEnd)));
+            if (newline == nullptr && !atEnd) break;
+            replayFinal(newline != nullptr ? newline : end);
+        }
+        // The line ends the word stood before are counted on from its end.
+        p = wordEnd;
+    }
+    finalScanned = static_cast<std::size_t>(p - begin);
+}
+
+void NonFiniteScan::replayFinal(const char* lineEnd) {
+    const char* const begin = finalText.data();
+    const char* const end = begin + finalText.size();
+    // Another word of a line already checked.
+    if (begin + finalReplayed > lineEnd) return;
+    const long linesSoFar = lineNumber;
+    lineNumber = finalLinesReplayed;
+    const char* p = begin + finalReplayed;
+    for (;;) {
+        const auto* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        const char* const stop = newline != nullptr ? newline : end;
+        const std::string_view text(p, static_cast<std::size_t>(stop - p));
+        checkLine(text, hasLetter(text));
+        if (!message.empty()) return;
+        p = stop == end ? end : stop + 1;
+        if (stop >= lineEnd) break;
+    }
+    finalReplayed = static_cast<std::size_t>(p - begin);
+    finalLinesReplayed = lineNumber;
+    lineNumber = linesSoFar;
 }
 
 void NonFiniteScan::endLine(const char* start, const char* end) {
@@ -210,6 +359,17 @@ void NonFiniteScan::endLine(const char* start, const char* end) {
 }
 
 void NonFiniteScan::finish() {
+    if (rows.finalBlocks) {
+        if (message.empty()) scanFinal(true);
+        if (message.empty()) {
+            // The lines of the final file: those ended, and a last one without its end.
+            const bool lastLineOpen = !finalText.empty() && finalText.back() != '\n';
+            lineNumber = linesAtStart + finalLineEnds + (lastLineOpen ? 1 : 0);
+        }
+        finalText.clear();
+        finalText.shrink_to_fit();
+        return;
+    }
     if (!line.empty() && message.empty()) checkLine(line, hasLetter(line));
     line.clear();
     lineHasLetter = false;
@@ -228,12 +388,16 @@ void NonFiniteScan::checkLine(std::string_view text, bool letters) {
     // A value that is not finite is written in letters: a line without any
     // holds none (and is no header line).
     if (!letters) return;
-    split(text, words);
-    if (words.empty()) return;
-    if (!isValue(words[0]) && (words.size() < 2 || !isValue(words[1]))) {
+    const auto [first, second] = firstTwoWords(text);
+    if (first.empty()) return;
+    if (!isValue(first) && (second.empty() || !isValue(second))) {
         header = std::string(text);
         return;
     }
+    // The words of the line are taken one by one only when one of them is
+    // not finite, to name its column.
+    if (!holdsNonFinite(text)) return;
+    split(text, words);
     for (std::size_t i = 0; i < words.size(); ++i)
         if (isNonFinite(words[i])) return report(i + 1);
 }
