@@ -98,88 +98,83 @@ bool isNonFiniteLetter(char c) {
     return lowered == 'i' || lowered == 'n';
 }
 
+// The first byte in [p, end) that `wanted` takes, end when there is none;
+// the line ends passed on the way are added to `lineEnds`, the last of them
+// kept in `lastLineEnd`. `wanted` takes letters only (bytes above '@'), so
+// that the bytes of numbers, blanks and line ends are passed over 16 a step
+// where the processor has the vector instructions for it; `begin` is where
+// the bytes start, for a last step that ends at `end`.
+template <class Wanted>
+const char* nextWanted(const char* begin, const char* p, const char* end, long& lineEndsPassed,
+                       const char*& lastLineEndPassed, Wanted wanted) {
+    long lineEnds = 0;
+    const char* lastLineEnd = nullptr;
+    // What the search passed, however it ends.
+    struct Passed {
+        long& lineEnds;
+        const char*& lastLineEnd;
+        long& lineEndsPassed;
+        const char*& lastLineEndPassed;
+        ~Passed() {
+            lineEndsPassed += lineEnds;
+            if (lastLineEnd != nullptr) lastLineEndPassed = lastLineEnd;
+        }
+    } passed{lineEnds, lastLineEnd, lineEndsPassed, lastLineEndPassed};
 #if defined(__SSE2__)
-// The bytes of 16 that are a letter, as a bit each.
-unsigned letterBits(__m128i bytes) {
-    // A letter, lowered, lies 0 to 25 above 'a' (bytes wrap around).
-    const __m128i offset = _mm_sub_epi8(_mm_or_si128(bytes, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
-    return static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(offset, _mm_set1_epi8(25)), offset)));
-}
-// The bytes of 16 that are i, I, n or N, as a bit each.
-__m128i nonFiniteLetters(__m128i bytes) {
-    const __m128i lowered = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
-    return _mm_or_si128(_mm_cmpeq_epi8(lowered, _mm_set1_epi8('i')), _mm_cmpeq_epi8(lowered, _mm_set1_epi8('n')));
-}
-__m128i load(const char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-#endif
-
-// The first line end or letter in [p, end), end when there is none. A value
-// that is not finite is written in letters, so the lines of numbers that
-// make up almost all of a table are passed over here, 16 bytes a step where
-// the processor has the vector instructions for it.
-const char* nextLineEndOrLetter(const char* p, const char* end) {
-#if defined(__SSE2__)
-    const __m128i lineEnd = _mm_set1_epi8('\n');
-    for (; end - p >= 16; p += 16) {
-        const __m128i bytes = load(p);
-        const unsigned found =
-            letterBits(bytes) | static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineEnd)));
-        if (found != 0) return p + __builtin_ctz(found);
-    }
-#endif
-    while (p < end && *p != '\n' && !isLetter(*p)) ++p;
-    return p;
-}
-
-// The first i, I, n or N in [p, end), end when there is none: the words of
-// a line with letters (labels, names) are looked at only where they hold
-// one, 16 bytes a step where the processor can.
-const char* nextNonFiniteLetter(const char* p, const char* end) {
-#if defined(__SSE2__)
-    for (; end - p >= 16; p += 16) {
-        const int found = _mm_movemask_epi8(nonFiniteLetters(load(p)));
-        if (found != 0) return p + __builtin_ctz(static_cast<unsigned>(found));
-    }
-#endif
-    while (p < end && !isNonFiniteLetter(*p)) ++p;
-    return p;
-}
-
-// nextNonFiniteLetter, adding the line ends it passes over to `lineEnds`.
-const char* nextNonFiniteLetter(const char* p, const char* end, long& lineEnds) {
-#if defined(__SSE2__)
-    const __m128i lineEnd = _mm_set1_epi8('\n');
-    // Each lane counts the line ends that stood in it (a line end is -1
-    // under the comparison), up to 255 steps before it is added up.
-    const auto addUp = [&lineEnds](__m128i counts) {
-        const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
-        lineEnds += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+    const auto marks = [](const char* at) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        // Letters lie above '@' (as signed bytes; those from 0x80 are none).
+        return static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('@')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')))));
     };
-    __m128i counts = _mm_setzero_si128();
-    int steps = 0;
-    for (; end - p >= 16; p += 16) {
-        const __m128i bytes = load(p);
-        const int found = _mm_movemask_epi8(nonFiniteLetters(bytes));
-        const __m128i ends = _mm_cmpeq_epi8(bytes, lineEnd);
-        if (found != 0) {
-            const unsigned at = static_cast<unsigned>(__builtin_ctz(static_cast<unsigned>(found)));
-            const auto before = static_cast<unsigned>(_mm_movemask_epi8(ends)) & ((1U << at) - 1U);
-            lineEnds += __builtin_popcount(before);
-            addUp(counts);
-            return p + at;
+    // The marked bytes in order: a line end is counted, a wanted byte ends
+    // the search, another is passed.
+    const auto firstWanted = [&](const char* at, unsigned bits) -> const char* {
+        for (; bits != 0; bits &= bits - 1) {
+            const char* const c = at + __builtin_ctz(bits);
+            if (*c == '\n') {
+                ++lineEnds;
+                lastLineEnd = c;
+            } else if (wanted(*c)) {
+                return c;
+            }
         }
-        counts = _mm_sub_epi8(counts, ends);
-        if (++steps == 255) {
-            addUp(counts);
-            counts = _mm_setzero_si128();
-            steps = 0;
+        return nullptr;
+    };
+    for (; end - p >= 16; p += 16) {
+        const unsigned bits = marks(p);
+        if (bits == 0) continue;
+        if (const char* found = firstWanted(p, bits)) return found;
+    }
+    if (p < end && end - begin >= 16) {
+        // The last bytes, in a step that ends at the end.
+        const auto rest = static_cast<unsigned>(end - p);
+        const unsigned bits = marks(end - 16) >> (16 - rest);
+        if (const char* found = firstWanted(p, bits)) return found;
+        return end;
+    }
+#else
+    (void)begin;
+#endif
+    for (; p < end; ++p) {
+        if (*p == '\n') {
+            ++lineEnds;
+            lastLineEnd = p;
+        } else if (wanted(*p)) {
+            return p;
         }
     }
-    addUp(counts);
-#endif
-    for (; p < end && !isNonFiniteLetter(*p); ++p) lineEnds += *p == '\n' ? 1 : 0;
     return p;
+}
+
+// The first i, I, n or N in the bytes of one line from p, end when there is
+// none: the words of a line with letters (labels, names) are looked at only
+// where they hold one.
+const char* nextNonFiniteLetter(std::string_view text, const char* p) {
+    long lineEnds = 0;
+    const char* lastLineEnd = nullptr;
+    return nextWanted(text.data(), p, text.data() + text.size(), lineEnds, lastLineEnd,
+                      [](char c) { return isNonFiniteLetter(c); });
 }
 
 // The word (blank-separated, within its line) that holds the byte at `at`
@@ -195,7 +190,7 @@ std::string_view wordAround(const char* begin, const char* end, const char* at) 
 // Whether a word of the line is a value that is not finite.
 bool holdsNonFinite(std::string_view text) {
     const char* const end = text.data() + text.size();
-    for (const char* p = nextNonFiniteLetter(text.data(), end); p != end; p = nextNonFiniteLetter(p, end)) {
+    for (const char* p = nextNonFiniteLetter(text, text.data()); p != end; p = nextNonFiniteLetter(text, p)) {
         const std::string_view w = wordAround(text.data(), end, p);
         if (isNonFinite(w)) return true;
         p = w.data() + w.size();
@@ -281,17 +276,16 @@ void NonFiniteScan::feed(const char* data, std::size_t size) {
     const char* p = data;
     while (p < end && message.empty()) {
         if (!lineHasLetter) {
-            p = nextLineEndOrLetter(p, end);
-            if (p == end) break;
-            if (*p != '\n') {
-                lineHasLetter = true;
-                continue;
+            // Lines without letters hold numbers only, and are no headers:
+            // they are counted.
+            const char* lastLineEnd = nullptr;
+            p = nextWanted(data, p, end, lineNumber, lastLineEnd, [](char c) { return isLetter(c); });
+            if (lastLineEnd != nullptr) {
+                line.clear();
+                lineStart = lastLineEnd + 1;
             }
-            // A line without letters holds numbers only, and is no header.
-            ++lineNumber;
-            line.clear();
-            lineStart = ++p;
-            continue;
+            if (p == end) break;
+            lineHasLetter = true;
         }
         const auto* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
         if (newline == nullptr) break;
@@ -299,7 +293,7 @@ void NonFiniteScan::feed(const char* data, std::size_t size) {
         lineStart = p = newline + 1;
     }
     // The line goes on in the next bytes.
-    if (message.empty()) line.append(lineStart, end);
+    if (message.empty() && lineStart != end) line.append(lineStart, end);
 }
 
 void NonFiniteScan::scanFinal(bool atEnd) {
@@ -307,7 +301,8 @@ void NonFiniteScan::scanFinal(bool atEnd) {
     const char* const end = begin + finalText.size();
     const char* p = begin + finalScanned;
     while (message.empty()) {
-        p = nextNonFiniteLetter(p, end, finalLineEnds);
+        const char* lastLineEnd = nullptr;
+        p = nextWanted(begin, p, end, finalLineEnds, lastLineEnd, [](char c) { return isNonFiniteLetter(c); });
         if (p == end) break;
         const std::string_view w = wordAround(begin, end, p);
         const char* const wordEnd = w.data() + w.size();
