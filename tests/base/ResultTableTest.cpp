@@ -170,14 +170,14 @@ TEST_F(ResultTableTest, AValueThatIsNotFiniteIsFoundBesideLabelsAndInTheFinalFil
                                      "Information\t         4\t         1\t" + gap + "nine\tnan0\t-inf\t2.0\n";
         const std::string final = "Users\t         1\n\n" + gap + "      7.0000\t      5.0000\t\n" + gap +
                                   "      4.0000\t      1.0000\t\n\n14\t         7\n\n" + gap + "      4.0000\t" +
-                                  gap + "      0.0000\t\n      3.0000\t      0.0000\t" + gap + "         nan\t\n";
+                                  gap + "      0.0000\t\n      3.0000\t      0.0000\t" + gap + "        -inf\t\n";
         for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{16}, std::size_t{4096}}) {
             EXPECT_EQ(stopOf(resultRows::householdPanels(1), labelled, piece),
                       "Error: a number that is not finite (-inf) in the result table " + path() +
                           ": record Information at line 2, column 6, agent 4 of catchment 1, period 1\n")
                 << pad << " " << piece;
             EXPECT_EQ(stopOf(resultRows::finalFile(), final, piece),
-                      "Error: a number that is not finite (nan) in the result table " + path() +
+                      "Error: a number that is not finite (-inf) in the result table " + path() +
                           ": record 14 at line 9 (row 1 of its matrix), column 3, segment 1 of network 7, period 2\n")
                 << pad << " " << piece;
         }
@@ -197,7 +197,7 @@ TEST_F(ResultTableTest, TheFinalFilesTitlesThatHoldTheWordsOfAValueThatIsNotFini
     // without its line end too, in the final file as in the other tables;
     // a table opened again for appending counts on from them.
     const std::vector<std::pair<ResultRows, std::string>> finite = {
-        {resultRows::finalFile(), "Area\t         1\n\n      2.0000\tnan\t3\n      5.0000"},
+        {resultRows::finalFile(), "Area\t         1\n\n      2.0000\t3\tnan\n      5.0000"},
         {resultRows::householdPanels(1), "DataType\tAgentID\n\n01\t2.0\tInnovation\n02\t5.0"}};
     for (const std::size_t piece : {std::size_t{1}, std::size_t{16}, std::size_t{4096}}) {
         for (const auto& [rows, text] : finite) {
