@@ -169,12 +169,30 @@ const char* nextWanted(const char* begin, const char* p, const char* end, long& 
 
 // The first i, I, n or N in the bytes of one line from p, end when there is
 // none: the words of a line with letters (labels, names) are looked at only
-// where they hold one.
+// where they hold one, 16 bytes a step where the processor can.
 const char* nextNonFiniteLetter(std::string_view text, const char* p) {
-    long lineEnds = 0;
-    const char* lastLineEnd = nullptr;
-    return nextWanted(text.data(), p, text.data() + text.size(), lineEnds, lastLineEnd,
-                      [](char c) { return isNonFiniteLetter(c); });
+    const char* const end = text.data() + text.size();
+#if defined(__SSE2__)
+    const auto found = [](const char* at) {
+        const __m128i lowered =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), _mm_set1_epi8(0x20));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(lowered, _mm_set1_epi8('i')),
+                                                                    _mm_cmpeq_epi8(lowered, _mm_set1_epi8('n')))));
+    };
+    for (; end - p >= 32; p += 32) {
+        const unsigned bits = found(p) | found(p + 16) << 16;
+        if (bits != 0) return p + __builtin_ctz(bits);
+    }
+    for (; end - p >= 16; p += 16)
+        if (const unsigned bits = found(p); bits != 0) return p + __builtin_ctz(bits);
+    if (p < end && text.size() >= 16) {
+        // The last bytes, in a step that ends at the end.
+        const unsigned bits = found(end - 16) >> (16 - static_cast<unsigned>(end - p));
+        return bits != 0 ? p + __builtin_ctz(bits) : end;
+    }
+#endif
+    while (p < end && !isNonFiniteLetter(*p)) ++p;
+    return p;
 }
 
 // The word (blank-separated, within its line) that holds the byte at `at`
@@ -187,10 +205,10 @@ std::string_view wordAround(const char* begin, const char* end, const char* at) 
     return {start, static_cast<std::size_t>(stop - start)};
 }
 
-// Whether a word of the line is a value that is not finite.
-bool holdsNonFinite(std::string_view text) {
+// Whether a word of the line from `from` on is a value that is not finite.
+bool holdsNonFinite(std::string_view text, const char* from) {
     const char* const end = text.data() + text.size();
-    for (const char* p = nextNonFiniteLetter(text, text.data()); p != end; p = nextNonFiniteLetter(text, p)) {
+    for (const char* p = nextNonFiniteLetter(text, from); p != end; p = nextNonFiniteLetter(text, p)) {
         const std::string_view w = wordAround(text.data(), end, p);
         if (isNonFinite(w)) return true;
         p = w.data() + w.size();
@@ -390,8 +408,13 @@ void NonFiniteScan::checkLine(std::string_view text, bool letters) {
         return;
     }
     // The words of the line are taken one by one only when one of them is
-    // not finite, to name its column.
-    if (!holdsNonFinite(text)) return;
+    // not finite, to name its column. The first two are known.
+    const char* from = text.data();
+    if (!isNonFinite(first)) {
+        from = first.data() + first.size();
+        if (!second.empty() && !isNonFinite(second)) from = second.data() + second.size();
+    }
+    if (!holdsNonFinite(text, from)) return;
     split(text, words);
     for (std::size_t i = 0; i < words.size(); ++i)
         if (isNonFinite(words[i])) return report(i + 1);
