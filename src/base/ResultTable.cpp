@@ -176,8 +176,8 @@ const char* nextNonFiniteLetter(std::string_view text, const char* p) {
     const auto found = [](const char* at) {
         const __m128i lowered =
             _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), _mm_set1_epi8(0x20));
-        return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(lowered, _mm_set1_epi8('i')),
-                                                                    _mm_cmpeq_epi8(lowered, _mm_set1_epi8('n')))));
+        return static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(lowered, _mm_set1_epi8('i')), _mm_cmpeq_epi8(lowered, _mm_set1_epi8('n')))));
     };
     for (; end - p >= 32; p += 32) {
         const unsigned bits = found(p) | found(p + 16) << 16;
@@ -279,7 +279,10 @@ ResultRows finalFile() {
 }  // namespace resultRows
 
 NonFiniteScan::NonFiniteScan(std::string table, ResultRows rowsIn, long linesBefore)
-    : tableName(std::move(table)), rows(std::move(rowsIn)), lineNumber(linesBefore), linesAtStart(linesBefore),
+    : tableName(std::move(table)),
+      rows(std::move(rowsIn)),
+      lineNumber(linesBefore),
+      linesAtStart(linesBefore),
       finalLinesReplayed(linesBefore) {}
 
 void NonFiniteScan::feed(const char* data, std::size_t size) {

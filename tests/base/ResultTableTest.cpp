@@ -169,8 +169,8 @@ TEST_F(ResultTableTest, AValueThatIsNotFiniteIsFoundBesideLabelsAndInTheFinalFil
         const std::string labelled = "Performance\t         3\t         0\t" + gap + "1.5\tInnovation\n" +
                                      "Information\t         4\t         1\t" + gap + "nine\tnan0\t-inf\t2.0\n";
         const std::string final = "Users\t         1\n\n" + gap + "      7.0000\t      5.0000\t\n" + gap +
-                                  "      4.0000\t      1.0000\t\n\n14\t         7\n\n" + gap + "      4.0000\t" +
-                                  gap + "      0.0000\t\n      3.0000\t      0.0000\t" + gap + "        -inf\t\n";
+                                  "      4.0000\t      1.0000\t\n\n14\t         7\n\n" + gap + "      4.0000\t" + gap +
+                                  "      0.0000\t\n      3.0000\t      0.0000\t" + gap + "        -inf\t\n";
         for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{16}, std::size_t{4096}}) {
             EXPECT_EQ(stopOf(resultRows::householdPanels(1), labelled, piece),
                       "Error: a number that is not finite (-inf) in the result table " + path() +
@@ -188,8 +188,9 @@ TEST_F(ResultTableTest, TheFinalFilesTitlesThatHoldTheWordsOfAValueThatIsNotFini
     // A title is any line that is not a row of numbers with decimals, "nan"
     // among its words or not; the rows below it are named by it, and the
     // lines are counted on through lines checked or passed over.
-    const std::string text = "Users\t         1\n\n      2.0000\t      1.0000\t\n      inf\t         3\n\n"
-                             "      5.0000\t      6.0000\t\n      8.0000\t       -nan\t\n";
+    const std::string text =
+        "Users\t         1\n\n      2.0000\t      1.0000\t\n      inf\t         3\n\n"
+        "      5.0000\t      6.0000\t\n      8.0000\t       -nan\t\n";
     EXPECT_EQ(stopOf(resultRows::finalFile(), text, 5),
               "Error: a number that is not finite (-nan) in the result table " + path() +
                   ": record inf at line 7 (row 1 of its matrix), column 2, segment 1 of network 3, period 1\n");
@@ -218,5 +219,6 @@ TEST_F(ResultTableTest, TheFinalFilesTitlesThatHoldTheWordsOfAValueThatIsNotFini
     EXPECT_EQ(fatalMessageOf([&] { append("ValueAdd\t         2\n\n      1.0000\t      INF\t\n"); }),
               "Error: a number that is not finite (INF) in the result table " + path() +
                   ": record ValueAdd at line 6 (row 0 of its matrix), column 2, network 1, period 0\n");
-    EXPECT_EQ(readFile(path()), "Area\t         1\n\n      2.0000\t      3.0000\t\nValueAdd\t         2\n\n      1.0000\t      INF\t\n");
+    EXPECT_EQ(readFile(path()),
+              "Area\t         1\n\n      2.0000\t      3.0000\t\nValueAdd\t         2\n\n      1.0000\t      INF\t\n");
 }
