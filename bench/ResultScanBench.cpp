@@ -30,6 +30,24 @@ std::string panelTable(int households) {
     return text;
 }
 
+// Rows under the header flag: a header line, then per household rows that
+// start with a label (some with the letters i and n) before the values.
+std::string labelledTable(int households) {
+    std::string text = "DataType\tAgentID\tCatchmentID\tValues\n";
+    const char* const labels[] = {"Performance", "Income", "Investment", "Liquidity"};
+    char field[64];
+    for (int h = 0; h < households; ++h) {
+        std::snprintf(field, sizeof field, "%s\t%10d\t%10d", labels[h % 4], h, h % 3);
+        text += field;
+        for (int v = 0; v < 20; ++v) {
+            std::snprintf(field, sizeof field, "\t%10.4f", (h * 31 + v * 7) % 1000 * 1.25);
+            text += field;
+        }
+        text += '\n';
+    }
+    return text;
+}
+
 // The soil model's yield rows (y): long rows of "%f" values.
 std::string yieldTable(int rows) {
     std::string text;
@@ -46,23 +64,32 @@ std::string yieldTable(int rows) {
     return text;
 }
 
-// The final file: a matrix per title, with a row per period of "%15.4f"
-// values.
-std::string finalTable(int matrices) {
+// The final file: the four matrices with a row per period (row 0 the IDs)
+// and two columns of "%15.4f\t" values, then per innovation a matrix titled
+// by its code and network with a row per segment and a column per period.
+std::string finalTable(int innovations) {
     std::string text;
     char field[64];
     const char* const titles[] = {"Users", "Area", "TotalGM", "ValueAdd"};
-    for (int m = 0; m < matrices; ++m) {
-        std::snprintf(field, sizeof field, "%s\t%10d\n\n", titles[m % 4], m % 2);
+    for (const char* title : titles) {
+        std::snprintf(field, sizeof field, "%s\t%10d\n\n", title, 1);
         text += field;
-        for (int row = 0; row < 6; ++row) {
-            for (int c = 0; c < 4; ++c) {
-                std::snprintf(field, sizeof field, "%15.4f\t", (m + row * c) * 2.5);
+        for (int period = 0; period < 11; ++period) {
+            std::snprintf(field, sizeof field, "%15.4f\t%15.4f\t\n", period * 1.5, 0.0);
+            text += field;
+        }
+    }
+    text += "\n\n";
+    for (int i = 0; i < innovations; ++i) {
+        std::snprintf(field, sizeof field, "%d\t%10d\n\n", 14 + i % 20, 0);
+        text += field;
+        for (int segment = 0; segment < 2; ++segment) {
+            for (int period = 0; period < 11; ++period) {
+                std::snprintf(field, sizeof field, "%15.4f\t", (i + segment * period) * 0.25);
                 text += field;
             }
-            text += '\n';
+            text += "\n\n";
         }
-        text += '\n';
     }
     return text;
 }
@@ -90,6 +117,11 @@ void BM_NonFiniteScanPanel(benchmark::State& state) {
 }
 BENCHMARK(BM_NonFiniteScanPanel)->Arg(100)->Arg(10000);
 
+void BM_NonFiniteScanLabelled(benchmark::State& state) {
+    scanTable(state, labelledTable(static_cast<int>(state.range(0))), resultRows::householdPanels(1));
+}
+BENCHMARK(BM_NonFiniteScanLabelled)->Arg(100)->Arg(10000);
+
 void BM_NonFiniteScanYields(benchmark::State& state) {
     scanTable(state, yieldTable(static_cast<int>(state.range(0))), resultRows::soilYields(1));
 }
@@ -98,6 +130,6 @@ BENCHMARK(BM_NonFiniteScanYields)->Arg(10)->Arg(1000);
 void BM_NonFiniteScanFinal(benchmark::State& state) {
     scanTable(state, finalTable(static_cast<int>(state.range(0))), resultRows::finalFile());
 }
-BENCHMARK(BM_NonFiniteScanFinal)->Arg(8)->Arg(800);
+BENCHMARK(BM_NonFiniteScanFinal)->Arg(4)->Arg(400);
 
 }  // namespace

@@ -91,27 +91,142 @@ bool isLetter(char c) { return static_cast<unsigned char>((static_cast<unsigned 
 
 bool hasLetter(std::string_view text) { return std::any_of(text.begin(), text.end(), isLetter); }
 
-// The first line end or letter in [p, end), end when there is none. A value
-// that is not finite is written in letters, so the lines of numbers that
-// make up almost all of a table are passed over here, 16 bytes a step where
-// the processor has the vector instructions for it.
-const char* nextLineEndOrLetter(const char* p, const char* end) {
+// A letter that every way of writing a value that is not finite holds: i
+// or n, in either case ("inf", "nan", "infinity").
+bool isNonFiniteLetter(char c) {
+    const auto lowered = static_cast<unsigned char>(static_cast<unsigned char>(c) | 0x20);
+    return lowered == 'i' || lowered == 'n';
+}
+
+// The first byte in [p, end) that `wanted` takes, end when there is none;
+// the line ends passed on the way are added to `lineEnds`, the last of them
+// kept in `lastLineEnd`. `wanted` takes letters only (bytes above '@'), so
+// that the bytes of numbers, blanks and line ends are passed over 16 a step
+// where the processor has the vector instructions for it; `begin` is where
+// the bytes start, for a last step that ends at `end`.
+template <class Wanted>
+const char* nextWanted(const char* begin, const char* p, const char* end, long& lineEndsPassed,
+                       const char*& lastLineEndPassed, Wanted wanted) {
+    long lineEnds = 0;
+    const char* lastLineEnd = nullptr;
+    // What the search passed, however it ends.
+    struct Passed {
+        long& lineEnds;
+        const char*& lastLineEnd;
+        long& lineEndsPassed;
+        const char*& lastLineEndPassed;
+        ~Passed() {
+            lineEndsPassed += lineEnds;
+            if (lastLineEnd != nullptr) lastLineEndPassed = lastLineEnd;
+        }
+    } passed{lineEnds, lastLineEnd, lineEndsPassed, lastLineEndPassed};
 #if defined(__SSE2__)
-    const __m128i caseBit = _mm_set1_epi8(0x20);
-    const __m128i lowerA = _mm_set1_epi8('a');
-    const __m128i lettersAfterA = _mm_set1_epi8(25);
-    const __m128i lineEnd = _mm_set1_epi8('\n');
+    const auto marks = [](const char* at) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        // Letters lie above '@' (as signed bytes; those from 0x80 are none).
+        return static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8('@')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')))));
+    };
+    // The marked bytes in order: a line end is counted, a wanted byte ends
+    // the search, another is passed.
+    const auto firstWanted = [&](const char* at, unsigned bits) -> const char* {
+        for (; bits != 0; bits &= bits - 1) {
+            const char* const c = at + __builtin_ctz(bits);
+            if (*c == '\n') {
+                ++lineEnds;
+                lastLineEnd = c;
+            } else if (wanted(*c)) {
+                return c;
+            }
+        }
+        return nullptr;
+    };
     for (; end - p >= 16; p += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        // A letter, lowered, lies 0 to 25 above 'a' (bytes wrap around).
-        const __m128i offset = _mm_sub_epi8(_mm_or_si128(bytes, caseBit), lowerA);
-        const __m128i letter = _mm_cmpeq_epi8(_mm_min_epu8(offset, lettersAfterA), offset);
-        const int found = _mm_movemask_epi8(_mm_or_si128(letter, _mm_cmpeq_epi8(bytes, lineEnd)));
-        if (found != 0) return p + __builtin_ctz(static_cast<unsigned>(found));
+        const unsigned bits = marks(p);
+        if (bits == 0) continue;
+        if (const char* found = firstWanted(p, bits)) return found;
+    }
+    if (p < end && end - begin >= 16) {
+        // The last bytes, in a step that ends at the end.
+        const auto rest = static_cast<unsigned>(end - p);
+        const unsigned bits = marks(end - 16) >> (16 - rest);
+        if (const char* found = firstWanted(p, bits)) return found;
+        return end;
+    }
+#else
+    (void)begin;
+#endif
+    for (; p < end; ++p) {
+        if (*p == '\n') {
+            ++lineEnds;
+            lastLineEnd = p;
+        } else if (wanted(*p)) {
+            return p;
+        }
+    }
+    return p;
+}
+
+// The first i, I, n or N in the bytes of one line from p, end when there is
+// none: the words of a line with letters (labels, names) are looked at only
+// where they hold one, 16 bytes a step where the processor can.
+const char* nextNonFiniteLetter(std::string_view text, const char* p) {
+    const char* const end = text.data() + text.size();
+#if defined(__SSE2__)
+    const auto found = [](const char* at) {
+        const __m128i lowered =
+            _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at)), _mm_set1_epi8(0x20));
+        return static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(lowered, _mm_set1_epi8('i')), _mm_cmpeq_epi8(lowered, _mm_set1_epi8('n')))));
+    };
+    for (; end - p >= 32; p += 32) {
+        const unsigned bits = found(p) | found(p + 16) << 16;
+        if (bits != 0) return p + __builtin_ctz(bits);
+    }
+    for (; end - p >= 16; p += 16)
+        if (const unsigned bits = found(p); bits != 0) return p + __builtin_ctz(bits);
+    if (p < end && text.size() >= 16) {
+        // The last bytes, in a step that ends at the end.
+        const unsigned bits = found(end - 16) >> (16 - static_cast<unsigned>(end - p));
+        return bits != 0 ? p + __builtin_ctz(bits) : end;
     }
 #endif
-    while (p < end && *p != '\n' && !isLetter(*p)) ++p;
+    while (p < end && !isNonFiniteLetter(*p)) ++p;
     return p;
+}
+
+// The word (blank-separated, within its line) that holds the byte at `at`
+// of [begin, end).
+std::string_view wordAround(const char* begin, const char* end, const char* at) {
+    const char* start = at;
+    while (start > begin && !isBlank(start[-1]) && start[-1] != '\n') --start;
+    const char* stop = at;
+    while (stop < end && !isBlank(*stop) && *stop != '\n') ++stop;
+    return {start, static_cast<std::size_t>(stop - start)};
+}
+
+// Whether a word of the line from `from` on is a value that is not finite.
+bool holdsNonFinite(std::string_view text, const char* from) {
+    const char* const end = text.data() + text.size();
+    for (const char* p = nextNonFiniteLetter(text, from); p != end; p = nextNonFiniteLetter(text, p)) {
+        const std::string_view w = wordAround(text.data(), end, p);
+        if (isNonFinite(w)) return true;
+        p = w.data() + w.size();
+    }
+    return false;
+}
+
+// The first two words of a line.
+std::pair<std::string_view, std::string_view> firstTwoWords(std::string_view text) {
+    std::string_view found[2];
+    std::size_t i = 0;
+    for (std::string_view& w : found) {
+        while (i < text.size() && isBlank(text[i])) ++i;
+        const std::size_t start = i;
+        while (i < text.size() && !isBlank(text[i])) ++i;
+        w = text.substr(start, i - start);
+    }
+    return {found[0], found[1]};
 }
 
 ResultRows ownedRows(const char* owner, int ownerField, const char* within, int withinField, int periodField,
@@ -164,30 +279,34 @@ ResultRows finalFile() {
 }  // namespace resultRows
 
 NonFiniteScan::NonFiniteScan(std::string table, ResultRows rowsIn, long linesBefore)
-    : tableName(std::move(table)), rows(std::move(rowsIn)), lineNumber(linesBefore) {}
+    : tableName(std::move(table)),
+      rows(std::move(rowsIn)),
+      lineNumber(linesBefore),
+      linesAtStart(linesBefore),
+      finalLinesReplayed(linesBefore) {}
 
 void NonFiniteScan::feed(const char* data, std::size_t size) {
+    if (!message.empty()) return;
+    if (rows.finalBlocks) {
+        finalText.append(data, size);
+        scanFinal(false);
+        return;
+    }
     const char* const end = data + size;
     const char* lineStart = data;
     const char* p = data;
     while (p < end && message.empty()) {
         if (!lineHasLetter) {
-            p = nextLineEndOrLetter(p, end);
-            if (p == end) break;
-            if (*p != '\n') {
-                lineHasLetter = true;
-                continue;
-            }
-            // A line without letters holds numbers only, and is no header;
-            // in the final file it still says where its matrix stands.
-            if (rows.finalBlocks) {
-                endLine(lineStart, p);
-            } else {
-                ++lineNumber;
+            // Lines without letters hold numbers only, and are no headers:
+            // they are counted.
+            const char* lastLineEnd = nullptr;
+            p = nextWanted(data, p, end, lineNumber, lastLineEnd, [](char c) { return isLetter(c); });
+            if (lastLineEnd != nullptr) {
                 line.clear();
+                lineStart = lastLineEnd + 1;
             }
-            lineStart = ++p;
-            continue;
+            if (p == end) break;
+            lineHasLetter = true;
         }
         const auto* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
         if (newline == nullptr) break;
@@ -195,7 +314,53 @@ void NonFiniteScan::feed(const char* data, std::size_t size) {
         lineStart = p = newline + 1;
     }
     // The line goes on in the next bytes.
-    if (message.empty()) line.append(lineStart, end);
+    if (message.empty() && lineStart != end) line.append(lineStart, end);
+}
+
+void NonFiniteScan::scanFinal(bool atEnd) {
+    const char* const begin = finalText.data();
+    const char* const end = begin + finalText.size();
+    const char* p = begin + finalScanned;
+    while (message.empty()) {
+        const char* lastLineEnd = nullptr;
+        p = nextWanted(begin, p, end, finalLineEnds, lastLineEnd, [](char c) { return isNonFiniteLetter(c); });
+        if (p == end) break;
+        const std::string_view w = wordAround(begin, end, p);
+        const char* const wordEnd = w.data() + w.size();
+        // A word at the end of the bytes so far may go on in the next ones.
+        if (wordEnd == end && !atEnd) break;
+        if (isNonFinite(w)) {
+            const auto* newline =
+                static_cast<const char*>(std::memchr(wordEnd, '\n', static_cast<std::size_t>(end - wordEnd)));
+            if (newline == nullptr && !atEnd) break;
+            replayFinal(newline != nullptr ? newline : end);
+        }
+        // The line ends the word stood before are counted on from its end.
+        p = wordEnd;
+    }
+    finalScanned = static_cast<std::size_t>(p - begin);
+}
+
+void NonFiniteScan::replayFinal(const char* lineEnd) {
+    const char* const begin = finalText.data();
+    const char* const end = begin + finalText.size();
+    // Another word of a line already checked.
+    if (begin + finalReplayed > lineEnd) return;
+    const long linesSoFar = lineNumber;
+    lineNumber = finalLinesReplayed;
+    const char* p = begin + finalReplayed;
+    for (;;) {
+        const auto* newline = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+        const char* const stop = newline != nullptr ? newline : end;
+        const std::string_view text(p, static_cast<std::size_t>(stop - p));
+        checkLine(text, hasLetter(text));
+        if (!message.empty()) return;
+        p = stop == end ? end : stop + 1;
+        if (stop >= lineEnd) break;
+    }
+    finalReplayed = static_cast<std::size_t>(p - begin);
+    finalLinesReplayed = lineNumber;
+    lineNumber = linesSoFar;
 }
 
 void NonFiniteScan::endLine(const char* start, const char* end) {
@@ -210,6 +375,17 @@ void NonFiniteScan::endLine(const char* start, const char* end) {
 }
 
 void NonFiniteScan::finish() {
+    if (rows.finalBlocks) {
+        if (message.empty()) scanFinal(true);
+        if (message.empty()) {
+            // The lines of the final file: those ended, and a last one without its end.
+            const bool lastLineOpen = !finalText.empty() && finalText.back() != '\n';
+            lineNumber = linesAtStart + finalLineEnds + (lastLineOpen ? 1 : 0);
+        }
+        finalText.clear();
+        finalText.shrink_to_fit();
+        return;
+    }
     if (!line.empty() && message.empty()) checkLine(line, hasLetter(line));
     line.clear();
     lineHasLetter = false;
@@ -228,12 +404,21 @@ void NonFiniteScan::checkLine(std::string_view text, bool letters) {
     // A value that is not finite is written in letters: a line without any
     // holds none (and is no header line).
     if (!letters) return;
-    split(text, words);
-    if (words.empty()) return;
-    if (!isValue(words[0]) && (words.size() < 2 || !isValue(words[1]))) {
+    const auto [first, second] = firstTwoWords(text);
+    if (first.empty()) return;
+    if (!isValue(first) && (second.empty() || !isValue(second))) {
         header = std::string(text);
         return;
     }
+    // The words of the line are taken one by one only when one of them is
+    // not finite, to name its column. The first two are known.
+    const char* from = text.data();
+    if (!isNonFinite(first)) {
+        from = first.data() + first.size();
+        if (!second.empty() && !isNonFinite(second)) from = second.data() + second.size();
+    }
+    if (!holdsNonFinite(text, from)) return;
+    split(text, words);
     for (std::size_t i = 0; i < words.size(); ++i)
         if (isNonFinite(words[i])) return report(i + 1);
 }

@@ -100,6 +100,14 @@ public:
     long lines() const { return lineNumber; }
 
 private:
+    // The final file is kept as it comes (it is written once, at the end
+    // of a run): its bytes are searched for the letters of a value that is
+    // not finite, and only where a word is one are its lines taken through
+    // the check of matrices and titles, from where that check stopped.
+    void scanFinal(bool atEnd);
+    // The lines of the final file from where their check stopped up to the
+    // one that ends at `lineEnd` (its line end, or the end of the bytes).
+    void replayFinal(const char* lineEnd);
     // The line from start to end (its line end left out) is complete.
     void endLine(const char* start, const char* end);
     // `letters`: whether the line holds any letter.
@@ -125,4 +133,12 @@ private:
     std::string blockNetwork;
     int blockRow = 0;
     std::string message;
+    long linesAtStart = 0;
+    // The final file's bytes so far; how far they are searched, with the
+    // line ends passed; how far their lines are checked, with their count.
+    std::string finalText;
+    std::size_t finalScanned = 0;
+    long finalLineEnds = 0;
+    std::size_t finalReplayed = 0;
+    long finalLinesReplayed = 0;
 };

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestSupport.h"
@@ -154,4 +156,69 @@ TEST_F(ResultTableTest, AValueThatIsNotFiniteIsFoundWhereverItStandsInTheBuffers
                 << pad << " " << piece;
         }
     }
+}
+
+TEST_F(ResultTableTest, AValueThatIsNotFiniteIsFoundBesideLabelsAndInTheFinalFileWhereverItStands) {
+    // Lines that hold letters (a label, words with i and n) are searched for
+    // the letters of a value that is not finite in steps of several bytes;
+    // the final file's titles and matrix rows too. The value stands at every
+    // position against those steps and the ends of the buffers, after words
+    // that hold its letters but are none.
+    for (std::size_t pad = 0; pad < 40; ++pad) {
+        const std::string gap(pad, ' ');
+        const std::string labelled = "Performance\t         3\t         0\t" + gap + "1.5\tInnovation\n" +
+                                     "Information\t         4\t         1\t" + gap + "nine\tnan0\t-inf\t2.0\n";
+        const std::string final = "Users\t         1\n\n" + gap + "      7.0000\t      5.0000\t\n" + gap +
+                                  "      4.0000\t      1.0000\t\n\n14\t         7\n\n" + gap + "      4.0000\t" + gap +
+                                  "      0.0000\t\n      3.0000\t      0.0000\t" + gap + "        -inf\t\n";
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{16}, std::size_t{4096}}) {
+            EXPECT_EQ(stopOf(resultRows::householdPanels(1), labelled, piece),
+                      "Error: a number that is not finite (-inf) in the result table " + path() +
+                          ": record Information at line 2, column 6, agent 4 of catchment 1, period 1\n")
+                << pad << " " << piece;
+            EXPECT_EQ(stopOf(resultRows::finalFile(), final, piece),
+                      "Error: a number that is not finite (-inf) in the result table " + path() +
+                          ": record 14 at line 9 (row 1 of its matrix), column 3, segment 1 of network 7, period 2\n")
+                << pad << " " << piece;
+        }
+    }
+}
+
+TEST_F(ResultTableTest, TheFinalFilesTitlesThatHoldTheWordsOfAValueThatIsNotFiniteNameTheMatricesBelowThem) {
+    // A title is any line that is not a row of numbers with decimals, "nan"
+    // among its words or not; the rows below it are named by it, and the
+    // lines are counted on through lines checked or passed over.
+    const std::string text =
+        "Users\t         1\n\n      2.0000\t      1.0000\t\n      inf\t         3\n\n"
+        "      5.0000\t      6.0000\t\n      8.0000\t       -nan\t\n";
+    EXPECT_EQ(stopOf(resultRows::finalFile(), text, 5),
+              "Error: a number that is not finite (-nan) in the result table " + path() +
+                  ": record inf at line 7 (row 1 of its matrix), column 2, segment 1 of network 3, period 1\n");
+    // Without the value, a table has all its lines counted, a last one
+    // without its line end too, in the final file as in the other tables;
+    // a table opened again for appending counts on from them.
+    const std::vector<std::pair<ResultRows, std::string>> finite = {
+        {resultRows::finalFile(), "Area\t         1\n\n      2.0000\t3\tnan\n      5.0000"},
+        {resultRows::householdPanels(1), "DataType\tAgentID\n\n01\t2.0\tInnovation\n02\t5.0"}};
+    for (const std::size_t piece : {std::size_t{1}, std::size_t{16}, std::size_t{4096}}) {
+        for (const auto& [rows, text] : finite) {
+            NonFiniteScan scan("table.out", rows, 3);
+            for (std::size_t at = 0; at < text.size(); at += piece)
+                scan.feed(text.data() + at, std::min(piece, text.size() - at));
+            scan.finish();
+            EXPECT_EQ(scan.finding(), "") << piece;
+            EXPECT_EQ(scan.lines(), 7) << piece;
+        }
+    }
+    const auto append = [this](const char* text) {
+        OutputFile f = openRunTable(path(), resultRows::finalFile());
+        std::fputs(text, f.get());
+        f.close();
+    };
+    append("Area\t         1\n\n      2.0000\t      3.0000\t\n");
+    EXPECT_EQ(fatalMessageOf([&] { append("ValueAdd\t         2\n\n      1.0000\t      INF\t\n"); }),
+              "Error: a number that is not finite (INF) in the result table " + path() +
+                  ": record ValueAdd at line 6 (row 0 of its matrix), column 2, network 1, period 0\n");
+    EXPECT_EQ(readFile(path()),
+              "Area\t         1\n\n      2.0000\t      3.0000\t\nValueAdd\t         2\n\n      1.0000\t      INF\t\n");
 }
