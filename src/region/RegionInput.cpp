@@ -75,6 +75,10 @@ bool fileIsThere(const std::string& path) {
 }
 }  // namespace
 
+std::string region::producerOrganizationFile(int index) const {
+    return inputFile(runSettings, "ProducerOrganization", index);
+}
+
 // The counts of networks, markets, producer organisations, populations and
 // clusters size the region's tables before any of their files is read; each
 // counted object has a file of its own (a market two). A count is held
@@ -104,8 +108,7 @@ void region::checkCountedInputFiles() const {
     }
     const int organizations = runSettings.getProducerOrganization();
     for (int i = 0; i < organizations; ++i) {
-        const std::string name = formatText("%s/input/dat/%sProducerOrganization%d.dat", runSettings.getINDIR().c_str(),
-                                            runSettings.getSimulationName().c_str(), i);
+        const std::string name = producerOrganizationFile(i);
         if (!fileIsThere(name))
             refuseCountWithoutFile(runSettings, "PRODUCER_ORGANIZATION", organizations, name,
                                    "producer organisation " + std::to_string(i), "one file per producer organisation");

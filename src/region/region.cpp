@@ -41,10 +41,6 @@ std::size_t countOf(int n) { return static_cast<std::size_t>(std::max(n, 0)); }
 const std::string kDashes46(46, '-');
 // Frames the landscape printouts of a sector under test flag 39.
 const char* const kLandscapeRule = " ---------------------------------------";
-
-std::string dataFileName(const SettingsHandler& runSettings, const char* format, int index) {
-    return formatText(format, runSettings.getINDIR().c_str(), runSettings.getSimulationName().c_str(), index);
-}
 }  // namespace
 
 region::region(GlobalPointers& shared, SettingsHandler& runSettings) : table(shared), runSettings(runSettings) {}
@@ -201,7 +197,7 @@ void region::createProducerOrganizations(int index, int value) {
     table.producerOrganizations.at(static_cast<std::size_t>(index)) =
         std::make_unique<AgentProducerOrganization>(index, value, runSettings, std::move(services));
     table.producerOrganizations[static_cast<std::size_t>(index)]->readInputFileProducerOrganization(
-        dataFileName(runSettings, "%s/input/dat/%sProducerOrganization%d.dat", index));
+        producerOrganizationFile(index));
 }
 
 void region::createUserAssociations(int agentID, int catchment, int sectorIndex, int numLotteryValues) {

@@ -53,6 +53,8 @@ public:
     // organisations, populations or clusters of the basic-data file asks for
     // a file that is not there.
     void checkCountedInputFiles() const;
+    // The input file of producer organisation `index`.
+    std::string producerOrganizationFile(int index) const;
     void readFirstPartOfInputFiles();
     // Stops the run when the market file cannot serve every period of the run.
     void checkRoundsOfMarket(const markt& market, const std::string& fileName) const;
