@@ -107,6 +107,7 @@ show negative liquid means; this checker assumes the flag is off.
 
 import math
 import re
+import signal
 import sys
 from pathlib import Path
 
@@ -1173,4 +1174,7 @@ def main(argv):
 
 
 if __name__ == "__main__":
+    # Output piped into a program that stops reading (head, less) ends this
+    # one quietly, as other command-line tools do, not with a traceback.
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
     sys.exit(main(sys.argv))

@@ -27,6 +27,7 @@ the reason ("cannot read the file: No such file or directory").
 
 import os
 import re
+import signal
 import sys
 
 try:
@@ -425,4 +426,7 @@ def main(argv):
 
 
 if __name__ == "__main__":
+    # Output piped into a program that stops reading (head, less) ends this
+    # one quietly, as other command-line tools do, not with a traceback.
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
     sys.exit(main(sys.argv))

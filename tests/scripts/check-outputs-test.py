@@ -5,6 +5,7 @@ value the rules must let pass), and expects the checker to name that rule
 (or to pass the folder)."""
 
 import importlib.util
+import os
 import subprocess
 import sys
 import tempfile
@@ -545,6 +546,16 @@ def check_arguments(folder):
             print(f"FAILED check-outputs.py {' '.join(args)}: status {res.returncode}, expected {status} "
                   f"and {wanted}:\n{said[:800]}")
     print(f"{len(ARGUMENTS) - failures} of {len(ARGUMENTS)} command lines as expected")
+    # The help written into a pipe whose reader has gone, as in
+    # `--help | head -1` when head ends first: no traceback.
+    read_end, write_end = os.pipe()
+    os.close(read_end)
+    res = subprocess.run([sys.executable, str(CHECKER), "--help"], stdout=write_end, stderr=subprocess.PIPE,
+                         text=True)
+    os.close(write_end)
+    if "Traceback" in res.stderr or "BrokenPipeError" in res.stderr:
+        failures += 1
+        print(f"FAILED check-outputs.py --help into a closed pipe:\n{res.stderr[:800]}")
     return failures
 
 

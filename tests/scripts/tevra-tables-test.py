@@ -20,6 +20,7 @@ Needs pandas (Debian's python3-pandas) and R (Debian's r-base-core); bash
 scripts/setup.sh tests installs both; without either the test fails.
 """
 import concurrent.futures
+import os
 import pathlib
 import re
 import shutil
@@ -425,6 +426,15 @@ def check_errors(work, irrigated):
                     "Traceback" in shown.stdout or "Warning message" in shown.stdout:
                 fail(f"{tool} {' '.join(pathlib.Path(str(a)).name for a in args)}: status {shown.returncode}, "
                      f"expected {status} and {words}:\n{shown.stdout[:500]}")
+    # A table printed into a pipe whose reader has gone (`... | head -1` when
+    # head ends first) ends without a traceback.
+    read_end, write_end = os.pipe()
+    os.close(read_end)
+    shown = subprocess.run([sys.executable, str(SCRIPTS / "tevra_tables.py"), str(p_plain)], stdout=write_end,
+                           stderr=subprocess.PIPE, text=True)
+    os.close(write_end)
+    if "Traceback" in shown.stderr or "BrokenPipeError" in shown.stderr:
+        fail(f"tevra_tables.py into a closed pipe:\n{shown.stderr[:500]}")
 
 
 def main():
