@@ -173,8 +173,6 @@ namespace {
 // SYMPHONY infinity; Clp asserts on objective coefficients from 1e25) as
 // infinite or fail on them.
 constexpr double kLargestEngineNumber = MilpPreparedProblem::kLargestEngineNumber;
-constexpr double kBoundCrossingTolerance = MilpPreparedProblem::kBoundCrossingTolerance;
-constexpr double kLargestIntegerBound = MilpPreparedProblem::kLargestIntegerBound;
 
 bool usableByEngine(double v) { return std::isfinite(v) && std::fabs(v) < kLargestEngineNumber; }
 
