@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <regex.h>
 #include <stdio_ext.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -192,13 +193,14 @@ RunState::~RunState() {
 }
 
 ProgramRun runProgram(const std::vector<std::string>& args, const std::filesystem::path& workDir,
-                      const std::filesystem::path& captureDir, const std::filesystem::path& stdinFile) {
-    return runProgramNamed(TEVRA_BINARY, args, workDir, captureDir, stdinFile);
+                      const std::filesystem::path& captureDir, const std::filesystem::path& stdinFile,
+                      const std::function<void()>& inChild) {
+    return runProgramNamed(TEVRA_BINARY, args, workDir, captureDir, stdinFile, inChild);
 }
 
 ProgramRun runProgramNamed(const std::string& programPath, const std::vector<std::string>& args,
                            const std::filesystem::path& workDir, const std::filesystem::path& captureDir,
-                           const std::filesystem::path& stdinFile) {
+                           const std::filesystem::path& stdinFile, const std::function<void()>& inChild) {
     const std::filesystem::path outFile = captureDir / "stdout.txt";
     const std::filesystem::path errFile = captureDir / "stderr.txt";
     const pid_t pid = fork();
@@ -211,6 +213,7 @@ ProgramRun runProgramNamed(const std::string& programPath, const std::vector<std
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        if (inChild) inChild();
         std::vector<char*> argv;
         std::string program = programPath;
         argv.push_back(program.data());
@@ -221,11 +224,13 @@ ProgramRun runProgramNamed(const std::string& programPath, const std::vector<std
         _exit(127);
     }
     int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
+    rusage usage{};
+    wait4(pid, &wstatus, 0, &usage);
     ProgramRun r;
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     r.out = readFile(outFile);
     r.err = readFile(errFile);
+    r.peakBytes = static_cast<long long>(usage.ru_maxrss) * 1024;  // Linux gives kilobytes
     return r;
 }
 

@@ -36,16 +36,21 @@ struct ProgramRun {
     int status = -1;
     std::string out;
     std::string err;
+    long long peakBytes = 0;  // the process's peak resident size, as the kernel measured it
 };
 
 // Runs the program with `args` in `workDir`, standard input from `stdinFile`;
 // standard output and error are captured in files of `captureDir`.
+// `inChild`, when given, runs in the child just before the program starts
+// (limits, environment).
 ProgramRun runProgram(const std::vector<std::string>& args, const std::filesystem::path& workDir,
-                      const std::filesystem::path& captureDir, const std::filesystem::path& stdinFile = "/dev/null");
+                      const std::filesystem::path& captureDir, const std::filesystem::path& stdinFile = "/dev/null",
+                      const std::function<void()>& inChild = {});
 // The same with another program than the one under test (a reference build).
 ProgramRun runProgramNamed(const std::string& program, const std::vector<std::string>& args,
                            const std::filesystem::path& workDir, const std::filesystem::path& captureDir,
-                           const std::filesystem::path& stdinFile = "/dev/null");
+                           const std::filesystem::path& stdinFile = "/dev/null",
+                           const std::function<void()>& inChild = {});
 
 // A pattern that matches the text literally.
 std::string literalPattern(const std::string& text);

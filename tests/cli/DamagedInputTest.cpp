@@ -2,10 +2,8 @@
 // each damage must end the run with status 1 and a message that names what
 // is wrong (the value, the file or the position), never with a crash, a
 // success or a message that blames another value.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -769,29 +767,12 @@ constexpr bool kAddressSanitizer = false;
 
 constexpr long long kMemoryLimit = 1LL << 30;
 
-struct MeasuredRun {
-    int status = -1;
-    std::string shown;  // standard output and error
-    long long peakBytes = 0;
-};
-
 // The program's run in `workDir` with its address space limited (the
 // sanitizer build reserves far more address space than it uses, so there
 // the sanitizer's own resident-size limit stands in), and its peak resident
 // size as the kernel measured it.
-MeasuredRun runWithMemoryLimit(const std::vector<std::string>& args, const fs::path& workDir) {
-    const fs::path outFile = workDir / "stdout.txt";
-    const fs::path errFile = workDir / "stderr.txt";
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(workDir.c_str()) != 0) _exit(127);
-        const int in = open("/dev/null", O_RDONLY);
-        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || out < 0 || err < 0) _exit(127);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
+testsupport::ProgramRun runWithMemoryLimit(const std::vector<std::string>& args, const fs::path& workDir) {
+    return testsupport::runProgram(args, workDir, workDir, "/dev/null", [] {
         if (kAddressSanitizer) {
             const char* given = std::getenv("ASAN_OPTIONS");
             const std::string options =
@@ -805,23 +786,7 @@ MeasuredRun runWithMemoryLimit(const std::vector<std::string>& args, const fs::p
         // here too (the refusals come within a second).
         const rlimit cpu{60, 60};
         if (setrlimit(RLIMIT_CPU, &cpu) != 0) _exit(127);
-        std::vector<char*> argv;
-        std::string program = TEVRA_BINARY;
-        argv.push_back(program.data());
-        std::vector<std::string> copy = args;
-        for (auto& a : copy) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    int wstatus = 0;
-    rusage usage{};
-    wait4(pid, &wstatus, 0, &usage);
-    MeasuredRun r;
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    r.shown = readFile(outFile) + readFile(errFile);
-    r.peakBytes = static_cast<long long>(usage.ru_maxrss) * 1024;  // Linux gives kilobytes
-    return r;
+    });
 }
 
 class DamagedCountTest : public ::testing::TestWithParam<Damage> {};
@@ -835,13 +800,14 @@ TEST_P(DamagedCountTest, StopsBeforeTakingMemoryByIt) {
     writeFile(file, damaged(readFile(file), d));
     std::vector<std::string> args = scenarioArgs(d.scenario, input);
     args.push_back("-O" + (temp.path() / "out").string());
-    const MeasuredRun r = runWithMemoryLimit(args, temp.path());
-    const std::string tail = r.shown.substr(r.shown.size() > 3000 ? r.shown.size() - 3000 : 0);
+    const testsupport::ProgramRun r = runWithMemoryLimit(args, temp.path());
+    const std::string shown = r.out + r.err;
+    const std::string tail = shown.substr(shown.size() > 3000 ? shown.size() - 3000 : 0);
     EXPECT_EQ(r.status, 1) << d << "\n" << tail;
     EXPECT_LT(r.peakBytes, kMemoryLimit) << d;
-    EXPECT_EQ(r.shown.find("Not enough memory"), std::string::npos) << d << "\n" << tail;
+    EXPECT_EQ(shown.find("Not enough memory"), std::string::npos) << d << "\n" << tail;
     for (const std::string& text : d.expected)
-        EXPECT_NE(r.shown.find(text), std::string::npos) << d << "\nmissing: " << text << "\n" << tail;
+        EXPECT_NE(shown.find(text), std::string::npos) << d << "\nmissing: " << text << "\n" << tail;
 }
 
 const char* const kBasicData = "input/dat/valleyBData.dat";
