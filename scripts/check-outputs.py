@@ -27,6 +27,7 @@ The rules, by table:
   tables): no NaN and no infinity, as a number of its own (inf, -inf, nan,
   -nan, INF, NaN, infinity: what printf writes), named with its file, line
   and value; words that hold the letters (information, Finance) are text;
+- out/ itself: at least one file (an empty folder is no run's output);
 - every table: in the tables with a period
   column (see PERIOD_TABLES) the period never goes back within the rows of
   one agent (or sector, segment), as it does when a run appends to the rows
@@ -1100,6 +1101,11 @@ def check(outdir):
     by_kind = {}
     prefixes = stub_prefixes(files)
     everything = all_files(outdir)
+    if not everything:
+        # A completed run writes at least its timings and its agent look-up
+        # table here: an empty folder is no run's output, not a pass.
+        report.add("out", "holds no file: no run's output to check (a completed run writes its tables, "
+                          "the agent look-up table and the timings there)")
     for path in everything:
         check_finite(path, Path(outdir) / "out", report)
     report.count("files scanned for inf and nan", len(everything))

@@ -546,6 +546,14 @@ def check_arguments(folder):
             print(f"FAILED check-outputs.py {' '.join(args)}: status {res.returncode}, expected {status} "
                   f"and {wanted}:\n{said[:800]}")
     print(f"{len(ARGUMENTS) - failures} of {len(ARGUMENTS)} command lines as expected")
+    # An out/ folder without any file is no run's output: it fails.
+    with tempfile.TemporaryDirectory() as empty:
+        (Path(empty) / "out").mkdir()
+        res = subprocess.run([sys.executable, str(CHECKER), empty], stdout=subprocess.PIPE,
+                             stderr=subprocess.STDOUT, text=True)
+        if res.returncode != 1 or "out: holds no file" not in res.stdout:
+            failures += 1
+            print(f"FAILED check-outputs.py on an empty out/: status {res.returncode}\n{res.stdout[:800]}")
     # The help written into a pipe whose reader has gone, as in
     # `--help | head -1` when head ends first: no traceback.
     read_end, write_end = os.pipe()
