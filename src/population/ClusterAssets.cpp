@@ -285,11 +285,12 @@ void ccluster::assignAssetsToAgent(ClusterHousehold& household, const s_liste& n
                         household.getAgentID(), household.getSectorID(), popId, cluId, o);
                 // Each animal is an entry of the household's inventory of its
                 // own, made one by one.
-                refuseAboveBound(fileName,
-                                 formatText("the units of livestock object %d (row %d of the asset lottery or "
-                                            "matrix) drawn for the household of farmstead %d",
-                                            o, n + 1, household.getFstID()),
-                                 u, "animals in a household", MAX_ANIMALS_IN_HOUSEHOLD);
+                if (aboveBound(u, MAX_ANIMALS_IN_HOUSEHOLD))
+                    refuseAboveBound(fileName,
+                                     formatText("the units of livestock object %d (row %d of the asset lottery or "
+                                                "matrix) drawn for the household of farmstead %d",
+                                                o, n + 1, household.getFstID()),
+                                     u, "animals in a household", MAX_ANIMALS_IN_HOUSEHOLD);
                 const int animals = intFromFileValue(u, "the asset lottery or asset matrix of " + fileName, n, -1);
                 for (int a = 0; a < animals; ++a) {
                     const int age = static_cast<int>(random.draw() * lifespan);

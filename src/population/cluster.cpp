@@ -111,8 +111,9 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
     checkScan(scanInt(f, numberAgentsInCluster), "numberAgentsInCluster");
     // The record of generated households has a header row beside a row per
     // household.
-    refuseAboveBound(fileName, "numberAgentsInCluster", numberAgentsInCluster, "households in one cluster",
-                     MAX_HOUSEHOLDS_IN_CLUSTER);
+    if (aboveBound(numberAgentsInCluster, MAX_HOUSEHOLDS_IN_CLUSTER))
+        refuseAboveBound(fileName, "numberAgentsInCluster", numberAgentsInCluster, "households in one cluster",
+                         MAX_HOUSEHOLDS_IN_CLUSTER);
     int groupStages = 0;
     checkScan(scanInt(f, numberSexAgeGroups), "numberSexAgeGroups, numberLotterySegments");
     checkScan(scanInt(f, groupStages), "numberSexAgeGroups, numberLotterySegments");
@@ -158,7 +159,7 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
                 if (c % 2 == 0) warnOfLotteryBound(fileName, "sex-age group", g, c / 2, v);
                 // The value of a stage is the number of the group's members a
                 // household gets.
-                if (c % 2 == 1)
+                if (c % 2 == 1 && aboveBound(v, MAX_MEMBERS_OF_GROUP))
                     refuseAboveBound(fileName,
                                      formatText("the value of stage %d of sex-age group %d", c / 2 + 1, g + 1), v,
                                      "members of one sex-age group in a household", MAX_MEMBERS_OF_GROUP);
@@ -289,7 +290,8 @@ void cluster::readAssetsFromFile() {
             // The farmstead id is looked up as an int.
             if (c == 5) intFromFileValue(v, name, r, c);
             // The sex-age groups' columns give the members a household gets.
-            if (c >= distribLeadingColumns && c < distribLeadingColumns + numberSexAgeGroups)
+            if (c >= distribLeadingColumns && c < distribLeadingColumns + numberSexAgeGroups &&
+                aboveBound(v, MAX_MEMBERS_OF_GROUP))
                 refuseAboveBound(
                     name, formatText("the value of sex-age group %d in row %d", c - distribLeadingColumns + 1, r), v,
                     "members of one sex-age group in a household", MAX_MEMBERS_OF_GROUP);

@@ -510,7 +510,6 @@ long long lineOfValue(const std::string& fileName, long long index) {
 
 void refuseAboveBound(const std::string& file, const std::string& field, double value, const char* what,
                       long long bound) {
-    if (value <= static_cast<double>(bound)) return;
     fail("Error in %s: %s is %.15g, more %s than the program takes; refused above %lld\n", file.c_str(), field.c_str(),
          value, what, bound);
 }

@@ -87,14 +87,17 @@ long long lineOfReadPosition(std::FILE* file);
 // be read or ends before it. For messages after a whole matrix was read.
 long long lineOfValue(const std::string& fileName, long long index);
 
-// Stops the run when a count read from a file, which sizes a table before
-// the data it counts is read, lies above the bound the program sets for it
-// far beyond any real input: the message names the file, the field, the
-// value as read, what the bound counts (`what`, e.g. "members of one
-// household") and the bound. A value that is not a number is refused too;
-// values at or below the bound are left to the reader's own checks.
-void refuseAboveBound(const std::string& file, const std::string& field, double value, const char* what,
-                      long long bound);
+// A count read from a file, which sizes a table before the data it counts
+// is read, lies above the bound the program sets for it far beyond any real
+// input (a value that is not a number too). One comparison: callers make
+// the message only for a value refused.
+inline bool aboveBound(double value, long long bound) { return !(value <= static_cast<double>(bound)); }
+// Stops the run for such a count: the message names the file, the field,
+// the value as read, what the bound counts (`what`, e.g. "members of one
+// household") and the bound. Values at or below the bound are left to the
+// reader's own checks.
+[[noreturn]] void refuseAboveBound(const std::string& file, const std::string& field, double value, const char* what,
+                                   long long bound);
 
 // Reads one line without its line end (and, when asked, without a carriage
 // return before it). False when the input had already ended. A line longer
