@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/ErrorChannel.h"
+#include "base/FormatText.h"
 #include "base/OutputFile.h"
 #include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
@@ -252,32 +253,26 @@ void segment::checkInnovationCount() const {
     const std::vector<int> expected = networkInnovationIds();
     const int rows = getNumberOfInnovations();
     const int innovations = static_cast<int>(expected.size());
+    if (rows == innovations) return;
+    std::string problem;
     if (rows > innovations) {
         // The first rows list every innovation in order, so the next row
         // either repeats one of them or names one the network does not have.
         const int id = innovationsInSegment[expected.size()].innovationID;
         const auto at = std::find(expected.begin(), expected.end(), id);
-        if (at != expected.end()) {
-            fail(
-                "Error in segment file '%s'\nInnovation row[%d] lists innovation[%d] again (already in row[%d])\n"
-                "Innovation rows: %d, innovations of network[%d]: %d\nEach of the network's innovations must be "
-                "listed once, in ascending order of innovation ID\n",
-                fileName.c_str(), innovations, id, static_cast<int>(at - expected.begin()), rows, networkId,
-                innovations);
-        }
-        fail(
-            "Error in segment file '%s'\nInnovation row[%d] lists innovation[%d], which network[%d] does not have\n"
-            "Innovation rows: %d, innovations of network[%d]: %d\nEach of the network's innovations must be listed "
-            "once, in ascending order of innovation ID\n",
-            fileName.c_str(), innovations, id, networkId, rows, networkId, innovations);
+        problem = at != expected.end()
+                      ? formatText("Innovation row[%d] lists innovation[%d] again (already in row[%d])", innovations,
+                                   id, static_cast<int>(at - expected.begin()))
+                      : formatText("Innovation row[%d] lists innovation[%d], which network[%d] does not have",
+                                   innovations, id, networkId);
+    } else {
+        problem =
+            formatText("Innovation[%d] of network[%d] has no row", expected[static_cast<std::size_t>(rows)], networkId);
     }
-    if (rows < innovations) {
-        fail(
-            "Error in segment file '%s'\nInnovation[%d] of network[%d] has no row\nInnovation rows: %d, "
-            "innovations of network[%d]: %d\nEach of the network's innovations must be listed once, in ascending "
-            "order of innovation ID\n",
-            fileName.c_str(), expected[static_cast<std::size_t>(rows)], networkId, rows, networkId, innovations);
-    }
+    fail(
+        "Error in segment file '%s'\n%s\nInnovation rows: %d, innovations of network[%d]: %d\nEach of the "
+        "network's innovations must be listed once, in ascending order of innovation ID\n",
+        fileName.c_str(), problem.c_str(), rows, networkId, innovations);
 }
 
 void segment::readInputFromFile() {
