@@ -14,30 +14,18 @@
 namespace {
 
 // A household panel (p, u, k): a header line, then per household a record
-// code, the agent and catchment IDs and 20 values.
-std::string panelTable(int households) {
-    std::string text = "DataType\tAgentID\tCatchmentID\tValues\n";
-    char field[64];
-    for (int h = 0; h < households; ++h) {
-        std::snprintf(field, sizeof field, "%02d\t%10d\t%10d", h % 40, h, h % 3);
-        text += field;
-        for (int v = 0; v < 20; ++v) {
-            std::snprintf(field, sizeof field, "\t%10.4f", (h * 31 + v * 7) % 1000 * 1.25);
-            text += field;
-        }
-        text += '\n';
-    }
-    return text;
-}
-
-// Rows under the header flag: a header line, then per household rows that
-// start with a label (some with the letters i and n) before the values.
-std::string labelledTable(int households) {
+// code, the agent and catchment IDs and 20 values. `labelled`: the rows start
+// with a label instead of the code (as under the header flag; some labels
+// hold the letters i and n).
+std::string panelTable(int households, bool labelled) {
     std::string text = "DataType\tAgentID\tCatchmentID\tValues\n";
     const char* const labels[] = {"Performance", "Income", "Investment", "Liquidity"};
     char field[64];
     for (int h = 0; h < households; ++h) {
-        std::snprintf(field, sizeof field, "%s\t%10d\t%10d", labels[h % 4], h, h % 3);
+        if (labelled)
+            std::snprintf(field, sizeof field, "%s\t%10d\t%10d", labels[h % 4], h, h % 3);
+        else
+            std::snprintf(field, sizeof field, "%02d\t%10d\t%10d", h % 40, h, h % 3);
         text += field;
         for (int v = 0; v < 20; ++v) {
             std::snprintf(field, sizeof field, "\t%10.4f", (h * 31 + v * 7) % 1000 * 1.25);
@@ -113,12 +101,12 @@ void scanTable(benchmark::State& state, const std::string& text, const ResultRow
 }
 
 void BM_NonFiniteScanPanel(benchmark::State& state) {
-    scanTable(state, panelTable(static_cast<int>(state.range(0))), resultRows::householdPanels(1));
+    scanTable(state, panelTable(static_cast<int>(state.range(0)), false), resultRows::householdPanels(1));
 }
 BENCHMARK(BM_NonFiniteScanPanel)->Arg(100)->Arg(10000);
 
 void BM_NonFiniteScanLabelled(benchmark::State& state) {
-    scanTable(state, labelledTable(static_cast<int>(state.range(0))), resultRows::householdPanels(1));
+    scanTable(state, panelTable(static_cast<int>(state.range(0)), true), resultRows::householdPanels(1));
 }
 BENCHMARK(BM_NonFiniteScanLabelled)->Arg(100)->Arg(10000);
 
