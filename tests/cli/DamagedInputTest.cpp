@@ -53,7 +53,9 @@ struct Damage {
 };
 
 std::ostream& operator<<(std::ostream& os, const Damage& d) {
-    return os << d.scenario << "/" << d.file << ":" << d.line << " '" << d.from << "' -> '" << d.to << "'";
+    os << d.scenario << "/" << d.file << ":" << d.line << " '" << d.from << "' -> '" << d.to << "'";
+    for (const std::string& a : d.extraArgs) os << " " << a;
+    return os;
 }
 
 std::string damaged(const std::string& text, const Damage& d) {
@@ -110,6 +112,92 @@ RunOutcome runTevra(const std::vector<std::string>& args, const fs::path& base) 
     r.out = run.out;
     r.err = run.err;
     return r;
+}
+
+// A column bound on its closed side that no solver takes (Clp aborted or
+// faulted on these, SYMPHONY failed every solve) is refused before the
+// hand-over, under both engines alike; the file's value is kept as read.
+const Damage kColumnBoundDamages[] = {
+    {"irrigated",
+     "input/dat/valleyMILP10.dat",
+     Edit::ReplaceOnLine,
+     56,
+     "0 0 0",
+     "1.7976931348623157e308 0 0",
+     {"before loading the MILP of",
+      "valleyMILP10.dat: the lower bound of column 0 is 1.79769313486232e+308; a solver takes a column's lower bound "
+      "only below 1e+20 (-1e+20 or less: no bound)\n"
+      "Check the inputs that set it\n"},
+     {"the lower bound of column 0 is 1.79769313486232e+308"}},
+    {"irrigated",
+     "input/dat/valleyMILP10.dat",
+     Edit::ReplaceOnLine,
+     56,
+     "0 0 0",
+     "1e200 0 0",
+     {"before loading the MILP of",
+      "valleyMILP10.dat: the lower bound of column 0 is 1e+200; a solver takes a column's lower bound only below 1e+20 "
+      "(-1e+20 or less: no bound)\n"
+      "Check the inputs that set it\n"},
+     {"the lower bound of column 0 is 1e+200"}},
+    {"valley",
+     "input/dat/valleyMILP10.dat",
+     Edit::ReplaceOnLine,
+     44,
+     "0 0 0 0 0 0 0 0 0 0 0 0 0",
+     "0 0 0 0 0 0 0 0 1.7976931348623157e308 0 0 0 0",
+     {"before loading the MILP of",
+      "valleyMILP10.dat: the lower bound of column 8 is 1.79769313486232e+308; a solver takes a column's lower bound "
+      "only below 1e+20 (-1e+20 or less: no bound)\n"
+      "Check the inputs that set it\n"},
+     {"the lower bound of column 8 is 1.79769313486232e+308"}},
+    {"valley",
+     "input/dat/valleyMILP10.dat",
+     Edit::ReplaceOnLine,
+     45,
+     "2 1e30 1e30",
+     "-1e25 1e30 1e30",
+     {"before loading the MILP of",
+      "valleyMILP10.dat: the upper bound of column 10 is -1e+25; a solver takes a column's upper bound only above "
+      "-1e+20 (1e+20 or more: no bound)\n"
+      "Check the inputs that set it\n"},
+     {"the upper bound of column 10 is -1e+25"}},
+    {"valley",
+     "input/dat/valleyMILP10.dat",
+     Edit::ReplaceOnLine,
+     44,
+     "0 0 0 0 0 0 0 0 0 0 0 0 0",
+     "0 0 0 0 0 0 0 0 0 0 5 0 0",
+     {"before loading the MILP of",
+      "valleyMILP10.dat: the lower bound of column 10 is 5; it lies above the column's upper bound of 2 by more than "
+      "the solvers' tolerance of 1e-07\n"
+      "Check the inputs that set it\n"},
+     {"the lower bound of column 10 is 5"}},
+    {"valley",
+     "input/dat/valleyMILP10.dat",
+     Edit::ReplaceOnLine,
+     44,
+     "0 0 0 0 0 0 0 0 0 0 0 0 0",
+     "0 0 0 0 0 0 0 0 0 0 -1e17 0 0",
+     {"before loading the MILP of",
+      "valleyMILP10.dat: the lower bound of integer column 10 is -1e+17; a solver takes a bound of an integer column "
+      "only up to 9007199254740992 in magnitude (a lower bound of -1e+20 or less, an upper bound of 1e+20 or more: no "
+      "bound)\n"
+      "Check the inputs that set it\n"},
+     {"the lower bound of integer column 10 is -1e+17"}},
+};
+
+// Each damage under SYMPHONY (-J1) and under Cbc (-J2).
+std::vector<Damage> onBothEngines(const std::vector<Damage>& damages) {
+    std::vector<Damage> runs;
+    for (const Damage& d : damages) {
+        for (const char* engine : {"-J1", "-J2"}) {
+            Damage run = d;
+            run.extraArgs.push_back(engine);
+            runs.push_back(run);
+        }
+    }
+    return runs;
 }
 
 class DamagedInputTest : public ::testing::TestWithParam<Damage> {};
@@ -405,155 +493,6 @@ const Damage kDamages[] = {
      {"valleyMILP10.dat: the upper bound of row 8 is -1e+300"},
      {},
      {"-J2"}},
-    // A column bound on its closed side that no solver takes (Clp aborted or
-    // faulted on these, SYMPHONY failed every solve) is refused before the
-    // hand-over, under both engines alike; the file's value is kept as read.
-    {"irrigated",
-     "input/dat/valleyMILP10.dat",
-     Edit::ReplaceOnLine,
-     56,
-     "0 0 0",
-     "1.7976931348623157e308 0 0",
-     {"before loading the MILP of",
-      "valleyMILP10.dat: the lower bound of column 0 is 1.79769313486232e+308; a solver takes a column's lower bound "
-      "only below 1e+20 (-1e+20 or less: no bound)\n"
-      "Check the inputs that set it\n"},
-     {"the lower bound of column 0 is 1.79769313486232e+308"},
-     {"-J1"}},
-    {"irrigated",
-     "input/dat/valleyMILP10.dat",
-     Edit::ReplaceOnLine,
-     56,
-     "0 0 0",
-     "1e200 0 0",
-     {"before loading the MILP of",
-      "valleyMILP10.dat: the lower bound of column 0 is 1e+200; a solver takes a column's lower bound only below 1e+20 "
-      "(-1e+20 or less: no bound)\n"
-      "Check the inputs that set it\n"},
-     {"the lower bound of column 0 is 1e+200"},
-     {"-J1"}},
-    {"valley",
-     "input/dat/valleyMILP10.dat",
-     Edit::ReplaceOnLine,
-     44,
-     "0 0 0 0 0 0 0 0 0 0 0 0 0",
-     "0 0 0 0 0 0 0 0 1.7976931348623157e308 0 0 0 0",
-     {"before loading the MILP of",
-      "valleyMILP10.dat: the lower bound of column 8 is 1.79769313486232e+308; a solver takes a column's lower bound "
-      "only below 1e+20 (-1e+20 or less: no bound)\n"
-      "Check the inputs that set it\n"},
-     {"the lower bound of column 8 is 1.79769313486232e+308"},
-     {"-J1"}},
-    {"valley",
-     "input/dat/valleyMILP10.dat",
-     Edit::ReplaceOnLine,
-     45,
-     "2 1e30 1e30",
-     "-1e25 1e30 1e30",
-     {"before loading the MILP of",
-      "valleyMILP10.dat: the upper bound of column 10 is -1e+25; a solver takes a column's upper bound only above "
-      "-1e+20 (1e+20 or more: no bound)\n"
-      "Check the inputs that set it\n"},
-     {"the upper bound of column 10 is -1e+25"},
-     {"-J1"}},
-    {"valley",
-     "input/dat/valleyMILP10.dat",
-     Edit::ReplaceOnLine,
-     44,
-     "0 0 0 0 0 0 0 0 0 0 0 0 0",
-     "0 0 0 0 0 0 0 0 0 0 5 0 0",
-     {"before loading the MILP of",
-      "valleyMILP10.dat: the lower bound of column 10 is 5; it lies above the column's upper bound of 2 by more than "
-      "the solvers' tolerance of 1e-07\n"
-      "Check the inputs that set it\n"},
-     {"the lower bound of column 10 is 5"},
-     {"-J1"}},
-    {"valley",
-     "input/dat/valleyMILP10.dat",
-     Edit::ReplaceOnLine,
-     44,
-     "0 0 0 0 0 0 0 0 0 0 0 0 0",
-     "0 0 0 0 0 0 0 0 0 0 -1e17 0 0",
-     {"before loading the MILP of",
-      "valleyMILP10.dat: the lower bound of integer column 10 is -1e+17; a solver takes a bound of an integer column "
-      "only up to 9007199254740992 in magnitude (a lower bound of -1e+20 or less, an upper bound of 1e+20 or more: no "
-      "bound)\n"
-      "Check the inputs that set it\n"},
-     {"the lower bound of integer column 10 is -1e+17"},
-     {"-J1"}},
-    {"irrigated",
-     "input/dat/valleyMILP10.dat",
-     Edit::ReplaceOnLine,
-     56,
-     "0 0 0",
-     "1.7976931348623157e308 0 0",
-     {"before loading the MILP of",
-      "valleyMILP10.dat: the lower bound of column 0 is 1.79769313486232e+308; a solver takes a column's lower bound "
-      "only below 1e+20 (-1e+20 or less: no bound)\n"
-      "Check the inputs that set it\n"},
-     {"the lower bound of column 0 is 1.79769313486232e+308"},
-     {"-J2"}},
-    {"irrigated",
-     "input/dat/valleyMILP10.dat",
-     Edit::ReplaceOnLine,
-     56,
-     "0 0 0",
-     "1e200 0 0",
-     {"before loading the MILP of",
-      "valleyMILP10.dat: the lower bound of column 0 is 1e+200; a solver takes a column's lower bound only below 1e+20 "
-      "(-1e+20 or less: no bound)\n"
-      "Check the inputs that set it\n"},
-     {"the lower bound of column 0 is 1e+200"},
-     {"-J2"}},
-    {"valley",
-     "input/dat/valleyMILP10.dat",
-     Edit::ReplaceOnLine,
-     44,
-     "0 0 0 0 0 0 0 0 0 0 0 0 0",
-     "0 0 0 0 0 0 0 0 1.7976931348623157e308 0 0 0 0",
-     {"before loading the MILP of",
-      "valleyMILP10.dat: the lower bound of column 8 is 1.79769313486232e+308; a solver takes a column's lower bound "
-      "only below 1e+20 (-1e+20 or less: no bound)\n"
-      "Check the inputs that set it\n"},
-     {"the lower bound of column 8 is 1.79769313486232e+308"},
-     {"-J2"}},
-    {"valley",
-     "input/dat/valleyMILP10.dat",
-     Edit::ReplaceOnLine,
-     45,
-     "2 1e30 1e30",
-     "-1e25 1e30 1e30",
-     {"before loading the MILP of",
-      "valleyMILP10.dat: the upper bound of column 10 is -1e+25; a solver takes a column's upper bound only above "
-      "-1e+20 (1e+20 or more: no bound)\n"
-      "Check the inputs that set it\n"},
-     {"the upper bound of column 10 is -1e+25"},
-     {"-J2"}},
-    {"valley",
-     "input/dat/valleyMILP10.dat",
-     Edit::ReplaceOnLine,
-     44,
-     "0 0 0 0 0 0 0 0 0 0 0 0 0",
-     "0 0 0 0 0 0 0 0 0 0 5 0 0",
-     {"before loading the MILP of",
-      "valleyMILP10.dat: the lower bound of column 10 is 5; it lies above the column's upper bound of 2 by more than "
-      "the solvers' tolerance of 1e-07\n"
-      "Check the inputs that set it\n"},
-     {"the lower bound of column 10 is 5"},
-     {"-J2"}},
-    {"valley",
-     "input/dat/valleyMILP10.dat",
-     Edit::ReplaceOnLine,
-     44,
-     "0 0 0 0 0 0 0 0 0 0 0 0 0",
-     "0 0 0 0 0 0 0 0 0 0 -1e17 0 0",
-     {"before loading the MILP of",
-      "valleyMILP10.dat: the lower bound of integer column 10 is -1e+17; a solver takes a bound of an integer column "
-      "only up to 9007199254740992 in magnitude (a lower bound of -1e+20 or less, an upper bound of 1e+20 or more: no "
-      "bound)\n"
-      "Check the inputs that set it\n"},
-     {"the lower bound of integer column 10 is -1e+17"},
-     {"-J2"}},
     // A Cbc options word longer than Cbc takes is refused naming the line.
     {"valley",
      "solver/cbc.opt",
@@ -745,6 +684,9 @@ const Damage kDamages[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedInputTest, ::testing::ValuesIn(kDamages));
+INSTANTIATE_TEST_SUITE_P(ColumnBounds, DamagedInputTest,
+                         ::testing::ValuesIn(onBothEngines({std::begin(kColumnBoundDamages),
+                                                            std::end(kColumnBoundDamages)})));
 
 // Counts that size tables before the data they count is read, each at the
 // largest int: the run stops naming the count, its file and its value (or
