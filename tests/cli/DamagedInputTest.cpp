@@ -200,18 +200,26 @@ std::vector<Damage> onBothEngines(const std::vector<Damage>& damages) {
     return runs;
 }
 
+// The damaged copy of the case's scenario under `dir` (its file edited as
+// the case says), and the run's arguments: the scenario's own, the output
+// folder dir/out and the case's extra options.
+std::vector<std::string> damagedScenario(const Damage& d, const fs::path& dir) {
+    const fs::path input = dir / "scenario";
+    fs::copy(kExamplesDir / d.scenario, input, fs::copy_options::recursive);
+    const fs::path file = input / d.file;
+    writeFile(file, damaged(readFile(file), d));
+    std::vector<std::string> args = scenarioArgs(d.scenario, input);
+    args.push_back("-O" + (dir / "out").string());
+    for (const std::string& a : d.extraArgs) args.push_back(a);
+    return args;
+}
+
 class DamagedInputTest : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(DamagedInputTest, StopsNamingTheDamage) {
     const Damage& d = GetParam();
     testsupport::TempDir temp("damaged");
-    const fs::path input = temp.path() / "scenario";
-    fs::copy(kExamplesDir / d.scenario, input, fs::copy_options::recursive);
-    const fs::path file = input / d.file;
-    writeFile(file, damaged(readFile(file), d));
-    std::vector<std::string> args = scenarioArgs(d.scenario, input);
-    args.push_back("-O" + (temp.path() / "out").string());
-    for (const std::string& a : d.extraArgs) args.push_back(a);
+    const std::vector<std::string> args = damagedScenario(d, temp.path());
     RunOutcome r = runTevra(args, temp.path());
     for (const auto& entry : fs::directory_iterator(temp.path() / "out"))
         if (entry.path().extension() == ".err") r.log = readFile(entry.path());
@@ -736,12 +744,7 @@ class DamagedCountTest : public ::testing::TestWithParam<Damage> {};
 TEST_P(DamagedCountTest, StopsBeforeTakingMemoryByIt) {
     const Damage& d = GetParam();
     testsupport::TempDir temp("damaged_count");
-    const fs::path input = temp.path() / "scenario";
-    fs::copy(kExamplesDir / d.scenario, input, fs::copy_options::recursive);
-    const fs::path file = input / d.file;
-    writeFile(file, damaged(readFile(file), d));
-    std::vector<std::string> args = scenarioArgs(d.scenario, input);
-    args.push_back("-O" + (temp.path() / "out").string());
+    const std::vector<std::string> args = damagedScenario(d, temp.path());
     const testsupport::ProgramRun r = runWithMemoryLimit(args, temp.path());
     const std::string shown = r.out + r.err;
     const std::string tail = shown.substr(shown.size() > 3000 ? shown.size() - 3000 : 0);
