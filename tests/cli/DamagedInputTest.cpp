@@ -266,8 +266,8 @@ const Damage kDamages[] = {
      "input/gis/CatchMap00Se.txt",
      Edit::ReplaceOnLine,
      7,
-     "0.2 0.2 0.2 0.2",
-     "1e300 0.2 0.2 0.2",
+     "0.0005 0.0005 0.0005 0.0005",
+     "1e300 0.0005 0.0005 0.0005",
      {"Error in <CropSoil::computeYieldAndSoilDynamics>\nagent[2] NRU[0] activity[0]: 'PER' is not a finite number "
       "(inf)\nCheck the soil file and the soil maps (slope erodibility 5e+299"},
      {"'PER' is not a finite number"}},

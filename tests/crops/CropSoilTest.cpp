@@ -281,14 +281,14 @@ TEST_F(CropSoilTest, TheSoilNutrientsExamplesFirstPeriodFollowsFromItsSoilFile) 
     model = std::make_unique<CropSoil>(
         s(), [this] { return farmTemplate(); }, [this] { return rows.get(); });
     model->readInputFromFile(testsupport::dataPath("../../examples/soil_nutrients/input/dat/valleySoils.dat"));
-    double residueShare = -1.0;
+    double residueShare = -1.0, erodedNitrogen = -1.0, nitrogenBalance = 0.0;
     const auto season = [&](int soilType) {
         crpMixNRU n(1, 1);
         n.nru = 0;
         n.soilType = soilType;
         n.hectares = 2.0;
         n.avgSl = 50.0;
-        n.avgSe = 0.2;
+        n.avgSe = 0.0005;
         initial = model->getInitPro(soilType);
         n.soilProcess = &initial;
         n.history = model->getInitLuh(soilType);
@@ -302,6 +302,8 @@ TEST_F(CropSoilTest, TheSoilNutrientsExamplesFirstPeriodFollowsFromItsSoilFile) 
         soilC contents;
         model->computeYieldAndSoilDynamics(1, 0, 0, 0, n, next, contents);
         residueShare = n.modelTotal2;
+        erodedNitrogen = next.state[soilstate::NER1];
+        nitrogenBalance = contents.N;
         return std::make_pair(n.yield[0], next.state[soilstate::SON1]);
     };
     ASSERT_EQ(farmTemplate()->getTspcTypCr(0, 0), 1);  // w = 1 x 2 / 2 / 2 = 0.5 of the entry's RES
@@ -318,10 +320,20 @@ TEST_F(CropSoilTest, TheSoilNutrientsExamplesFirstPeriodFollowsFromItsSoilFile) 
     const double stover1 = yield1 + 100.0;
     const double left1 = (2.0 * stover1 - 1000.0) / 2.0;
     const double share1 = left1 / stover1 * 100.0;
+    // Erosion from the maps' slope erodibility 0.0005 and slope length 50,
+    // rf 400, crop factor 1 (e1, e2 0): kg of soil a hectare; it carries the
+    // soil's share of organic nitrogen (bd 1.2, ef 1).
+    const double eroded = 1000 * 400 * 0.0005 * 50;
+    const double ner = eroded * (100 * son / (1000 * 1.2 * 10000 * 0.2)) / 100;
+    // Nitrogen balance: no manure or fertiliser; grain nitrogen gn 20 per
+    // 1000 kg, the stover's sn 10 per 1000 kg on the share sold.
+    const double balance = -ner - yield1 / 1000 * 20 - (1 - share1 / 100) * stover1 / 1000 * 10 + 0.14 * 20;
     const auto [y1, son1] = season(1);
     EXPECT_NEAR(son1, son, 1e-9);
     EXPECT_NEAR(y1, yield1, 1e-9);
     EXPECT_NEAR(residueShare, share1 * 0.5, 1e-9);
+    EXPECT_NEAR(erodedNitrogen, ner * 0.5, 1e-9);
+    EXPECT_NEAR(nitrogenBalance, balance * 0.5, 1e-9);
     EXPECT_NEAR(season(0).first, yield0, 1e-9);
     // The figures of the README, as the scenario writes them.
     EXPECT_NEAR(son, 1094.504902, 5e-7);
@@ -330,8 +342,11 @@ TEST_F(CropSoilTest, TheSoilNutrientsExamplesFirstPeriodFollowsFromItsSoilFile) 
     EXPECT_NEAR(yield0, 2184.577642, 5e-7);
     EXPECT_NEAR(left1, 3644.190674, 5e-7);
     EXPECT_NEAR(share1, 87.934918, 5e-7);
+    EXPECT_NEAR(ner, 4.560437, 5e-7);
+    EXPECT_NEAR(balance, -87.644251, 5e-7);
     const std::string rowsOfPeriod1 =
         readFile(testsupport::dataPath("cli/scenario_soil_nutrients/expected/files/out/valleyy01.out"));
-    for (const char* figure : {"1094.504902", "57.190456", "4044.190674", "2184.577642", "3644.190674", "87.934918"})
+    for (const char* figure : {"1094.504902", "57.190456", "4044.190674", "2184.577642", "3644.190674", "87.934918",
+                               "4.560437", "-87.644251"})
         EXPECT_NE(rowsOfPeriod1.find(figure), std::string::npos) << figure;
 }
