@@ -356,6 +356,16 @@ const ChangedValue kChangedValues[] = {
      {"purchase price of the permanent crop of object 301 in ",
       "valleyPCrops.dat is -1500, outside its meaningful range 0 or more"},
      "ac7defd89b1b0618/48"},
+    // The orchard's plantation column without the land entry its investment
+    // column has: the plans would grow annual crops on the orchard's land.
+    {"perennials_livestock",
+     {"input/dat/valleyMILP10.dat", 19, "0 1 1 0", "0 1 0 0"},
+     "investmentObject: LpActivity - LpCapacity - LpYieldRow - RhsValue",
+     {"Warning: in the MILP file ",
+      "valleyMILP10.dat the plantation column 29 of permanent crop 301 (network file ",
+      "valleyNetwork0.dat) has no entry in land row 0, where its investment column 28 has 1: the plantations the "
+      "households hold take no land in their plans, and annual crops are planned on the same hectares\n"},
+     "354bee3f2de7adc5/48"},
     {"perennials_livestock",
      {"input/dat/valleyLivest.dat", 4, "1 400.0", "1 -400.0"},
      "lstckData.lsID, lstckData.purchP, lstckData.purchA, lstckData.lfspan",
