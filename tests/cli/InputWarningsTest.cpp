@@ -361,8 +361,7 @@ const ChangedValue kChangedValues[] = {
     {"perennials_livestock",
      {"input/dat/valleyMILP10.dat", 19, "0 1 1 0", "0 1 0 0"},
      "investmentObject: LpActivity - LpCapacity - LpYieldRow - RhsValue",
-     {"Warning: in the MILP file ",
-      "valleyMILP10.dat the plantation column 29 of permanent crop 301 (network file ",
+     {"Warning: in the MILP file ", "valleyMILP10.dat the plantation column 29 of permanent crop 301 (network file ",
       "valleyNetwork0.dat) has no entry in land row 0, where its investment column 28 has 1: the plantations the "
       "households hold take no land in their plans, and annual crops are planned on the same hectares\n"},
      "354bee3f2de7adc5/48"},
