@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "agents/farm/accounts/Eucap2003Info.h"
 #include "base/ErrorChannel.h"
 #include "base/LandMarketParameters.h"
+#include "base/NumberText.h"
 #include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "crops/CropGrowthHandler.h"
@@ -153,6 +156,48 @@ void region::checkRoundsOfMarket(const markt& market, const std::string& fileNam
     }
 }
 
+// A permanent crop has two columns in the farm households' template: the
+// investment column (LpActivity - 1), which plants, and the plantation
+// column (LpActivity), which holds the plantations of earlier periods. The
+// plantations stand on plots of their own, which the land rows still count,
+// so the template gives the plantation column the land entry it gives the
+// investment column. Where it does not, a plan grows annual crops on the
+// plantations' hectares as well; that is said once per template, column and
+// land row, and the run goes on with the template as read.
+void region::warnOfPlantationsWithoutLand() const {
+    if (runSettings.getPermcMdl() != 1 || !table.permanentCrops || table.milpTemplates.size() < 2) return;
+    const int cropg = runSettings.getCropgMdl();
+    const int landClasses = (cropg == 0 || cropg == 2)   ? runSettings.getTypen()
+                            : (cropg == 1 || cropg == 3) ? runSettings.getNumberNru()
+                                                         : 0;
+    for (const auto& farmTemplate : table.milpTemplates[1]) {
+        const int firstLandRow = farmTemplate->getRowFirstSoilConstraint();
+        if (firstLandRow < 0) continue;
+        std::set<std::pair<int, int>> said;  // (plantation column, land row)
+        for (std::size_t n = 0; n < table.networkLists.size(); ++n) {
+            for (const investmentObject& o : table.networkLists[n]->getInvestmentObjects()) {
+                if (!table.permanentCrops->hasObjectId(o.objectID)) continue;
+                const int plantation = o.LpActivity;
+                const int investment = plantation - 1;
+                for (int k = 0; k < landClasses; ++k) {
+                    const int row = firstLandRow + k;
+                    const double land = farmTemplate->getValueInOrigMatrix(row, investment);
+                    if (land == 0.0 || farmTemplate->getValueInOrigMatrix(row, plantation) != 0.0) continue;
+                    if (!said.insert({plantation, row}).second) continue;
+                    warn(
+                        "Warning: in the MILP file %s the plantation column %d of permanent crop %d (network file "
+                        "%s) has no entry in land row %d, where its investment column %d has %s: the plantations "
+                        "the households hold take no land in their plans, and annual crops are planned on the same "
+                        "hectares\n",
+                        farmTemplate->getInputFileName().c_str(), plantation, o.objectID,
+                        networkFile(runSettings, static_cast<int>(n)).c_str(), row, investment,
+                        shortestText(land).c_str());
+                }
+            }
+        }
+    }
+}
+
 void region::readFirstPartOfInputFiles() {
     const bool t34 = runSettings.getTestFlag(TestFlag::TraceInputReading);
     const bool exogenousLandUse = runSettings.getTestFlag(TestFlag::ExogenousLandUse);
@@ -239,6 +284,8 @@ void region::readFirstPartOfInputFiles() {
         if ((runSettings.getPolicyMdl() & 1U) != 0)
             network.readPerennialBonus(inputFile(runSettings, "PerennialBonus", m));
     }
+
+    warnOfPlantationsWithoutLand();
 
     if ((runSettings.getPolicyMdl() & 4U) != 0) {
         eucap2003 = std::make_unique<Eucap2003Info>(table.farmServices(), runSettings);

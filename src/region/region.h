@@ -58,6 +58,10 @@ public:
     void readFirstPartOfInputFiles();
     // Stops the run when the market file cannot serve every period of the run.
     void checkRoundsOfMarket(const markt& market, const std::string& fileName) const;
+    // Warns of every permanent crop of the networks whose plantation column
+    // lacks a land entry that its investment column has in a farm-household
+    // template.
+    void warnOfPlantationsWithoutLand() const;
     void readRegionFile();
     void readCatchmentGisFiles();
     int readRegionDatFileAndInitSectors(const std::string& fileName);

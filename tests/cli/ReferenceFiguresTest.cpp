@@ -12,6 +12,7 @@
 // the value derived by hand and the tolerance of the file's format.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -251,6 +252,11 @@ const Figure figures[] = {
      firstValue + 27, 205.0, 5e-5},
     {"FruitPriceOfPeriod2", "perennials_livestock", "files/out/valleyu02.out", "", HOUSEHOLD_ROW("03", "1"),
      firstValue + 30, 9200.0, 5e-5},
+    // The orchard stands on its plots from the period it is planted: its
+    // capacity row (17) holds the 1.97 ha booked and is an equality, so the
+    // plantation column takes them in period 1's production plan too.
+    {"OrchardHoldsItsLandInPeriod1", "perennials_livestock", "files/out/valleyu01.out", "", HOUSEHOLD_ROW("02", "1"),
+     firstValue + 29, 1.97, 5e-5},
     // The orchard column's objective: minus the costs of age 0 (400 + 0) from
     // the booking of the planting until the next period's objective row.
     {"OrchardCostsInPeriod1", "perennials_livestock", "files/out/valleyu01.out", "", HOUSEHOLD_ROW("03", "1"),
@@ -375,5 +381,57 @@ INSTANTIATE_TEST_SUITE_P(Examples, ReferenceFigure, ::testing::ValuesIn(figures)
                          [](const ::testing::TestParamInfo<Figure>& info) {
                              return std::string(info.param.scenario) + "_" + info.param.name;
                          });
+
+// perennials_livestock: every household's plan of every period keeps to the
+// land it holds. The crops of the farm MILP on each soil type (land row 0:
+// the two soil-0 crops in columns 1 and 4, the orchard planted in column 28
+// and the orchard held in column 29; land row 1: the soil-1 crops in columns
+// 2 and 3) take at most the land row's right-hand side (the k table's
+// record 04); the herd's land in row 0 comes on top, so the crops alone are
+// held to the bound. Each value of a table is rounded to 4 decimals.
+TEST(PerennialsLivestockPlans, TheCropsOfEveryPlanFitTheLandHeld) {
+    struct LandRow {
+        int row;
+        std::vector<int> columns;
+    };
+    const std::vector<LandRow> landRows = {{0, {1, 4, 28, 29}}, {1, {2, 3}}};
+    const auto chain = clicases::chainOf(testsupport::dataPath("cli"), "scenario_perennials_livestock");
+    // The rows of one record code of a table, by AgentID, as numbers.
+    const auto records = [&chain](const std::string& file, const std::string& code) {
+        const auto found = clicases::inheritedPath(chain, "files/out/" + file);
+        EXPECT_TRUE(found.has_value()) << file;
+        std::map<std::string, std::vector<double>> rows;
+        if (!found) return rows;
+        std::istringstream text(testsupport::readFile(*found));
+        for (std::string line; std::getline(text, line);) {
+            std::istringstream fields(line);
+            std::string kind, agent;
+            fields >> kind >> agent;
+            if (kind != code) continue;
+            std::vector<double> values;
+            for (std::string v; fields >> v;) values.push_back(std::stod(v));
+            rows[agent] = values;
+        }
+        return rows;
+    };
+    // After the code and the AgentID, the values of the MILP's column or row
+    // c stand at index firstValue - 2 + c.
+    constexpr int offset = firstValue - 2;
+    for (const char* period : {"01", "02", "03", "04", "05"}) {
+        const auto plans = records(std::string("valleyu") + period + ".out", "02");
+        const auto land = records(std::string("valleyk") + period + ".out", "04");
+        ASSERT_FALSE(plans.empty()) << "period " << period;
+        for (const auto& [agent, plan] : plans) {
+            ASSERT_TRUE(land.count(agent)) << "period " << period << ", household " << agent;
+            for (const LandRow& r : landRows) {
+                double used = 0.0;
+                for (const int c : r.columns) used += plan.at(static_cast<std::size_t>(offset + c));
+                const double held = land.at(agent).at(static_cast<std::size_t>(offset + r.row));
+                EXPECT_LE(used, held + 5e-5 * static_cast<double>(r.columns.size() + 1))
+                    << "period " << period << ", household " << agent << ", land row " << r.row;
+            }
+        }
+    }
+}
 
 }  // namespace
