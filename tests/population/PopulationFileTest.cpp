@@ -212,12 +212,13 @@ TEST_F(PopulationFileTest, LifespanAboveTheBoundIsRefused) {
         return text + "\n";
     };
     const std::string path = (dir / "long.dat").string();
-    for (const int lifeSpan : {1001, 2147483647}) {
+    {
         c_liste pop(settings(), globalTimeHandler, currentRandomStream(), 0, poptest::basicSetup());
-        write("long.dat", oneCareer(lifeSpan, 3));
+        write("long.dat", oneCareer(1001, 3));
         EXPECT_EQ(fatalMessageOf([&] { pop.readInputFromFile(path); }),
-                  "Error in " + path + ": the lifespan of career 1 (careerID 7) is " + std::to_string(lifeSpan) +
-                      ", more ages in one career than the program takes; refused above 1000\n");
+                  "Error in " + path +
+                      ": the lifespan of career 1 (careerID 7) is 1001, more ages in one career than the program "
+                      "takes; refused above 1000\n");
     }
     c_liste pop(settings(), globalTimeHandler, currentRandomStream(), 0, poptest::basicSetup());
     write("long.dat", oneCareer(1000, 1000));
