@@ -142,8 +142,7 @@ void c_liste::readCareer(std::FILE* in, careerRecord& career, int position, int 
         checkScanResult(result, idLabel.c_str());
     }
     if (aboveBound(career.lifeSpan, MAX_LIFESPAN))
-        refuseAboveBound(fileName,
-                         formatText("the lifespan of career %d (careerID %d)", position + 1, career.careerID),
+        refuseAboveBound(fileName, formatText("the lifespan of career %d (careerID %d)", position + 1, career.careerID),
                          career.lifeSpan, "ages in one career", MAX_LIFESPAN);
     const int L = career.lifeSpan;
 

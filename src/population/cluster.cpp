@@ -73,9 +73,10 @@ void warnOfLotteryBound(const std::string& fileName, const char* row, int index,
 template <typename Field>
 void checkMembersOfGroup(const std::string& fileName, double members, Field field) {
     if (members < 0.0)
-        fail("Error in %s: %s is %.15g, a negative number of members of one sex-age group in a household; "
-             "refused below 0\n",
-             fileName.c_str(), field().c_str(), members);
+        fail(
+            "Error in %s: %s is %.15g, a negative number of members of one sex-age group in a household; "
+            "refused below 0\n",
+            fileName.c_str(), field().c_str(), members);
     if (aboveBound(members, cluster::MAX_MEMBERS_OF_GROUP))
         refuseAboveBound(fileName, field(), members, "members of one sex-age group in a household",
                          cluster::MAX_MEMBERS_OF_GROUP);

@@ -264,10 +264,9 @@ TEST_F(CropWaterTest, StopsInsideTheRecordsNameTheFileAndAnotherReadingOfTheCoun
          "\nError[0] when scanning input file\nCheck input variable[22]\nError when reading: Column in LP\nThe value "
          "0.3 is not a whole number that fits an int.\n" +
              note1 +
-             otherReading(
-                 "38 values after the header fit 2 activities of 8 Kc values each without the LP columns of "
-                 "zero-labor activities",
-                 7)},
+             otherReading("38 values after the header fit 2 activities of 8 Kc values each without the LP columns of "
+                          "zero-labor activities",
+                          7)},
         // 51 values of three records: 49 do not make three records.
         {"a count read one way only", 6, false, true,
          std::string(kThreeActivities).replace(std::string(kThreeActivities).find("-1 2 0.8"), 2, "-1.5"),
