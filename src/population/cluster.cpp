@@ -67,12 +67,12 @@ void warnOfLotteryBound(const std::string& fileName, const char* row, int index,
 }
 
 // The members of one sex-age group a household gets, as the lottery or the
-// asset matrix gives them: refused below 0 and above the bound, naming the
-// file and the value (`field` says where the value stands, made only for a
-// value refused).
+// asset matrix gives them: refused above the bound and, where they can be
+// drawn or copied (`used`), below 0, naming the file and the value (`field`
+// says where the value stands, made only for a value refused).
 template <typename Field>
-void checkMembersOfGroup(const std::string& fileName, double members, Field field) {
-    if (members < 0.0)
+void checkMembersOfGroup(const std::string& fileName, double members, bool used, Field field) {
+    if (used && members < 0.0)
         fail(
             "Error in %s: %s is %.15g, a negative number of members of one sex-age group in a household; "
             "refused below 0\n",
@@ -180,8 +180,8 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
                 // The value of a stage is the number of the group's members a
                 // household gets; a stage not used (its share -1) is never
                 // drawn, and holds -1 as its value.
-                if (c % 2 == 1 && share != -1.0)
-                    checkMembersOfGroup(fileName, v, [&] {
+                if (c % 2 == 1)
+                    checkMembersOfGroup(fileName, v, share != -1.0, [&] {
                         return formatText("the value of stage %d of sex-age group %d", c / 2 + 1, g + 1);
                     });
                 sexAgeLottery.setValue(g, c, v);
@@ -312,7 +312,7 @@ void cluster::readAssetsFromFile() {
             if (c == 5) intFromFileValue(v, name, r, c);
             // The sex-age groups' columns give the members a household gets.
             if (c >= distribLeadingColumns && c < distribLeadingColumns + numberSexAgeGroups)
-                checkMembersOfGroup(name, v, [&] {
+                checkMembersOfGroup(name, v, true, [&] {
                     return formatText("the value of sex-age group %d in row %d", c - distribLeadingColumns + 1, r);
                 });
             if (c == 1 && std::trunc(v) != popId) {
