@@ -8,6 +8,7 @@
 
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
+#include "base/FormatText.h"
 #include "base/OutputFile.h"
 #include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
@@ -52,15 +53,29 @@ double InfoHydro::getMonthlyKcValue(int month) const {
     return monthlyKcValues.getValue(0, month);
 }
 
-bool InfoHydro::readFromFile(std::FILE* in, int /*numberOfStressMonths*/, const SettingsHandler& settings) {
+namespace {
+// The scan check of a value whose failed read says more than the value: the
+// scan check's message, then the note.
+void checkScanWithNote(int result, const char* label, const std::string& note) {
+    if (result == 0 || result == -1) {
+        formatScanFailure(result, label);
+        const std::string message = errorMessageBuffer;
+        fail("%s%s", message.c_str(), note.c_str());
+    }
+    checkScanResult(result, label);
+}
+}  // namespace
+
+bool InfoHydro::readFromFile(std::FILE* in, int /*numberOfStressMonths*/, const SettingsHandler& settings,
+                             const std::string& stopNote) {
     reset(-9999.0);
     const bool echo = settings.getTestFlag(TestFlag::TraceInputReading) && settings.getTestFlag(TestFlag::WaterDetails);
     auto readInt = [&](int& field, const char* label, const char* echoFormat) {
-        field = scanCheckedInt(in, label);
+        checkScanWithNote(scanInt(in, field), label, stopNote);
         if (echo) std::printf(echoFormat, field);
     };
     auto readDouble = [&](double& field, const char* label, const char* echoFormat) {
-        field = scanCheckedDouble(in, label);
+        checkScanWithNote(scanDouble(in, field), label, stopNote);
         if (echo) std::printf(echoFormat, field);
     };
     readInt(columnInLP, "Column in LP", "     Column in LP   : %d \n");
@@ -73,14 +88,15 @@ bool InfoHydro::readFromFile(std::FILE* in, int /*numberOfStressMonths*/, const 
     if (irrigationMethod >= 0 && settings.getWithIrrigation() == 0) {
         fail(
             "Error in CropWat: There is a cropping activity with an irrigation method > -1\nbut irrigation is "
-            "switched off!\n");
+            "switched off!\n%s",
+            stopNote.c_str());
     }
     // Methods are -1 (rainfed) or an index into the sectors' method tables.
     if (irrigationMethod < -1) {
         fail(
             "Error in CropWat: irrigation method [%d] of the activity in LP column [%d] is below -1\n"
-            "Valid methods: -1 (rainfed) and 0 to 9\n",
-            irrigationMethod, columnInLP);
+            "Valid methods: -1 (rainfed) and 0 to 9\n%s",
+            irrigationMethod, columnInLP, stopNote.c_str());
     }
     readInt(formOfStressCoefficientKR, "Form Of Stress Coefficient KR", "  Seasonality       : %d \n");
     readDouble(waterStressCoefficientKY, "Water Stress Coefficient KY", "  YieldRedFact (ky) : %f \n");
@@ -89,7 +105,7 @@ bool InfoHydro::readFromFile(std::FILE* in, int /*numberOfStressMonths*/, const 
     monthlyKcValues.resizeAndFill(1, totalMonths, 0.0);
     for (int m = 0; m < totalMonths; ++m) {
         double v = 0.0;
-        v = scanCheckedDouble(in, "monthly kc values");
+        checkScanWithNote(scanDouble(in, v), "monthly kc values", stopNote);
         // A crop uses at most a few times the reference evapotranspiration:
         // a coefficient beyond is said once and used as read. The month is
         // counted from 0, as the output tables count irrigation months.
@@ -226,13 +242,13 @@ std::string CropWater::testFile(const std::string& name) const { return settings
 // records are allocated). The LP columns of the zero-labor activities end
 // the file; a run that does not allocate crops spatially does not read them,
 // and the file may hold them or not.
-void CropWater::checkValueCount(std::FILE* f, const std::string& fileName, int months) const {
+long long CropWater::checkValueCount(std::FILE* f, const std::string& fileName, int months) const {
     const long long held = countValuesLeft(f);
-    if (held < 0) return;  // not to be counted: the records' own checks apply
+    if (held < 0) return held;  // not to be counted: the records' own checks apply
     const int zeroLabor = std::max(settings.getTypen(), 0);
     const bool zeroLaborRead = settings.getSpatiallyAllocateOn();
     const long long records = static_cast<long long>(numberOfActivities) * (11LL + months);
-    if (held == records + zeroLabor || (!zeroLaborRead && held == records)) return;
+    if (held == records + zeroLabor || (!zeroLaborRead && held == records)) return held;
     std::string takes;
     if (zeroLaborRead)
         takes = formatText("and the LP columns of zero-labor activities of %d soil types take %lld", zeroLabor,
@@ -248,6 +264,30 @@ void CropWater::checkValueCount(std::FILE* f, const std::string& fileName, int m
         "irrigation months\n",
         fileName.c_str(), held, numberOfActivities, months, takes.c_str(),
         settings.getFullTevraFilename(4, 1128, -1, -1, -1, -1, -1, -1).c_str(), months);
+}
+
+// A count that fits the calendar may fit another number of Kc values per
+// activity too: read with the zero-labor columns where this reading has
+// none, or without them where it has them. Then a record that fails may be
+// one the calendar's months shifted, which the stops inside the records say.
+std::string CropWater::otherReadingOfCount(long long held, int months) const {
+    const int zeroLabor = std::max(settings.getTypen(), 0);
+    if (held < 0 || numberOfActivities <= 0 || zeroLabor == 0) return {};
+    const long long records = static_cast<long long>(numberOfActivities) * (11LL + months);
+    const bool readWithZeroLabor = held != records;
+    const long long otherRecords = readWithZeroLabor ? held : held - zeroLabor;
+    if (otherRecords % numberOfActivities != 0) return {};
+    // A calendar has 0 to 12 irrigation months.
+    const long long otherMonths = otherRecords / numberOfActivities - 11;
+    if (otherMonths < 0 || otherMonths > 12) return {};
+    const std::string zeroLaborColumns =
+        readWithZeroLabor ? std::string("without the LP columns of zero-labor activities")
+                          : formatText("and the LP columns of zero-labor activities of %d soil types", zeroLabor);
+    return formatText(
+        "Its %lld values after the header fit %d activities of %lld Kc values each %s as well: the calendar's "
+        "irrigation months (%d in %s) and the Kc values per activity may disagree\n",
+        held, numberOfActivities, otherMonths, zeroLaborColumns.c_str(), months,
+        settings.getFullTevraFilename(4, 1128, -1, -1, -1, -1, -1, -1).c_str());
 }
 
 void CropWater::readInputFromFile(const std::string& fileName) {
@@ -304,15 +344,19 @@ void CropWater::readInputFromFile(const std::string& fileName) {
         effRainCoeffRainSquared = scanCheckedDouble(f, "Effective Rain Coeff Rain Squared");
         effRainCoeffCross = scanCheckedDouble(f, "Effective Rain Coeff Cross");
     }
-    checkValueCount(f, fileName, months);
+    // A stop inside the records or the zero-labor columns names the file,
+    // the record and, where the count can be read another way, that reading.
+    const std::string otherReading = otherReadingOfCount(checkValueCount(f, fileName, months), months);
     waterActivities.assign(static_cast<std::size_t>(numberOfActivities), InfoHydro(months));
     if (t34) std::printf("Start reading crop-water information\n");
     for (int i = 0; i < numberOfActivities; ++i) {
         if (t34) std::printf("%d: \t", i);
         InfoHydro& record = waterActivities[static_cast<std::size_t>(i)];
-        if (!record.readFromFile(f, numberOfStressMonths, settings)) {
-            fail("Error when reading CropWat input file\n Activity %d with inconsistent data for %d months\n", i,
-                 months);
+        const std::string stopNote =
+            formatText("In activity %d (counted from 0) of CropWat file %s\n", i, fileName.c_str()) + otherReading;
+        if (!record.readFromFile(f, numberOfStressMonths, settings, stopNote)) {
+            fail("Error when reading CropWat input file\n Activity %d with inconsistent data for %d months\n%s", i,
+                 months, stopNote.c_str());
         }
         if (t34) {
             std::printf("Successfully read CropWat data for activitiy with running number: <%d>\n", i);
@@ -323,9 +367,12 @@ void CropWater::readInputFromFile(const std::string& fileName) {
     if (settings.getSpatiallyAllocateOn()) {
         const int typen = settings.getTypen();
         zeroLaborLpColumns.resizeAndFill(typen, 1, 0.0);
+        const std::string stopNote =
+            formatText("In the LP columns of zero-labor activities of CropWat file %s\n", fileName.c_str()) +
+            otherReading;
         for (int t = 0; t < typen; ++t) {
             int column = 0;
-            column = scanCheckedInt(f, "LP indices for zero-labor activities");
+            checkScanWithNote(scanInt(f, column), "LP indices for zero-labor activities", stopNote);
             zeroLaborLpColumns.setVectorValue(t, column);
         }
     }

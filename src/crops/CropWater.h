@@ -30,8 +30,11 @@ public:
     InfoHydro(int totalIrrigationMonths, double fill);
 
     // Reads one record (the number of stress months is not used); false when
-    // the record is inconsistent, after the diagnostic lines.
-    bool readFromFile(std::FILE* in, int numberOfStressMonths, const SettingsHandler& settings);
+    // the record is inconsistent, after the diagnostic lines. A stop while
+    // the record is read adds `stopNote` (where the record stands) after its
+    // message.
+    bool readFromFile(std::FILE* in, int numberOfStressMonths, const SettingsHandler& settings,
+                      const std::string& stopNote);
 
     int getLpColumn() const { return columnInLP; }
     int getPriceColumn() const { return priceColumnInLP; }
@@ -123,8 +126,13 @@ private:
     // Name of a test file in the output's test folder.
     std::string testFile(const std::string& name) const;
     // Stops the run when the values after the header are not what the
-    // activity records and the zero-labor columns take.
-    void checkValueCount(std::FILE* f, const std::string& fileName, int months) const;
+    // activity records and the zero-labor columns take; the values counted
+    // (-1 when the file cannot be counted).
+    long long checkValueCount(std::FILE* f, const std::string& fileName, int months) const;
+    // The other number of Kc values per activity that the values counted
+    // after the header fit, said for the stops inside the records; empty
+    // when there is none.
+    std::string otherReadingOfCount(long long held, int months) const;
 
     const SettingsHandler& settings;
     const TimeHandler& calendar;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "base/ErrorChannel.h"
+#include "base/FormatText.h"
 #include "base/OutputFile.h"
 #include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
@@ -140,6 +141,9 @@ void c_liste::readCareer(std::FILE* in, careerRecord& career, int position, int 
         if (result <= 0) echoBeforeFailure();
         checkScanResult(result, idLabel.c_str());
     }
+    if (aboveBound(career.lifeSpan, MAX_LIFESPAN))
+        refuseAboveBound(fileName, formatText("the lifespan of career %d (careerID %d)", position + 1, career.careerID),
+                         career.lifeSpan, "ages in one career", MAX_LIFESPAN);
     const int L = career.lifeSpan;
 
     readTable(in, career.labourGroup, 1, L, -1.0, "labor group (Demography)");

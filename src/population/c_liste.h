@@ -36,6 +36,11 @@ enum CareerEvent { EVENT_DYING = 0, EVENT_GIVING_BIRTH = 1, EVENT_MARRYING = 2, 
 
 class c_liste {
 public:
+    // Bound of a career's lifespan (its number of ages), far above any
+    // course of life: each of the career's tables is sized by it before its
+    // values are read. A lifespan above it is refused when the file is read.
+    static constexpr int MAX_LIFESPAN = 1000;
+
     // The run's settings are handed on to the population's clusters.
     c_liste(SettingsHandler& runSettings, const TimeHandler& calendar, RandomStream random, int populationIndex);
     c_liste(SettingsHandler& runSettings, const TimeHandler& calendar, RandomStream random, int populationIndex,

@@ -65,6 +65,22 @@ void warnOfLotteryBound(const std::string& fileName, const char* row, int index,
                        formatText("cumulative share (per cent) of %s %d, stage %d", row, index + 1, stage + 1), bound,
                        "0 to 100, or -1 for an unused stage");
 }
+
+// The members of one sex-age group a household gets, as the lottery or the
+// asset matrix gives them: refused above the bound and, where they can be
+// drawn or copied (`used`), below 0, naming the file and the value (`field`
+// says where the value stands, made only for a value refused).
+template <typename Field>
+void checkMembersOfGroup(const std::string& fileName, double members, bool used, Field field) {
+    if (used && members < 0.0)
+        fail(
+            "Error in %s: %s is %.15g, a negative number of members of one sex-age group in a household; "
+            "refused below 0\n",
+            fileName.c_str(), field().c_str(), members);
+    if (aboveBound(members, cluster::MAX_MEMBERS_OF_GROUP))
+        refuseAboveBound(fileName, field(), members, "members of one sex-age group in a household",
+                         cluster::MAX_MEMBERS_OF_GROUP);
+}
 }  // namespace
 
 std::string cluster::testFileName() const {
@@ -153,16 +169,21 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
         if (fullDemography)
             group.sex = requiredLink(careers.sex, "the cluster", "the sexes of its population's careers")(group.career);
         if (lotteries) {
+            double share = -1.0;
             for (int c = 0; c < 2 * groupStages; ++c) {
                 double v = 0.0;
                 checkScan(scanDouble(f, v), "SexAgeGroups - lottery");
-                if (c % 2 == 0) warnOfLotteryBound(fileName, "sex-age group", g, c / 2, v);
+                if (c % 2 == 0) {
+                    warnOfLotteryBound(fileName, "sex-age group", g, c / 2, v);
+                    share = v;
+                }
                 // The value of a stage is the number of the group's members a
-                // household gets.
-                if (c % 2 == 1 && aboveBound(v, MAX_MEMBERS_OF_GROUP))
-                    refuseAboveBound(fileName,
-                                     formatText("the value of stage %d of sex-age group %d", c / 2 + 1, g + 1), v,
-                                     "members of one sex-age group in a household", MAX_MEMBERS_OF_GROUP);
+                // household gets; a stage not used (its share -1) is never
+                // drawn, and holds -1 as its value.
+                if (c % 2 == 1)
+                    checkMembersOfGroup(fileName, v, share != -1.0, [&] {
+                        return formatText("the value of stage %d of sex-age group %d", c / 2 + 1, g + 1);
+                    });
                 sexAgeLottery.setValue(g, c, v);
             }
         }
@@ -290,11 +311,10 @@ void cluster::readAssetsFromFile() {
             // The farmstead id is looked up as an int.
             if (c == 5) intFromFileValue(v, name, r, c);
             // The sex-age groups' columns give the members a household gets.
-            if (c >= distribLeadingColumns && c < distribLeadingColumns + numberSexAgeGroups &&
-                aboveBound(v, MAX_MEMBERS_OF_GROUP))
-                refuseAboveBound(
-                    name, formatText("the value of sex-age group %d in row %d", c - distribLeadingColumns + 1, r), v,
-                    "members of one sex-age group in a household", MAX_MEMBERS_OF_GROUP);
+            if (c >= distribLeadingColumns && c < distribLeadingColumns + numberSexAgeGroups)
+                checkMembersOfGroup(name, v, true, [&] {
+                    return formatText("the value of sex-age group %d in row %d", c - distribLeadingColumns + 1, r);
+                });
             if (c == 1 && std::trunc(v) != popId) {
                 fail("Error in cluster[%d][%d] - readAssetsFromFile()\nFound inconsistent popID[%d]\n", popId, cluId,
                      idForMessage(v));

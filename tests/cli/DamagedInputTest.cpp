@@ -779,6 +779,16 @@ const Damage kDamagedCounts[] = {
       "household of farmstead 1 is 2147483647, more animals in a household than the program takes; refused above "
       "100000\n"},
      {}},
+    // A career's lifespan sizes its tables before their values are read.
+    {"irrigated",
+     "input/dat/valleyPop0.dat",
+     Edit::ReplaceOnLine,
+     11,
+     "1 80",
+     "1 2147483647",
+     {"valleyPop0.dat: the lifespan of career 2 (careerID 1) is 2147483647, more ages in one career than the "
+      "program takes; refused above 1000\n"},
+     {}},
     // The households of a cluster size its record of them.
     {"irrigated",
      "input/dat/valleyClu0_0.dat",

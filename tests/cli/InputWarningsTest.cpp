@@ -666,6 +666,17 @@ const RefusedValue kRefusedValues[] = {
      "activities of 11 values and 12 Kc values each take 46 (48 with the LP columns of zero-labor activities of 2 "
      "soil types, which this run does not read)\nEach activity holds one Kc value per irrigation month: the "
      "calendar in/input/dat/valleyTimeHandler.dat has 12 irrigation months\n"},
+    // Seven months where the file has six: 2 x (11 + 7) values are the
+    // records and the zero-labour columns of 2 x (11 + 6), and the second
+    // record, shifted by one, gives its ky to the stress form.
+    {"irrigated",
+     {{kTime, 8, "6", "7"}},
+     "monthly kc values",
+     "Error when reading: Form Of Stress Coefficient KR\nThe value 1.25 is not a whole number that fits an "
+     "int.\nIn activity 1 (counted from 0) of CropWat file in/input/dat/valleyCropWat.dat\nIts 36 values after the "
+     "header fit 2 activities of 6 Kc values each and the LP columns of zero-labor activities of 2 soil types as "
+     "well: the calendar's irrigation months (7 in in/input/dat/valleyTimeHandler.dat) and the Kc values per "
+     "activity may disagree\n"},
     {"irrigated",
      {{kTime, 8, "6", "1000000"}},
      "monthly kc values",
@@ -782,6 +793,18 @@ const RefusedValue kRefusedValues[] = {
      "SexAgeGroups - lottery",
      "the value of stage 1 of sex-age group 1 is 10001, more members of one sex-age group in a household than the "
      "program takes; refused above 10000\n"},
+    // A negative number of members in a used stage of the lottery.
+    {"rental_market",
+     {{kCluster, 4, "80 2", "80 -3"}},
+     "SexAgeGroups - lottery",
+     "valleyClu0_0.dat: the value of stage 2 of sex-age group 2 is -3, a negative number of members of one sex-age "
+     "group in a household; refused below 0\n"},
+    // A career's lifespan, which sizes its tables before they are read.
+    {"dry",
+     {{kPopulation, 11, "1 80", "1 1001"}},
+     "careerID, lifeSpan of ",
+     "valleyPop0.dat: the lifespan of career 2 (careerID 1) is 1001, more ages in one career than the program "
+     "takes; refused above 1000\n"},
     // The animals of a livestock object that a household gets.
     {"perennials_livestock",
      {{kCluster, 6, "40 2", "40 100001"}},

@@ -217,6 +217,92 @@ TEST_F(CropWaterTest, ValuesOfTheFileMustFitTheCalendarsIrrigationMonths) {
     }
 }
 
+// A stop inside the records or the zero-labor columns names the file and the
+// record; where the values after the header also fit another number of Kc
+// values per activity (with the zero-labor columns where the run reads none,
+// or without them where it reads them), it says that the calendar's months
+// and the file may disagree: the calendar's months shift every later record.
+TEST_F(CropWaterTest, StopsInsideTheRecordsNameTheFileAndAnotherReadingOfTheCount) {
+    const std::string file = dat("s1CropWat.dat");
+    const std::string note1 = "In activity 1 (counted from 0) of CropWat file " + file + "\n";
+    const auto otherReading = [&](const char* fit, int months) {
+        return std::string("Its ") + fit + " as well: the calendar's irrigation months (" + std::to_string(months) +
+               " in " + dat("s1TimeHandler.dat") + ") and the Kc values per activity may disagree\n";
+    };
+    // Two activities of six Kc values each and the zero-labor columns.
+    const std::string sixMonths =
+        "2 2 6 1\n"
+        "1 10 20 0 0 1 0 0 1.0 8000 7000 0.5 0.8 1.0 1.1 0.9 0.6\n"
+        "2 11 21 1 1 1 1 1 1.25 6000 5500 0.4 0.7 1.0 1.0 0.8 0.5\n"
+        "1 3\n";
+    // Two activities of eight Kc values each, without the zero-labor columns.
+    const std::string eightMonths =
+        "2 2 6 1\n"
+        "1 10 20 0 0 1 0 0 1.0 8000 7000 0.5 0.8 1.0 1.1 0.9 0.6 0.4 0.3\n"
+        "2 11 21 1 1 1 1 1 1.25 6000 5500 0.4 0.7 1.0 1.0 0.8 0.5 0.4 0.3\n";
+    struct Case {
+        const char* what;
+        int months;
+        bool spatial;
+        bool irrigation;
+        std::string text;
+        std::string message;  // the whole message
+    };
+    const Case cases[] = {
+        // Seven months take the first value of the second record as a Kc
+        // value of the first: its ky lands on the stress form.
+        {"a month more than the file's, zero-labor columns not read", 7, false, true, sixMonths,
+         "\nError[0] when scanning input file\nCheck input variable[29]\nError when reading: Form Of Stress "
+         "Coefficient KR\nThe value 1.25 is not a whole number that fits an int.\n" +
+             note1 +
+             otherReading("36 values after the header fit 2 activities of 6 Kc values each and the LP columns of "
+                          "zero-labor activities of 2 soil types",
+                          7)},
+        // Seven months with the zero-labor columns read leave the last Kc
+        // value of the first record for the second one's LP column.
+        {"a month less than the file's, zero-labor columns read", 7, true, true, eightMonths,
+         "\nError[0] when scanning input file\nCheck input variable[22]\nError when reading: Column in LP\nThe value "
+         "0.3 is not a whole number that fits an int.\n" +
+             note1 +
+             otherReading("38 values after the header fit 2 activities of 8 Kc values each without the LP columns of "
+                          "zero-labor activities",
+                          7)},
+        // 51 values of three records: 49 do not make three records.
+        {"a count read one way only", 6, false, true,
+         std::string(kThreeActivities).replace(std::string(kThreeActivities).find("-1 2 0.8"), 2, "-1.5"),
+         "\nError[0] when scanning input file\nCheck input variable[44]\nError when reading: Irrigation Method\nThe "
+         "value -1.5 is not a whole number that fits an int.\nIn activity 2 (counted from 0) of CropWat file " +
+             file + "\n"},
+        {"a record's own check", 6, false, true, "1 1 6 1\n1 1 1 2 0 1 0 0 1 1 1 1 1 1 1 1 1\n",
+         "Error when reading CropWat input file\n Activity 0 with inconsistent data for 6 months\nIn activity 0 "
+         "(counted from 0) of CropWat file " +
+             file + "\n" +
+             otherReading("17 values after the header fit 1 activities of 4 Kc values each and the LP columns of "
+                          "zero-labor activities of 2 soil types",
+                          6)},
+        {"a method with irrigation off", 6, false, false, "3 2 6 1\n" + std::string(kThreeActivities).substr(8),
+         "Error in CropWat: There is a cropping activity with an irrigation method > -1\nbut irrigation is switched "
+         "off!\nIn activity 0 (counted from 0) of CropWat file " +
+             file + "\n"},
+        {"a zero-labor column", 6, true, true, "1 1 6 1\n1 1 1 0 0 1 0 0 1 1 1 1 1 1 1 1 1\n0.5 3\n",
+         "\nError[0] when scanning input file\nCheck input variable[21]\nError when reading: LP indices for "
+         "zero-labor activities\nThe value 0.5 is not a whole number that fits an int.\nIn the LP columns of "
+         "zero-labor activities of CropWat file " +
+             file + "\n" +
+             otherReading("19 values after the header fit 1 activities of 8 Kc values each without the LP columns "
+                          "of zero-labor activities",
+                          6)},
+    };
+    for (const Case& c : cases) {
+        BasicData d;
+        d.irrigation = c.irrigation ? 1 : 0;
+        useBasicData(d);
+        s().setSpatiallyAllocateOn(c.spatial);
+        calendar.setNumIrrigationMonths(c.months);
+        EXPECT_EQ(fatalMessageOf([&] { read(c.text); }), c.message) << c.what;
+    }
+}
+
 TEST_F(CropWaterTest, EffectiveRainfall) {
     // USDA SCS: (125 - 0.2 R) R / 125 up to 250 mm, 0.1 R + 125 above.
     const CropWater& usda = read(kThreeActivities);

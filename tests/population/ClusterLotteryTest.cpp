@@ -128,8 +128,8 @@ TEST_F(ClusterLotteryTest, ActualDataWithAnIdNoIntHoldsStopsOnTheInconsistentId)
 
 // The actual data's counts are held like the lottery's: a row count the
 // rest of the file cannot hold stops before the matrix is sized, and a
-// household's members of a sex-age group above the bound are refused naming
-// the file, the group, the row and the value.
+// household's members of a sex-age group below 0 or above the bound are
+// refused naming the file, the group, the row and the value.
 TEST_F(ClusterLotteryTest, ActualDataCountsBeyondTheirBoundsStopTheRun) {
     settings().setInputLt2(1);
     ccluster& c = load("1\n1 3\n10 0 0 3\n1 2\n9 -4 0\n0\n");
@@ -153,6 +153,11 @@ TEST_F(ClusterLotteryTest, ActualDataCountsBeyondTheirBoundsStopTheRun) {
               "Error in " + name +
                   ": the value of sex-age group 1 in row 1 is 2147483647, more members of one sex-age group in a "
                   "household than the program takes; refused above 10000\n");
+    write("input/dat/ptAssets0_" + std::to_string(pop.getLastClusterId()) + ".dat", rowsWith(2, -3.0));
+    EXPECT_EQ(fatalMessageOf([&] { c.readAssetsFromFile(); }),
+              "Error in " + name +
+                  ": the value of sex-age group 1 in row 1 is -3, a negative number of members of one sex-age group "
+                  "in a household; refused below 0\n");
     write("input/dat/ptAssets0_" + std::to_string(pop.getLastClusterId()) + ".dat", rowsWith(2, 10000.0));
     c.readAssetsFromFile();
     EXPECT_EQ(c.getAssetMatrix().getValue(1, 8), 10000.0);
@@ -201,6 +206,17 @@ TEST_F(ClusterLotteryTest, InvalidClusterFilesStopTheRun) {
          "Error in " + name +
              ": the value of stage 2 of sex-age group 1 is 10001, more members of one sex-age group in a household "
              "than the program takes; refused above 10000\n"},
+        // A negative number of members in a used stage stops the run; the
+        // stages not used hold -1 -1 and pass (the first group of the
+        // second case).
+        {"1\n1 2\n10 0 0 3 50 1 100 -3\n0 0\n0\n",
+         "Error in " + name +
+             ": the value of stage 2 of sex-age group 1 is -3, a negative number of members of one sex-age group in "
+             "a household; refused below 0\n"},
+        {"1\n2 3\n10 0 0 3 100 1 -1 -1 -1 -1\n20 1 1 3 30 -0.5 100 1 -1 -1\n0 0\n0\n",
+         "Error in " + name +
+             ": the value of stage 1 of sex-age group 2 is -0.5, a negative number of members of one sex-age group "
+             "in a household; refused below 0\n"},
         {"100001\n0 0\n0 0\n0\n", "Error in " + name +
                                       ": numberAgentsInCluster is 100001, more households in one cluster than the "
                                       "program takes; refused above 100000\n"},

@@ -200,6 +200,33 @@ TEST_F(PopulationFileTest, ReadFailuresNameTheValue) {
               "Error when opening " + (dir / "none.dat").string() + "\nNo such file or directory\n");
 }
 
+// A career's tables are sized by its lifespan before their values are read:
+// a lifespan above the bound stops the run naming the file, the career and
+// the value; the bound itself is read.
+TEST_F(PopulationFileTest, LifespanAboveTheBoundIsRefused) {
+    // One career of the basic model: five tables of one value per age
+    // (labour group, one labour span, dying, giving birth, one nutrient).
+    const auto oneCareer = [](int lifeSpan, int valuesGiven) {
+        std::string text = "1\n1\n6\n15\n7 " + std::to_string(lifeSpan) + "\n";
+        for (int i = 0; i < 5 * valuesGiven; ++i) text += i % valuesGiven == 0 ? "\n0" : " 0";
+        return text + "\n";
+    };
+    const std::string path = (dir / "long.dat").string();
+    {
+        c_liste pop(settings(), globalTimeHandler, currentRandomStream(), 0, poptest::basicSetup());
+        write("long.dat", oneCareer(1001, 3));
+        EXPECT_EQ(fatalMessageOf([&] { pop.readInputFromFile(path); }),
+                  "Error in " + path +
+                      ": the lifespan of career 1 (careerID 7) is 1001, more ages in one career than the program "
+                      "takes; refused above 1000\n");
+    }
+    c_liste pop(settings(), globalTimeHandler, currentRandomStream(), 0, poptest::basicSetup());
+    write("long.dat", oneCareer(1000, 1000));
+    pop.readInputFromFile(path);
+    EXPECT_EQ(pop.getLifeSpanOfCareer(7), 1000);
+    EXPECT_EQ(pop.getCareer(0).probDying.cols(), 1000);
+}
+
 TEST_F(PopulationFileTest, FailedReadWritesEchoFirstUnderTestFlagOne) {
     settings().setTestFlag(1);
     // The file ends inside the succession block: the careers read so far are
