@@ -139,18 +139,29 @@ void MilpPreparedProblem::prepareRowBounds(const MilpModel& model, const MilpWor
     }
 }
 
-void MilpPreparedProblem::prepareColumnBounds(const MilpModel& model, const MilpWorkingCopy& working, int agentId,
-                                              int catchmentId) {
-    dcup = working.upperBounds;
-    dclo = working.lowerBounds;
+void MilpPreparedProblem::prepareColumnBounds(const MilpModel& model, const MilpWorkingCopy& working, double infinity,
+                                              int agentId, int catchmentId) {
+    constexpr double kLargestFinite = std::numeric_limits<double>::max();
+    dclo.resize(at(model.ncols));
+    dcup.resize(at(model.ncols));
     for (int c = 0; c < model.ncols; ++c) {
         const std::size_t i = at(c);
-        if (model.lowerBounds[i] > dclo[i]) {
+        const double lo = working.lowerBounds[i];
+        const double up = working.upperBounds[i];
+        if (model.lowerBounds[i] > lo) {
             warn(
                 "Warning agent[%d][%d]: bounds on activity[%d] might be inconsistent\ncolLow: "
                 "%30.17E\ncolUpp: %30.17E\n",
-                agentId, catchmentId, c, dclo[i], dcup[i]);
+                agentId, catchmentId, c, lo, up);
         }
+        // A finite bound from 1e20 on, on its own side, means "no bound". The
+        // engines do not read such numbers alike (SYMPHONY takes a lower
+        // bound of -1e30 for a value its column may take, and gives it to
+        // the column), so each gets its own infinity there. Any other number
+        // is handed as it is: the check before the load refuses what no
+        // engine takes, infinities and not-a-numbers included.
+        dclo[i] = lo <= -kLargestEngineNumber && lo >= -kLargestFinite ? -infinity : lo;
+        dcup[i] = up >= kLargestEngineNumber && up <= kLargestFinite ? infinity : up;
     }
 }
 
