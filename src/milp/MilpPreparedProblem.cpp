@@ -155,11 +155,11 @@ void MilpPreparedProblem::prepareColumnBounds(const MilpModel& model, const Milp
                 agentId, catchmentId, c, lo, up);
         }
         // A finite bound from 1e20 on, on its own side, means "no bound". The
-        // engines do not read such numbers alike (SYMPHONY takes a lower
-        // bound of -1e30 for a value its column may take, and gives it to
-        // the column), so each gets its own infinity there. Any other number
-        // is handed as it is: the check before the load refuses what no
-        // engine takes, infinities and not-a-numbers included.
+        // engines have infinities of their own (SYMPHONY 1e20, Cbc the
+        // largest double) and read other large numbers each in its own way,
+        // so each gets its own infinity there, as for the open row bounds.
+        // Any other number is handed as it is: the check before the load
+        // refuses what no engine takes, infinities and not-a-numbers included.
         dclo[i] = lo <= -kLargestEngineNumber && lo >= -kLargestFinite ? -infinity : lo;
         dcup[i] = up >= kLargestEngineNumber && up <= kLargestFinite ? infinity : up;
     }
