@@ -547,8 +547,10 @@ def check_panel_row(where, ident, v, model, report):
     for key in (NON_NEGATIVE_P0 if model == 0 else NON_NEGATIVE_P1):
         if v[key] < -TOL:
             report.add(where, f"{key} {v[key]} < 0")
-    if v["LastLpSolved"] not in (0, 1, 2, 3):
-        report.add(where, f"LastLpSolved {v['LastLpSolved']} is not 0-3")
+    # The stage whose solve fell back to the forced solution last: none, or
+    # investment, production, consumption, marketing.
+    if v["LastLpSolved"] not in (0, 1, 2, 3, 4):
+        report.add(where, f"LastLpSolved {v['LastLpSolved']:g} is not 0-4")
     if model == 1:
         report.count("consumption-model rows")
         # The consumption-model panel writes the withdrawals twice (as total

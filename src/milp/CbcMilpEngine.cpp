@@ -68,7 +68,8 @@ std::unique_ptr<MilpEngine> createCbcEngine(SolverDriver& driver) { return std::
 
 }  // namespace
 
-// Open row bounds get the library's own infinity, the largest finite double.
+// Open row bounds and column bounds meaning none get the library's own
+// infinity, the largest finite double.
 constinit const MilpEngineKind cbcEngineKind{
     SOLVER_CBC,
     std::numeric_limits<double>::max(),

@@ -92,7 +92,7 @@ protected:
 using MilpEngineFactory = std::unique_ptr<MilpEngine> (*)(SolverDriver& driver);
 
 // What the template needs to know of an engine before and around it: its
-// code, the infinity of its open row bounds, the refusal of quadratic
+// code, the infinity of its open bounds, the refusal of quadratic
 // problems, and the texts of the solve dispatch. Each engine defines its own.
 struct MilpEngineKind {
     int code;

@@ -35,8 +35,11 @@ public:
     void prepareRowBounds(const MilpModel& model, const MilpWorkingCopy& working, int solver, double infinity,
                           int digits, int farmstead);
     // Column bounds of the working copy, with a logged warning for a column
-    // whose original lower bound lies above the agent's.
-    void prepareColumnBounds(const MilpModel& model, const MilpWorkingCopy& working, int agentId, int catchmentId);
+    // whose original lower bound lies above the agent's; a bound that means
+    // "no bound" (a lower one of -1e20 or less, an upper one of 1e20 or more,
+    // finite) becomes the engine's infinity, as the open row bounds do.
+    void prepareColumnBounds(const MilpModel& model, const MilpWorkingCopy& working, double infinity, int agentId,
+                             int catchmentId);
     // The working copy's objective rounded to the digits.
     void prepareObjective(const MilpModel& model, const MilpWorkingCopy& working, int digits, int farmstead);
 

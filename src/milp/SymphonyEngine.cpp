@@ -71,13 +71,12 @@ bool presolveTakesForBinary(double lower, double upper) {
     const RoundedBounds r = roundedInwards(lower, upper);
     return r.lower >= -1.0 && r.upper <= 1.0 && r.upper - r.lower <= 1.0;
 }
-}  // namespace
 
-void findSymphonyPresolveFixes(const CoinPackedMatrix& matrix, const double* colLower, const double* colUpper,
-                               const double* minimisedObjective, std::span<const int> integerColumns,
-                               std::vector<SymphonyColumnFix>& fixes) {
-    fixes.clear();
-    const int* lengths = matrix.getVectorLengths();
+// The empty binary columns' fixes, appended to `fixes`, when every binary
+// column of the problem is empty (findSymphonyPresolveFixes).
+void addEmptyBinaryFixes(const int* lengths, const double* colLower, const double* colUpper,
+                         const double* minimisedObjective, std::span<const int> integerColumns,
+                         std::vector<SymphonyColumnFix>& fixes) {
     bool anyBinary = false;
     for (const int c : integerColumns) {
         if (!presolveTakesForBinary(colLower[c], colUpper[c])) continue;
@@ -96,6 +95,35 @@ void findSymphonyPresolveFixes(const CoinPackedMatrix& matrix, const double* col
         const double value = cost > 0.0 ? r.lower : cost < 0.0 ? r.upper : std::clamp(0.0, r.lower, r.upper);
         fixes.push_back({c, value, value});
     }
+}
+
+bool emptyWithoutCostOrLowerBound(int c, const int* lengths, const double* colLower, const double* minimisedObjective,
+                                  double infinity) {
+    return lengths[c] == 0 && minimisedObjective[c] == 0.0 && colLower[c] <= -infinity;
+}
+}  // namespace
+
+void findSymphonyPresolveFixes(const CoinPackedMatrix& matrix, const double* colLower, const double* colUpper,
+                               const double* minimisedObjective, std::span<const int> integerColumns, double infinity,
+                               std::vector<SymphonyColumnFix>& fixes) {
+    fixes.clear();
+    const int* lengths = matrix.getVectorLengths();
+    // Empty columns without cost or lower bound, in column order; an integer
+    // one gets its upper bound rounded down to a whole number below.
+    const int ncols = matrix.getNumCols();
+    for (int c = 0; c < ncols; ++c) {
+        if (!emptyWithoutCostOrLowerBound(c, lengths, colLower, minimisedObjective, infinity)) continue;
+        const double value = colUpper[c] < infinity ? colUpper[c] : 0.0;
+        fixes.push_back({c, value, value});
+    }
+    const auto freeEnd = static_cast<std::ptrdiff_t>(fixes.size());
+    for (const int c : integerColumns) {
+        if (freeEnd == 0 || !emptyWithoutCostOrLowerBound(c, lengths, colLower, minimisedObjective, infinity)) continue;
+        const auto fix = std::lower_bound(fixes.begin(), fixes.begin() + freeEnd, c,
+                                          [](const SymphonyColumnFix& f, int column) { return f.column < column; });
+        fix->lower = fix->upper = std::floor(fix->upper + PRESOLVE_ROUNDING_TOLERANCE);
+    }
+    addEmptyBinaryFixes(lengths, colLower, colUpper, minimisedObjective, integerColumns, fixes);
 }
 
 int whatIfSymphonyFailed(const SymphonySolvingSequence& sequence, int stage, bool limitReached) {
@@ -176,7 +204,8 @@ void SymphonyEngine::loadModel(const CoinPackedMatrix& matrix, const double* col
     modelLoaded_ = true;
     loadedMatrix_ = &matrix;
     for (const int c : integerColumns) interface_->setInteger(c);
-    findSymphonyPresolveFixes(matrix, colLower, colUpper, handedObjective, integerColumns, presolveFixes_);
+    findSymphonyPresolveFixes(matrix, colLower, colUpper, handedObjective, integerColumns, interface_->getInfinity(),
+                              presolveFixes_);
     if (presolveFixes_.empty()) return;
     ++presolveFixCount_;
     for (const SymphonyColumnFix& f : presolveFixes_) interface_->setColBounds(f.column, f.lower, f.upper);

@@ -56,33 +56,45 @@ int whatIfSymphonyFailed(const SymphonySolvingSequence& sequence, int stage, boo
 // Lists the settings of a stage on standard output.
 void printSymphonyUserSettings(const SymphonySolvingSequence& sequence, int stage);
 
-// New bounds of an empty integer column before a SYMPHONY solve: fixed at its
-// best value (lower == upper), or crossed when no integer lies between its bounds.
+// New bounds of an empty column before a SYMPHONY solve: fixed at its best
+// value (lower == upper), or crossed when no integer lies between the bounds
+// of an integer column.
 struct SymphonyColumnFix {
     int column = 0;
     double lower = 0.0;
     double upper = 0.0;
 };
 
-// SYMPHONY 5.6's presolve (prep_initialize_mipinfo, reached from every solve
-// whatever prep_level says) divides by the number of elements of the problem's
-// binary columns: a problem that has binary columns, none of them with an
-// element in any row, ends the whole process with SIGFPE. The library takes an
-// integer column for binary when it is not fixed (its bounds more than 1e-8
-// apart) and its bounds, rounded inwards to integers, lie within -1 and 1 and
-// at most 1 apart ([0, 1], [-1, 0], [0.5, 1.5]; not [1, 2], [-1, 1], [0, 5]).
-// A farm production problem has them routinely: its investment columns are
-// emptied.
-// For such a problem, and only for it, fills `fixes` with every empty binary
-// column and the value it takes at any optimum: an empty column constrains
-// nothing, so its best integer value follows from its own cost (in the
-// minimisation form handed to SYMPHONY) and bounds: the lower rounded bound
-// for a positive cost, the upper one for a negative cost, the one nearest to
-// 0 for no cost. A column whose bounds hold no integer gets its rounded
-// (crossed) bounds, which leaves the problem infeasible as it is. Otherwise
-// `fixes` is left empty and the problem goes to SYMPHONY unchanged.
+// Fills `fixes` with the empty columns (no element in any row) that SYMPHONY
+// would not take as they are; the problem goes to the library with these
+// columns fixed and is otherwise unchanged. An empty column constrains
+// nothing, so the value it takes follows from its own cost (in the
+// minimisation form handed to SYMPHONY) and bounds. Two kinds, in this order:
+//
+// Empty columns without cost whose lower bound is "no bound" (at most
+// -infinity, SYMPHONY's infinity), in column order. The library gives such a
+// column its lower bound, infinity or not, and returns that number (-1e20,
+// -1e30, ...) as the column's value, where Cbc gives it its upper bound, or 0
+// when that is no bound either. Each is fixed at that value, an integer
+// column at its upper bound rounded down to a whole number, so that both
+// engines give the column the same value.
+//
+// Empty binary columns, when every binary column is empty. SYMPHONY 5.6's
+// presolve (prep_initialize_mipinfo, reached from every solve whatever
+// prep_level says) divides by the number of elements of the problem's binary
+// columns: a problem that has binary columns, none of them with an element in
+// any row, ends the whole process with SIGFPE. The library takes an integer
+// column for binary when it is not fixed (its bounds more than 1e-8 apart) and
+// its bounds, rounded inwards to integers, lie within -1 and 1 and at most 1
+// apart ([0, 1], [-1, 0], [0.5, 1.5]; not [1, 2], [-1, 1], [0, 5]). A farm
+// production problem has them routinely: its investment columns are emptied.
+// For such a problem, and only for it, every empty binary column is fixed at
+// the value it takes at any optimum: the lower rounded bound for a positive
+// cost, the upper one for a negative cost, the one nearest to 0 for no cost.
+// A column whose bounds hold no integer gets its rounded (crossed) bounds,
+// which leaves the problem infeasible as it is.
 void findSymphonyPresolveFixes(const CoinPackedMatrix& matrix, const double* colLower, const double* colUpper,
-                               const double* minimisedObjective, std::span<const int> integerColumns,
+                               const double* minimisedObjective, std::span<const int> integerColumns, double infinity,
                                std::vector<SymphonyColumnFix>& fixes);
 
 // What a solve prints and names files with.
@@ -125,10 +137,11 @@ public:
     // Loads the problem and marks the integer columns; the matrix must stay
     // unchanged until the solution is read back (readBack computes the row
     // activities from it). With maximise the
-    // objective is handed over negated (SYMPHONY minimises). A problem that
-    // would end the process in SYMPHONY's presolve (findSymphonyPresolveFixes)
-    // gets its empty binary columns fixed at their best values; every other
-    // problem is loaded as it is.
+    // objective is handed over negated (SYMPHONY minimises). The empty
+    // columns the library would not take as they are (an empty column without
+    // cost or lower bound; the empty binary columns of a problem that would
+    // end the process in SYMPHONY's presolve) are fixed at their values
+    // (findSymphonyPresolveFixes); every other column is loaded as it is.
     void loadModel(const CoinPackedMatrix& matrix, const double* colLower, const double* colUpper,
                    const double* objective, const double* rowLower, const double* rowUpper, bool maximise,
                    std::span<const int> integerColumns);
@@ -150,7 +163,7 @@ public:
     double readBack(double tolerance, bool readPrimal, bool readDuals, std::span<double> colValues,
                     std::span<double> rowActivities, std::span<double> duals) const;
 
-    // How many loads had empty binary columns fixed (findSymphonyPresolveFixes).
+    // How many loads had empty columns fixed (findSymphonyPresolveFixes).
     long presolveFixCount() const { return presolveFixCount_; }
 
     // Objective of the last solve in the problem's own sense.

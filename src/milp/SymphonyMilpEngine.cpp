@@ -81,7 +81,8 @@ std::unique_ptr<MilpEngine> createSymphonyEngine(SolverDriver& driver) {
 
 }  // namespace
 
-// Open row bounds get 1e20, which SYMPHONY takes for infinity.
+// Open row bounds and column bounds meaning none get 1e20, which SYMPHONY
+// takes for infinity.
 constinit const MilpEngineKind symphonyEngineKind{
     SOLVER_SYMPHONY,
     1e20,

@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +46,7 @@
 #include "CaseChain.h"
 #include "TableComparison.h"
 #include "TestSupport.h"
+#include "utilities/NumericHelpers.h"
 
 namespace fs = std::filesystem;
 using testsupport::readFile;
@@ -466,3 +468,91 @@ TEST_P(ReferenceScenarioEnginesTest, BothEnginesWriteTheSameResultTables) {
 
 INSTANTIATE_TEST_SUITE_P(Examples, ReferenceScenarioEnginesTest, ::testing::ValuesIn(referenceScenarios()), testNameOf);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ReferenceScenarioEnginesTest);
+
+namespace {
+// The valley template with its storage column (column 11) given the bounds
+// of a case: its lower bound on line 44 and its upper bound on line 45.
+struct FreeColumnCase {
+    const char* lower;
+    const char* upper;
+    double storage;  // the column's value in every solution of u
+};
+
+std::ostream& operator<<(std::ostream& os, const FreeColumnCase& c) {
+    return os << "[" << c.lower << ", " << c.upper << "]";
+}
+
+class FreeColumnEnginesTest : public ::testing::TestWithParam<FreeColumnCase> {};
+
+// The valley template, its storage column with the case's bounds, copied
+// under `dir`: the run's arguments without -O and the engine.
+std::vector<std::string> valleyWithStorageBounds(const FreeColumnCase& c, const fs::path& dir) {
+    const fs::path input = dir / "valley";
+    fs::create_directories(dir);
+    fs::copy(kExamplesDir / "valley", input, fs::copy_options::recursive);
+    const fs::path file = input / "input" / "dat" / "valleyMILP10.dat";
+    std::string text = readFile(file);
+    bool lowerSet = false, upperSet = false;
+    text = testsupport::replaceOnLine(text, 44, "0 0 0 0 0 0 0 0 0 0 0 0 0",
+                                      std::string("0 0 0 0 0 0 0 0 0 0 0 ") + c.lower + " 0", lowerSet);
+    text = testsupport::replaceOnLine(text, 45, "2 1e30 1e30", std::string("2 ") + c.upper + " 1e30", upperSet);
+    EXPECT_TRUE(lowerSet && upperSet) << "the valley template's bound lines moved";
+    testsupport::writeFile(file, text);
+    return {"-Nvalley", "-I" + input.string(), "-c" + (input / "solver" / "cbc.opt").string(),
+            "-s" + (input / "solver" / "symphony.opt").string()};
+}
+
+// The fields of a table's line, split at tabs and spaces.
+std::vector<std::string> fieldsOf(const std::string& line) {
+    std::vector<std::string> fields;
+    std::istringstream words(line);
+    for (std::string w; words >> w;) fields.push_back(w);
+    return fields;
+}
+}  // namespace
+
+// A column whose lower bound is "no bound" (-1e20 or less): in the production
+// problem, the last solved, the storage column is empty and costs nothing,
+// so any value is optimal; both engines give it its upper bound, or 0 when it
+// has none, and write the same result tables, never the bound as a value.
+TEST_P(FreeColumnEnginesTest, BothEnginesGiveTheStorageColumnTheSameValue) {
+    const FreeColumnCase& c = GetParam();
+    const fs::path base = fs::temp_directory_path() / ("tevra_free_column_" + std::to_string(getpid()));
+    fs::remove_all(base);
+    std::vector<std::string> symphonyArgs = valleyWithStorageBounds(c, base);
+    std::vector<std::string> cbcArgs = symphonyArgs;
+    symphonyArgs.push_back("-J1");
+    cbcArgs.push_back("-J2");
+    const std::map<std::string, std::map<std::string, std::string>> runs = {
+        {"SYMPHONY", resultTables(runAndCollect(symphonyArgs, base / "symphony"))},
+        {"Cbc", resultTables(runAndCollect(cbcArgs, base / "cbc"))}};
+    std::string report;
+    for (const testsupport::TableDifference& d : testsupport::compareTables(runs.at("SYMPHONY"), runs.at("Cbc")))
+        report += testsupport::describe(d) + "\n";
+    EXPECT_TRUE(report.empty()) << "the result tables differ between SYMPHONY and Cbc:\n" << report;
+    // Record 02 of u: the identity block (14 fields), then columns 0 to 12.
+    constexpr std::size_t kStorageField = 14 + 11;
+    for (const auto& [engine, tables] : runs) {
+        int solutions = 0;
+        for (const auto& [file, text] : tables) {
+            if (file.find("valleyu") == std::string::npos) continue;
+            std::istringstream lines(text);
+            for (std::string line; std::getline(lines, line);) {
+                const std::vector<std::string> fields = fieldsOf(line);
+                for (const std::string& f : fields)
+                    EXPECT_LT(std::fabs(std::strtod(f.c_str(), nullptr)), 1e9) << engine << " " << file << ": " << line;
+                if (fields.size() <= kStorageField || fields[0] != "02") continue;
+                ++solutions;
+                EXPECT_NEAR(std::strtod(fields[kStorageField].c_str(), nullptr), c.storage, kSolutionTolerance)
+                    << engine << " " << file << ": " << line;
+            }
+        }
+        EXPECT_GT(solutions, 0) << engine << " wrote no solution rows";
+    }
+    if (!HasFailure()) fs::remove_all(base);
+}
+
+INSTANTIATE_TEST_SUITE_P(StorageBounds, FreeColumnEnginesTest,
+                         ::testing::Values(FreeColumnCase{"-1e30", "1e30", 0.0},
+                                           FreeColumnCase{"-1.7976931348623157e308", "1e30", 0.0},
+                                           FreeColumnCase{"-1e20", "1e20", 0.0}, FreeColumnCase{"-1e30", "5", 5.0}));

@@ -161,6 +161,46 @@ TEST_F(MilpLoadTest, RowBoundsByEquationTypeForEachEngine) {
     }
 }
 
+// A column bound that means "no bound" (finite, from 1e20 on, on its own
+// side) reaches each engine as that engine's infinity, as an open row bound
+// does; every other bound is handed as it is (the check before the load
+// refuses infinities and bounds on the wrong side). A template's own
+// no-bound lower bound draws no warning although the engine's lies below it.
+TEST_F(MilpLoadTest, ColumnBoundsMeaningNoneBecomeTheEnginesInfinity) {
+    constexpr double kNone = -2.0;  // expected: the engine's infinity, with the bound's sign
+    struct Case {
+        double lower, upper;
+        double handedLower, handedUpper;
+    };
+    const Case cases[] = {
+        {-1e30, 1e30, kNone, kNone},
+        {-1e20, 1e20, kNone, kNone},
+        {-DBL_MAX, DBL_MAX, kNone, kNone},
+        {-9.99e19, 9.99e19, -9.99e19, 9.99e19},
+        {-1e30, 7.5, kNone, 7.5},
+        {-4, 1e31, -4, kNone},
+        {-INFINITY, INFINITY, -INFINITY, INFINITY},
+        {1e30, -1e30, 1e30, -1e30},
+    };
+    auto p = read(kind3File(kRows, kMatrix8x2, {1, 2}));
+    const double inf[3] = {0, 1e20, DBL_MAX};
+    for (int solver : {1, 2}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "solver " << solver << " [" << c.lower << ", " << c.upper << "]");
+            p->setOrigLowerBound(1, c.lower);
+            p->resetToOrigMatrix();
+            p->setLowerBound(1, c.lower);
+            p->setUpperBound(1, c.upper);
+            p->copyModel(solver, 3, 4, 12, "x");
+            EXPECT_EQ(p->getColLower()[1], c.handedLower == kNone ? -inf[solver] : c.handedLower);
+            EXPECT_EQ(p->getColUpper()[1], c.handedUpper == kNone ? inf[solver] : c.handedUpper);
+            EXPECT_EQ(p->getColLower()[0], 0.0);
+            EXPECT_EQ(p->getColUpper()[0], 10.0);
+        }
+    }
+    EXPECT_EQ(errorLog().find("might be inconsistent"), std::string::npos) << errorLog();
+}
+
 TEST_F(MilpLoadTest, CompressionDropsNearZerosAndRoundingUsesTheRunDigits) {
     auto p = read(kind3File(kRows, kMatrix8x2, {1.23456, 2}));
     EXPECT_EQ(p->getWorkingMatrix().getNumElements(), 11);

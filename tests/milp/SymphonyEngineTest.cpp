@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -20,10 +21,14 @@
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "milp/SymphonyEngine.h"
+#include "utilities/NumericHelpers.h"
 
 using testsupport::readFile;
 
 namespace {
+// SYMPHONY's infinity (the library's SYM_INFINITY, its interface's getInfinity()).
+constexpr double kSymphonyInfinity = 1e20;
+
 // A prepared problem as the template hands it over.
 struct Problem {
     CoinPackedMatrix matrix{true, 0, 0};
@@ -536,7 +541,7 @@ TEST(SymphonyPresolveFixes, LibraryDiesOnlyWhenEveryBinaryColumnIsEmpty) {
         std::vector<SymphonyColumnFix> fixes;
         const Problem p = withEmptyIntegerColumns(smallLp(), {{c.lower, c.upper, 1}});
         findSymphonyPresolveFixes(p.matrix, p.colLower.data(), p.colUpper.data(), p.objective.data(), p.integers,
-                                  fixes);
+                                  kSymphonyInfinity, fixes);
         EXPECT_EQ(fixes.size(), c.binary ? 1u : 0u);
         if (c.binary) {
             EXPECT_EXIT(std::exit(libraryAloneSurvives(c.lower, c.upper, false) ? 0 : 1), endedAbnormally, "");
@@ -556,7 +561,8 @@ TEST(SymphonyPresolveFixes, OnlyProblemsWithoutAnyFilledBinaryColumnAreTouched) 
     // leaves them crossed.
     Problem p =
         withEmptyIntegerColumns(smallLp(), {{0, 1, 3}, {0, 1, -2}, {0, 1, 0}, {-1, 0, 0}, {0.2, 0.8, 1}, {0, 7, -1}});
-    findSymphonyPresolveFixes(p.matrix, p.colLower.data(), p.colUpper.data(), p.objective.data(), p.integers, fixes);
+    findSymphonyPresolveFixes(p.matrix, p.colLower.data(), p.colUpper.data(), p.objective.data(), p.integers,
+                              kSymphonyInfinity, fixes);
     ASSERT_EQ(fixes.size(), 5u);
     const double expected[5][3] = {{2, 0, 0}, {3, 1, 1}, {4, 0, 0}, {5, 0, 0}, {6, 1, 0}};
     for (std::size_t k = 0; k < 5; ++k) {
@@ -575,13 +581,119 @@ TEST(SymphonyPresolveFixes, OnlyProblemsWithoutAnyFilledBinaryColumnAreTouched) 
     filled.objective.push_back(1);
     filled.integers.push_back(filled.matrix.getNumCols() - 1);
     findSymphonyPresolveFixes(filled.matrix, filled.colLower.data(), filled.colUpper.data(), filled.objective.data(),
-                              filled.integers, fixes);
+                              filled.integers, kSymphonyInfinity, fixes);
     EXPECT_TRUE(fixes.empty());
     // Only general integers and fixed columns: nothing to do.
     const Problem general = withEmptyIntegerColumns(smallMilp(), {{0, 5, 1}, {1, 1, 1}});
     findSymphonyPresolveFixes(general.matrix, general.colLower.data(), general.colUpper.data(),
-                              general.objective.data(), general.integers, fixes);
+                              general.objective.data(), general.integers, kSymphonyInfinity, fixes);
     EXPECT_TRUE(fixes.empty());
+}
+
+namespace {
+// The small LP with one empty column appended (continuous or integer).
+Problem withEmptyColumn(double lower, double upper, double cost, bool integer) {
+    Problem p = smallLp();
+    p.matrix.appendCol(0, nullptr, nullptr);
+    p.colLower.push_back(lower);
+    p.colUpper.push_back(upper);
+    p.objective.push_back(cost);
+    if (integer) p.integers.push_back(p.matrix.getNumCols() - 1);
+    return p;
+}
+
+// An empty column and the value it is fixed at (none: left alone).
+struct FreeColumnCase {
+    double lower, upper, cost;
+    bool integer;
+    std::optional<double> fixedAt;
+};
+// Without cost and without lower bound (SYMPHONY's infinity or below): its
+// upper bound, 0 when it has none, an integer's rounded down; any other
+// empty column is left to the library.
+const FreeColumnCase kFreeColumnCases[] = {
+    {-1e20, 1e20, 0, false, 0.0},
+    {-1e30, 1e30, 0, false, 0.0},
+    {-1.7976931348623157e308, 1.7976931348623157e308, 0, false, 0.0},
+    {-1e20, 5, 0, false, 5.0},
+    {-1e20, -3.5, 0, false, -3.5},
+    {-1e20, 1e20, 0, true, 0.0},
+    {-1e20, 5.5, 0, true, 5.0},
+    {-1e20, -3.2, 0, true, -4.0},
+    {-1e20, 2.9999999, 0, true, 3.0},
+    {-9.99e19, 1e20, 0, false, std::nullopt},
+    {-5, 10, 0, false, std::nullopt},
+    {0, 1e20, 0, false, std::nullopt},
+    {-1e20, 1e20, 2, false, std::nullopt},
+    {-1e20, 5, -2, false, std::nullopt},
+};
+
+std::ostream& operator<<(std::ostream& os, const FreeColumnCase& c) {
+    return os << "[" << c.lower << ", " << c.upper << "] cost " << c.cost << (c.integer ? " integer" : "");
+}
+}  // namespace
+
+TEST(SymphonyPresolveFixes, EmptyColumnWithoutCostOrLowerBoundIsFixedAtItsUpperBoundOrZero) {
+    for (const FreeColumnCase& c : kFreeColumnCases) {
+        SCOPED_TRACE(testing::Message() << c);
+        const Problem p = withEmptyColumn(c.lower, c.upper, c.cost, c.integer);
+        std::vector<SymphonyColumnFix> fixes{{9, 9, 9}};
+        findSymphonyPresolveFixes(p.matrix, p.colLower.data(), p.colUpper.data(), p.objective.data(), p.integers,
+                                  kSymphonyInfinity, fixes);
+        if (!c.fixedAt) {
+            EXPECT_TRUE(fixes.empty());
+            continue;
+        }
+        ASSERT_EQ(fixes.size(), 1u);
+        EXPECT_EQ(fixes[0].column, 2);
+        EXPECT_EQ(fixes[0].lower, *c.fixedAt);
+        EXPECT_EQ(fixes[0].upper, *c.fixedAt);
+    }
+    // Such columns and empty binaries of a problem whose binaries are all
+    // empty: the free ones first, in column order, then the binaries.
+    Problem p = withEmptyIntegerColumns(withEmptyColumn(-1e20, 1e20, 0, false), {{0, 1, 3}});
+    p.matrix.appendCol(0, nullptr, nullptr);
+    p.colLower.push_back(-1e20);
+    p.colUpper.push_back(7.5);
+    p.objective.push_back(0);
+    p.integers.push_back(4);
+    std::vector<SymphonyColumnFix> fixes;
+    findSymphonyPresolveFixes(p.matrix, p.colLower.data(), p.colUpper.data(), p.objective.data(), p.integers,
+                              kSymphonyInfinity, fixes);
+    ASSERT_EQ(fixes.size(), 3u);
+    const double expected[3][3] = {{2, 0, 0}, {4, 7, 7}, {3, 0, 0}};
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(fixes[k].column, expected[k][0]) << k;
+        EXPECT_EQ(fixes[k].lower, expected[k][1]) << k;
+        EXPECT_EQ(fixes[k].upper, expected[k][2]) << k;
+    }
+}
+
+// Solved by the engine, an empty column without cost or lower bound gets the
+// value Cbc gives it (its upper bound, or 0), not the bound itself, which the
+// library alone returns; the rest of the solution is the LP's.
+TEST_F(SymphonyEngineTest, EmptyColumnWithoutLowerBoundGetsItsUpperBoundOrZero) {
+    struct Case {
+        double lower, upper;
+        bool integer;
+        double value;
+    };
+    // The last case has a closed lower bound: the library's own choice.
+    const Case cases[] = {
+        {-1e20, 1e20, false, 0}, {-1e20, 1e20, true, 0}, {-1e20, 5, false, 5},
+        {-1e20, 5.5, true, 5},   {-5, 10, false, -5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "[" << c.lower << ", " << c.upper << "]" << (c.integer ? " integer" : ""));
+        ASSERT_EQ(solve(withEmptyColumn(c.lower, c.upper, 0, c.integer), SymphonySolvingSequence{}),
+                  MilpStatus::Solved);
+        std::vector<double> cols(3, -7), rows(2, -7), duals(2, -7);
+        EXPECT_NEAR(engine.readBack(1e-6, true, false, cols, rows, duals), 21.0, kSolutionTolerance);
+        EXPECT_NEAR(cols[0], 3.0, kSolutionTolerance);
+        EXPECT_NEAR(cols[1], 1.5, kSolutionTolerance);
+        EXPECT_NEAR(cols[2], c.value, kSolutionTolerance);
+        engine.releaseModel();
+    }
 }
 
 // A farm production problem's shape: the investment columns emptied. SYMPHONY

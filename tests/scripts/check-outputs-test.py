@@ -308,6 +308,14 @@ CASES = [
     ("exit code in the panel", {"sp02.out": panel(10600.0, DebtCapital=950.0, ExitDecision=-2)},
      "ExitDecision"),
     ("no exit code in the exit panel", {"sxp02.out": panel(5000.0, agent=2)}, "ExitDecision"),
+    # the stage that fell back to the forced solution last: 0 (none) to 4
+    # (marketing), in both panels
+    ("marketing stage fell back last", {"sp01.out": panel(10000.0, LastLpSolved=4)}, None),
+    ("marketing stage fell back last, exit panel",
+     {"sxp02.out": panel(5000.0, agent=2, ExitDecision=-1, LiquidMeans=-300.0, LastLpSolved=4)}, None),
+    ("no stage fell back", {"sp01.out": panel(10000.0, LastLpSolved=0)}, None),
+    ("stage code beyond marketing", {"sp01.out": panel(10000.0, LastLpSolved=5)}, "LastLpSolved 5 is not 0-4"),
+    ("negative stage code", {"sp01.out": panel(10000.0, LastLpSolved=-1)}, "LastLpSolved -1 is not 0-4"),
     ("negative liquid means", {"sp02.out": panel(10600.0, DebtCapital=950.0, LiquidMeans=-0.5)},
      "LiquidMeans"),
     # (liquid means below the smallest amount start the next period at 0)

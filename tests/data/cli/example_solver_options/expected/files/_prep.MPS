@@ -36,4 +36,9 @@ BOUNDS
  UP BOUND     C0000002  2.          
  UP BOUND     C0000003  2.          
  UP BOUND     C0000004  1.          
+ UP BOUND     C0000005         1e+20
+ UP BOUND     C0000006         1e+20
+ UP BOUND     C0000007         1e+20
+ UP BOUND     C0000008         1e+20
+ UP BOUND     C0000009         1e+20
 ENDATA
