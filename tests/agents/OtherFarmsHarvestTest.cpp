@@ -309,9 +309,9 @@ TEST_F(OtherFarmsHarvestTest, OnlyThePlannedOutputOfTheCropWaterRowsLeavesTheirS
         ASSERT_EQ(o->getCropWaterData().getRows(), 2);
         EXPECT_NEAR(o->getSolutionForActivity(1), c.beforeHarvest, kSolutionTolerance);
         const std::string log = logText().substr(logBefore);
-        EXPECT_EQ(log.find("agent[3] in period[0]: price column(s) 1 held less than the planned output") !=
-                      std::string::npos,
-                  c.logged)
+        EXPECT_EQ(
+            log.find("agent[3] in period[0]: price column(s) 1 held less than the planned output") != std::string::npos,
+            c.logged)
             << log;
     }
 }

@@ -180,25 +180,30 @@ constexpr int migrationDecision = firstValue + 14;
 constexpr double household5DripAreaPeriod2 = 0.026960;
 constexpr double household5SalesPeriod2 =
     30 * (2 - household5DripAreaPeriod2) + 200 * 1.0 + 160 * household5DripAreaPeriod2;
-#define IRRIGATED_SALES_FIGURES(s)                                                                                \
-    {"Household5SalesPeriod2", s, "files/out/valleyu02.out", "", HOUSEHOLD_ROW("02", "5"), firstValue,            \
-     household5SalesPeriod2, 1e-4},                                                                               \
-    {"Household2SalesPeriod2", s, "files/out/valleyu02.out", "", HOUSEHOLD_ROW("02", "2"), firstValue,            \
-     45 * 1.0 + 30 * 1.0 + 200 * 1.0, 5e-5},                                                                      \
-    {"Household5GrossMarginPeriod2", s, "files/out/valleyp02.out", "", HOUSEHOLD_ROW("01", "5"), firstValue,      \
-     120 * household5SalesPeriod2 - (300 + 150) * (2 - household5DripAreaPeriod2) -                               \
-         1500 * (household5DripAreaPeriod2 + 1.0) +                                                               \
-         4000 * (2 - 0.03 * (2 - household5DripAreaPeriod2) - 0.25 * (household5DripAreaPeriod2 + 1.0)) +         \
-         0.03 * 33110.3108,                                                                                       \
-     1e-2},
+#define IRRIGATED_SALES_FIGURES(s)                                                                            \
+    {"Household5SalesPeriod2", s,          "files/out/valleyu02.out", "",                                     \
+     HOUSEHOLD_ROW("02", "5"), firstValue, household5SalesPeriod2,    1e-4},                                  \
+        {"Household2SalesPeriod2", s,          "files/out/valleyu02.out",       "",                           \
+         HOUSEHOLD_ROW("02", "2"), firstValue, 45 * 1.0 + 30 * 1.0 + 200 * 1.0, 5e-5},                        \
+        {"Household5GrossMarginPeriod2",                                                                      \
+         s,                                                                                                   \
+         "files/out/valleyp02.out",                                                                           \
+         "",                                                                                                  \
+         HOUSEHOLD_ROW("01", "5"),                                                                            \
+         firstValue,                                                                                          \
+         120 * household5SalesPeriod2 - (300 + 150) * (2 - household5DripAreaPeriod2) -                       \
+             1500 * (household5DripAreaPeriod2 + 1.0) +                                                       \
+             4000 * (2 - 0.03 * (2 - household5DripAreaPeriod2) - 0.25 * (household5DripAreaPeriod2 + 1.0)) + \
+             0.03 * 33110.3108,                                                                               \
+         1e-2},
 // spin_up, period 2: household 5 grows 1 ha each of rain-fed wheat, drip
 // vegetables (full yield 160) and rain-fed vegetables; household 2 as in
 // irrigated.
-#define SPIN_UP_SALES_FIGURES(s)                                                                                  \
-    {"Household5SalesPeriod2", s, "files/out/valleyu02.out", "", HOUSEHOLD_ROW("02", "5"), firstValue,            \
-     30 * 1.0 + 160 * 1.0 + 200 * 1.0, 5e-5},                                                                     \
-    {"Household2SalesPeriod2", s, "files/out/valleyu02.out", "", HOUSEHOLD_ROW("02", "2"), firstValue,            \
-     45 * 1.0 + 30 * 1.0 + 200 * 1.0, 5e-5},
+#define SPIN_UP_SALES_FIGURES(s)                                                    \
+    {"Household5SalesPeriod2", s,          "files/out/valleyu02.out",        "",    \
+     HOUSEHOLD_ROW("02", "5"), firstValue, 30 * 1.0 + 160 * 1.0 + 200 * 1.0, 5e-5}, \
+        {"Household2SalesPeriod2", s,          "files/out/valleyu02.out",       "", \
+         HOUSEHOLD_ROW("02", "2"), firstValue, 45 * 1.0 + 30 * 1.0 + 200 * 1.0, 5e-5},
 const Figure figures[] = {
     // dry: the wheat price path 100, 110, ... (entry p for period p); wheat
     // yields 40 per ha on soil type 0, vegetables 200; household 1 farms 3 ha
@@ -265,7 +270,7 @@ const Figure figures[] = {
      5e-5},
 
     IRRIGATED_SALES_FIGURES("irrigated") IRRIGATED_SALES_FIGURES("irrigated_own_inputs")
-    SPIN_UP_SALES_FIGURES("spin_up") SPIN_UP_SALES_FIGURES("spin_up_own_inputs")
+        SPIN_UP_SALES_FIGURES("spin_up") SPIN_UP_SALES_FIGURES("spin_up_own_inputs")
     // spin_up: the spin-up rounds take the static inflow table, the regular
     // periods the river-flow series.
     {"UpperValleyStaticInflowAprilRound1", "spin_up", "files/out/valleyw-1.out", "", WATER_ROW("0", "\\S+", "0"),

@@ -108,9 +108,10 @@ void warnAboutPriceColumnsShortOfPlan(int agentId, int period, const std::vector
     if (columns.empty()) return;
     std::string list;
     for (const int c : columns) list += (list.empty() ? "" : ", ") + std::to_string(c);
-    warn("Warning: agent[%d] in period[%d]: price column(s) %s held less than the planned output of its crop-water "
-         "activities (the plan did not sell what it grew)\nSet to 0 before the harvest adds their production\n",
-         agentId, period, list.c_str());
+    warn(
+        "Warning: agent[%d] in period[%d]: price column(s) %s held less than the planned output of its crop-water "
+        "activities (the plan did not sell what it grew)\nSet to 0 before the harvest adds their production\n",
+        agentId, period, list.c_str());
 }
 
 void applyCropWaterYieldsToTable(MatrixDouble& table, const MatrixDouble& expected, MatrixDouble& actual,
