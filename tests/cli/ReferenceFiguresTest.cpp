@@ -204,6 +204,30 @@ constexpr double household5SalesPeriod2 =
      HOUSEHOLD_ROW("02", "5"), firstValue, 30 * 1.0 + 160 * 1.0 + 200 * 1.0, 5e-5}, \
         {"Household2SalesPeriod2", s,          "files/out/valleyu02.out",       "", \
          HOUSEHOLD_ROW("02", "2"), firstValue, 45 * 1.0 + 30 * 1.0 + 200 * 1.0, 5e-5},
+// The irrigated inputs with a producer organisation and YIELD_MDL 1: after
+// the harvest each household's marketing and consumption problems take the
+// crop columns (1 to 4) fixed to the plan and the sales column either fixed
+// to what the harvest left in it or free, re-solved from the yield rows (the
+// plan's 30 and 200 per ha for the rain-fed columns 2 and 4, the actual
+// crop-water yields for columns 1 and 3). Both sell the rain-fed output
+// beside the harvest. In period 1 household 5 grows the drip activity on
+// the area its June water row allows (see Household5DripAreaPeriod1) and
+// wheat on the rest of its 2 ha of soil type 1, its drip harvest the full
+// 160; in period 2 household 2 grows 1 ha of drip vegetables (160) and 2 ha
+// of rain-fed vegetables.
+constexpr double household5DripAreaPeriod1 = 0.0030 * m3ToLitres * 0.4 * 0.6 * 0.8 * 0.8 * (1 + (1.02 - 1) * 0.8) /
+                                             (litresPerSecondHa * (92 * 1.0 - usdaEffectiveRainfall(7)) / (0.9 * 0.8));
+#define MARKETING_SALES_FIGURES(s)                                            \
+    {"Household5SalesPeriod1",                                                \
+     s,                                                                       \
+     "files/out/valleyu01.out",                                               \
+     "",                                                                      \
+     HOUSEHOLD_ROW("02", "5"),                                                \
+     firstValue,                                                              \
+     30 * (2 - household5DripAreaPeriod1) + 160 * household5DripAreaPeriod1,  \
+     2e-3},                                                                   \
+        {"Household2SalesPeriod2", s,          "files/out/valleyu02.out", "", \
+         HOUSEHOLD_ROW("02", "2"), firstValue, 160 * 1.0 + 200 * 2.0,     5e-5},
 const Figure figures[] = {
     // dry: the wheat price path 100, 110, ... (entry p for period p); wheat
     // yields 40 per ha on soil type 0, vegetables 200; household 1 farms 3 ha
@@ -271,6 +295,8 @@ const Figure figures[] = {
 
     IRRIGATED_SALES_FIGURES("irrigated") IRRIGATED_SALES_FIGURES("irrigated_own_inputs")
         SPIN_UP_SALES_FIGURES("spin_up") SPIN_UP_SALES_FIGURES("spin_up_own_inputs")
+            MARKETING_SALES_FIGURES("irrigated_marketing_fixed_sales")
+                MARKETING_SALES_FIGURES("irrigated_marketing_free_sales")
     // spin_up: the spin-up rounds take the static inflow table, the regular
     // periods the river-flow series.
     {"UpperValleyStaticInflowAprilRound1", "spin_up", "files/out/valleyw-1.out", "", WATER_ROW("0", "\\S+", "0"),
@@ -382,6 +408,7 @@ const Figure figures[] = {
 #undef SUCCESSION_FIGURES
 #undef IRRIGATED_SALES_FIGURES
 #undef SPIN_UP_SALES_FIGURES
+#undef MARKETING_SALES_FIGURES
 #undef WATER_ROW
 
 class ReferenceFigure : public ::testing::TestWithParam<Figure> {};
