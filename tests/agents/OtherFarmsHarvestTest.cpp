@@ -16,6 +16,7 @@
 #include "agents/OtherFarmsTestSupport.h"
 #include "base/FormatText.h"
 #include "crops/CropWater.h"
+#include "utilities/NumericHelpers.h"
 #include "water/IrrigationMethod.h"
 
 using testsupport::capturedStdout;
@@ -94,11 +95,14 @@ protected:
     // (group 0, ky 1, potential 1000), maize on soil 0 rainfed (potential
     // 2000), wheat on soil 1 with method 1 (group 1, ky 0.5, potential 3000);
     // two priority groups, two stress months.
-    std::unique_ptr<CropWater> cropWaterModel(const std::vector<int>& priceColumns) {
+    // Only the activities of the columns given (all three by default) enter
+    // the model.
+    std::unique_ptr<CropWater> cropWaterModel(const std::vector<int>& priceColumns,
+                                              const std::vector<int>& columns = {0, 1, 2}) {
         const int group[] = {0, -1, 1}, method[] = {0, -1, 1}, soil[] = {0, 0, 1};
         const double ky[] = {1.0, 1.0, 0.5};
-        std::string text = "3 2 2 1\n";
-        for (int a = 0; a < 3; ++a) {
+        std::string text = formatText("%d 2 2 1\n", static_cast<int>(columns.size()));
+        for (const int a : columns) {
             text += formatText("%d %d 5 %d %d 1 %d 0 %f %d %d", a, priceColumns[static_cast<std::size_t>(a)], soil[a],
                                group[a], method[a], ky[a], 1000 * (a + 1), 900 * (a + 1));
             for (int m = 0; m < months; ++m) text += " 1.0";
@@ -114,10 +118,15 @@ protected:
         OtherFarmsWorld world;
         world.milpTemplate = templ.get();
         world.cropWater = &model;
-        world.cropWaterActivities = 3;
+        // The model's activities, as the agent list hands them on.
+        world.cropWaterActivities = model.getNumberOfActivities();
         world.waterStressMonths = 2;
         world.irrigationPriorityGroups = 2;
-        world.cropWaterStartYields = {900.0, 1800.0, 2700.0};
+        for (int k = 0; k < model.getNumberOfActivities(); ++k) {
+            const InfoHydro* info = model.getPointerToInfoOnActivityCropHydrology(k);
+            world.cropWaterColumns.push_back({info->getLpColumn(), info->getYieldRow(), info->getCropIrrigationType()});
+            world.cropWaterStartYields.push_back(info->getCropYieldStartValue());
+        }
         auto o = std::make_unique<agentO>(3, 1, 2, -1, 0, world, settings(), calendar, &waterSector);
         givePlots(*o, 8, 3);
         for (int c = 0; c < static_cast<int>(plan.size()); ++c)
@@ -271,6 +280,40 @@ TEST_F(OtherFarmsHarvestTest, YieldsAfterHarvestFromTheSeasonsWaterStress) {
     EXPECT_NE(use.find(formatText("\n  %10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10.4f", 0, 3, 3, 1, 2, 77, 0.0)),
               std::string::npos);
     EXPECT_NE(use.find(formatText("\t%10.4f", 7.0)), std::string::npos);
+}
+
+// Wheat on soil 0 (column 0, 5 ha) and wheat on soil 1 (column 2, 3 ha) are
+// the model's only activities and sell into column 1, which the plan fills
+// with their expected 900 x 5 + 2700 x 3 = 12600 and, beside them, what it
+// sells of crops the crop-water model does not know. Only the crop-water
+// rows' planned output leaves the column, for the harvest to add theirs. A
+// plan that sold less than the rows grew leaves 0, logged once.
+TEST_F(OtherFarmsHarvestTest, OnlyThePlannedOutputOfTheCropWaterRowsLeavesTheirSalesColumn) {
+    auto model = cropWaterModel({1, -1, 1}, {0, 2});
+    ASSERT_EQ(model->getNumberOfActivities(), 2);
+    const struct {
+        const char* name;
+        double plannedSales;
+        double beforeHarvest;
+        bool logged;
+    } cases[] = {
+        {"other crops beside the crop-water rows", 12600.0 + 650.0, 650.0, false},
+        {"crop-water rows alone", 12600.0, 0.0, false},
+        {"a plan that sold less than it grew", 40.0, 0.0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t logBefore = logText().size();
+        auto o = agentWithPlan(*model, {5.0, c.plannedSales, 3.0});
+        o->createDataForCropWaterModule();
+        ASSERT_EQ(o->getCropWaterData().getRows(), 2);
+        EXPECT_NEAR(o->getSolutionForActivity(1), c.beforeHarvest, kSolutionTolerance);
+        const std::string log = logText().substr(logBefore);
+        EXPECT_EQ(
+            log.find("agent[3] in period[0]: price column(s) 1 held less than the planned output") != std::string::npos,
+            c.logged)
+            << log;
+    }
 }
 
 TEST_F(OtherFarmsHarvestTest, NoCropWaterActivitiesAndWrongPriceColumns) {

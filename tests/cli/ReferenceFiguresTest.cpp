@@ -165,6 +165,70 @@ constexpr int migrationDecision = firstValue + 14;
     {"RetirementExitsInPeriod4", s, "files/out/valleya04.out", "", "^15\\s", 5, 1, wholeNumber},                            \
     {"HouseholdsLeftInPeriod4", s, "files/out/valleya04.out", "", "^15\\s", 3, 4 - 2, wholeNumber},
 
+// irrigated and spin_up, also on their own copies of the examples' inputs:
+// a household sells what its plan grows in the rain-fed columns (30 per ha
+// of column 2, 200 per ha of column 4) beside its crop-water harvest. In
+// period 2 household 5 of irrigated grows the drip activity (column 3) on
+// 0.026960 ha of its 2 ha of soil type 1, wheat on the rest (row 1), and
+// vegetables on its hectare of soil type 0 with its drip unit; its drip
+// harvest is the full 160 per ha. Household 2 grows 1 ha each of furrow
+// wheat (full yield 45), rain-fed wheat and vegetables. Household 5's gross
+// margin (the panel's first value): its sales at the price 120, less 300
+// per ha of wheat and 150 per ha of tractor work hired for it (it has no
+// tractor), 1500 per ha of vegetables on either soil, plus 4000 per unit of
+// labour sold from span 0 (its capacity 2 less 0.03 per ha of wheat and 0.25
+// per ha of vegetables) and 3 % on the plan's deposits of 33110.3108.
+constexpr double household5DripAreaPeriod2 = 0.026960;
+constexpr double household5SalesPeriod2 =
+    30 * (2 - household5DripAreaPeriod2) + 200 * 1.0 + 160 * household5DripAreaPeriod2;
+#define IRRIGATED_SALES_FIGURES(s)                                                                            \
+    {"Household5SalesPeriod2", s,          "files/out/valleyu02.out", "",                                     \
+     HOUSEHOLD_ROW("02", "5"), firstValue, household5SalesPeriod2,    1e-4},                                  \
+        {"Household2SalesPeriod2", s,          "files/out/valleyu02.out",       "",                           \
+         HOUSEHOLD_ROW("02", "2"), firstValue, 45 * 1.0 + 30 * 1.0 + 200 * 1.0, 5e-5},                        \
+        {"Household5GrossMarginPeriod2",                                                                      \
+         s,                                                                                                   \
+         "files/out/valleyp02.out",                                                                           \
+         "",                                                                                                  \
+         HOUSEHOLD_ROW("01", "5"),                                                                            \
+         firstValue,                                                                                          \
+         120 * household5SalesPeriod2 - (300 + 150) * (2 - household5DripAreaPeriod2) -                       \
+             1500 * (household5DripAreaPeriod2 + 1.0) +                                                       \
+             4000 * (2 - 0.03 * (2 - household5DripAreaPeriod2) - 0.25 * (household5DripAreaPeriod2 + 1.0)) + \
+             0.03 * 33110.3108,                                                                               \
+         1e-2},
+// spin_up, period 2: household 5 grows 1 ha each of rain-fed wheat, drip
+// vegetables (full yield 160) and rain-fed vegetables; household 2 as in
+// irrigated.
+#define SPIN_UP_SALES_FIGURES(s)                                                    \
+    {"Household5SalesPeriod2", s,          "files/out/valleyu02.out",        "",    \
+     HOUSEHOLD_ROW("02", "5"), firstValue, 30 * 1.0 + 160 * 1.0 + 200 * 1.0, 5e-5}, \
+        {"Household2SalesPeriod2", s,          "files/out/valleyu02.out",       "", \
+         HOUSEHOLD_ROW("02", "2"), firstValue, 45 * 1.0 + 30 * 1.0 + 200 * 1.0, 5e-5},
+// The irrigated inputs with a producer organisation and YIELD_MDL 1: after
+// the harvest each household's marketing and consumption problems take the
+// crop columns (1 to 4) fixed to the plan and the sales column either fixed
+// to what the harvest left in it or free, re-solved from the yield rows (the
+// plan's 30 and 200 per ha for the rain-fed columns 2 and 4, the actual
+// crop-water yields for columns 1 and 3). Both sell the rain-fed output
+// beside the harvest. In period 1 household 5 grows the drip activity on
+// the area its June water row allows (see Household5DripAreaPeriod1) and
+// wheat on the rest of its 2 ha of soil type 1, its drip harvest the full
+// 160; in period 2 household 2 grows 1 ha of drip vegetables (160) and 2 ha
+// of rain-fed vegetables.
+constexpr double household5DripAreaPeriod1 = 0.0030 * m3ToLitres * 0.4 * 0.6 * 0.8 * 0.8 * (1 + (1.02 - 1) * 0.8) /
+                                             (litresPerSecondHa * (92 * 1.0 - usdaEffectiveRainfall(7)) / (0.9 * 0.8));
+#define MARKETING_SALES_FIGURES(s)                                            \
+    {"Household5SalesPeriod1",                                                \
+     s,                                                                       \
+     "files/out/valleyu01.out",                                               \
+     "",                                                                      \
+     HOUSEHOLD_ROW("02", "5"),                                                \
+     firstValue,                                                              \
+     30 * (2 - household5DripAreaPeriod1) + 160 * household5DripAreaPeriod1,  \
+     2e-3},                                                                   \
+        {"Household2SalesPeriod2", s,          "files/out/valleyu02.out", "", \
+         HOUSEHOLD_ROW("02", "2"), firstValue, 160 * 1.0 + 200 * 2.0,     5e-5},
 const Figure figures[] = {
     // dry: the wheat price path 100, 110, ... (entry p for period p); wheat
     // yields 40 per ha on soil type 0, vegetables 200; household 1 farms 3 ha
@@ -230,6 +294,10 @@ const Figure figures[] = {
     {"PriceOfPeriod3", "irrigated", "files/out/valleyu03.out", "", HOUSEHOLD_ROW("03", "1"), firstValue, 100 + 10 * 3,
      5e-5},
 
+    IRRIGATED_SALES_FIGURES("irrigated") IRRIGATED_SALES_FIGURES("irrigated_own_inputs")
+        SPIN_UP_SALES_FIGURES("spin_up") SPIN_UP_SALES_FIGURES("spin_up_own_inputs")
+            MARKETING_SALES_FIGURES("irrigated_marketing_fixed_sales")
+                MARKETING_SALES_FIGURES("irrigated_marketing_free_sales")
     // spin_up: the spin-up rounds take the static inflow table, the regular
     // periods the river-flow series.
     {"UpperValleyStaticInflowAprilRound1", "spin_up", "files/out/valleyw-1.out", "", WATER_ROW("0", "\\S+", "0"),
@@ -344,6 +412,9 @@ const Figure figures[] = {
 
 #undef HOUSEHOLD_ROW
 #undef SUCCESSION_FIGURES
+#undef IRRIGATED_SALES_FIGURES
+#undef SPIN_UP_SALES_FIGURES
+#undef MARKETING_SALES_FIGURES
 #undef WATER_ROW
 
 class ReferenceFigure : public ::testing::TestWithParam<Figure> {};

@@ -487,8 +487,13 @@ public:
     void computeCropMorvaYields(std::FILE* before, std::FILE* after);
     void makeCropWaterYields(std::FILE* before, std::FILE* after);
     void computeCropWaterProduction();
-    // The planned outputs of the crop-water crops set to 0 before harvest.
+    // The planned outputs of the crop-water rows leave their price columns
+    // before harvest (the outputs other activities sell there stay); a
+    // column left short of a row's planned output holds 0 and is logged.
     void setOutputOfAllCropsToZero();
+    // The yield per hectare that the production problem gave the crop-water
+    // row's activity in its yield row, as the problem's matrix held it.
+    double plannedYieldOfCropWaterRow(int row) const;
     void interpretCropMixTemps(int content);
     void interpretDataRetrieved(int content, const std::vector<double>& values);
     // Crop-water data of the period: one row per crop-water activity of the

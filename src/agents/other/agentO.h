@@ -188,7 +188,13 @@ public:
     void makePlantYieldsCropWat(std::FILE* before, std::FILE* after);
     void applyCropWaterYields();
     void makePlantYieldsExternal(std::FILE* before, std::FILE* after);
+    // The planned outputs of the crop-water rows leave their price columns
+    // before harvest (the outputs other activities sell there stay); a
+    // column left short of a row's planned output holds 0 and is logged.
     void setOutputOfAllCropsToZero();
+    // The yield per hectare that the production problem gave the crop-water
+    // row's activity in its yield row, as the problem's matrix held it.
+    double plannedYieldOfCropWaterRow(int row) const;
     double allocateMonthlyWaterToPriorityGroups(int month);
     double computeIrrigationEfficiencyInMonth(const IrrigationMethod& methods);
     // The same with the irrigation methods of the agent's own sector.

@@ -167,14 +167,35 @@ void agentO::makePlantYieldsExternal(std::FILE* /*before*/, std::FILE* /*after*/
         }
 }
 
+double agentO::plannedYieldOfCropWaterRow(int row) const {
+    const int activity = static_cast<int>(cropWaterData.getValue(row, cropwatercol::Activity));
+    const int column = static_cast<int>(cropWaterData.getValue(row, cropwatercol::LpColumn));
+    const int yieldRow = static_cast<int>(cropWaterData.getValue(row, cropwatercol::YieldRow));
+    // The production copy writes the expected yield of annual crops
+    // (irrigation types 1 and 5) into their yield rows; every other
+    // coefficient is the template's own.
+    double coefficient = milpTemplate().getValueInOrigMatrix(yieldRow, column);
+    if (activity >= 0 && activity < static_cast<int>(cropWaterColumns.size()) &&
+        activity < expCropWaterYields.getRows()) {
+        const CropWaterColumn& c = cropWaterColumns[static_cast<std::size_t>(activity)];
+        if ((c.irrigationType == 1 || c.irrigationType == 5) && c.yieldRow == yieldRow && c.lpColumn == column)
+            coefficient = -expCropWaterYields.getValue(activity, 0);
+    }
+    return yieldOfCoefficientAsSolved(coefficient, runSettings.getRoundingDigits());
+}
+
 void agentO::setOutputOfAllCropsToZero() {
+    std::vector<int> shortOfPlan;
     for (int r = 0; r < cropWaterData.getRows(); ++r) {
         const int column = static_cast<int>(cropWaterData.getValue(r, cropwatercol::PriceColumn));
         if (column == -1) continue;
         if (column < 0 || column >= getNumberOfColumns())
             fail("Error in <agentO::setOutputOfAllCropsToZero>\nFound price column %d\n", column);
-        umf[static_cast<std::size_t>(column)] = 0.0;
+        if (removePlannedOutput(umf[static_cast<std::size_t>(column)],
+                                cropWaterData.getValue(r, cropwatercol::Area) * plannedYieldOfCropWaterRow(r)))
+            notePriceColumnShortOfPlan(shortOfPlan, column);
     }
+    warnAboutPriceColumnsShortOfPlan(getAgentID(), calendar.getCurrentModelPeriod(), shortOfPlan);
 }
 
 double agentO::allocateMonthlyWaterToPriorityGroups(int month) {

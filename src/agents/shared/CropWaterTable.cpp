@@ -13,6 +13,7 @@
 #include "base/SettingsHandler.h"
 #include "crops/CropWater.h"
 #include "utilities/MatrixDouble.h"
+#include "utilities/NumericHelpers.h"
 
 using namespace cropwatercol;
 
@@ -85,6 +86,32 @@ void recordCropWaterHarvest(MatrixDouble& table, int row, const CropWaterHarvest
     table.setValue(row, ExpectedTotal, h.expectedTotal);
     table.setValue(row, ActualTotal, h.actualTotal);
     table.setValue(row, Loss, h.loss);
+}
+
+double yieldOfCoefficientAsSolved(double coefficient, int digits) {
+    double y = -round1(5, coefficient);
+    roundToPrecision(digits, &y);
+    return y;
+}
+
+bool removePlannedOutput(double& level, double planned) {
+    const bool shortOfPlan = fallsShortOf(level, planned);
+    level = exceedsThreshold(level, planned) ? level - planned : 0.0;
+    return shortOfPlan;
+}
+
+void notePriceColumnShortOfPlan(std::vector<int>& columns, int column) {
+    if (std::find(columns.begin(), columns.end(), column) == columns.end()) columns.push_back(column);
+}
+
+void warnAboutPriceColumnsShortOfPlan(int agentId, int period, const std::vector<int>& columns) {
+    if (columns.empty()) return;
+    std::string list;
+    for (const int c : columns) list += (list.empty() ? "" : ", ") + std::to_string(c);
+    warn(
+        "Warning: agent[%d] in period[%d]: price column(s) %s held less than the planned output of its crop-water "
+        "activities (the plan did not sell what it grew)\nSet to 0 before the harvest adds their production\n",
+        agentId, period, list.c_str());
 }
 
 void applyCropWaterYieldsToTable(MatrixDouble& table, const MatrixDouble& expected, MatrixDouble& actual,

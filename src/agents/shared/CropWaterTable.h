@@ -69,6 +69,27 @@ CropWaterHarvest computeCropWaterHarvest(const MatrixDouble& table, int row, dou
 // Writes the harvest and the pre-harvest costs per hectare into the row.
 void recordCropWaterHarvest(MatrixDouble& table, int row, const CropWaterHarvest& harvest, double preHarvestCosts);
 
+// The yield per hectare that a production problem's coefficient in a yield
+// row stands for, as the engine received it: minus the coefficient, rounded
+// to 5 decimals as the problem's editing rounds what it writes, then to the
+// run's rounding digits as the problem is handed to the engine.
+double yieldOfCoefficientAsSolved(double coefficient, int digits);
+// Before the harvest books a crop-water row's production into its price
+// column, the output the production plan put there for the row leaves it:
+// `level` (the column's solution value) falls by `planned`, to no less than
+// 0, so that what other activities sell into the column stays. A level
+// within the solution tolerance of the planned output becomes 0. Returns
+// true when the column held less than the planned output by more than that
+// tolerance: the plan did not sell all that the row grew.
+bool removePlannedOutput(double& level, double planned);
+// Notes `column` among the price columns found short of their planned
+// output (each column once, in the order found).
+void notePriceColumnShortOfPlan(std::vector<int>& columns, int column);
+// One warning for an agent (its ID, the model period) naming the price
+// columns that held less than the planned output of their crop-water rows;
+// nothing when there are none.
+void warnAboutPriceColumnsShortOfPlan(int agentId, int period, const std::vector<int>& columns);
+
 // Yields and production of every row from the yield factors of the
 // crop-water model: production is added to the plan at the price column,
 // the actual yield per hectare goes to `actual` (by activity), and the

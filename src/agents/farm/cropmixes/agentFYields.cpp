@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "agents/farm/agentF.h"
+#include "agents/shared/CropWaterTable.h"
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
@@ -341,13 +342,45 @@ void agentF::makeCropWaterYields(std::FILE* before, std::FILE* after) {
     if (runSettings.getTestFlag(TestFlag::YieldsAroundEstimation)) writeYieldsBySoil(after);
 }
 
+double agentF::plannedYieldOfCropWaterRow(int row) const {
+    const MatrixDouble& data = waterAccount.getCropWaterData();
+    const int activity = static_cast<int>(data.getValue(row, 0));
+    const int column = static_cast<int>(data.getValue(row, 2));
+    const int yieldRow = static_cast<int>(data.getValue(row, 4));
+    const int type = static_cast<int>(data.getValue(row, 6));
+    // What the production problem held at the row's yield row and column:
+    // the template's own coefficient unless the copy wrote the household's
+    // expected yield there (annual crops of irrigation types 1 and 5), or
+    // times its plantations' yield factor of the year at the plantations'
+    // yield row (permanent crops of types 2 and 6, the last registry row of
+    // the column counting, as in the copy). Under test flag 69 the crop-water
+    // data carry a factor of 1, the problem still the registry's.
+    double coefficient = getValueInOrigMatrix(yieldRow, column);
+    if (activity >= 0 && static_cast<std::size_t>(activity) < expCropWaterYields.size()) {
+        const double expected = expCropWaterYields[static_cast<std::size_t>(activity)];
+        if (type == 1 || type == 5) {
+            coefficient = -expected;
+        } else if (type == 2 || type == 6) {
+            for (const std::vector<double>& M : dkult_reg)
+                if (M[0] != -1.0 && static_cast<int>(M[2]) == column && static_cast<int>(M[3]) == yieldRow)
+                    coefficient = -(expected * M[5]);
+        }
+    }
+    return yieldOfCoefficientAsSolved(coefficient, runSettings.getRoundingDigits());
+}
+
 void agentF::setOutputOfAllCropsToZero() {
     const int columns = getNumberOfColumns();
-    for (int i = 0; i < waterAccount.getCropWaterData().getRows(); ++i) {
-        const int c = static_cast<int>(waterAccount.getCropWaterData().getValue(i, 3));
+    const MatrixDouble& data = waterAccount.getCropWaterData();
+    std::vector<int> shortOfPlan;
+    for (int i = 0; i < data.getRows(); ++i) {
+        const int c = static_cast<int>(data.getValue(i, 3));
         if (c == -1) continue;
         if (c < 0 || c >= columns || static_cast<std::size_t>(c) >= milp.umf().size())
             fail("Error in <agentF::setOutputOfAllCropsToZero>\nFound price column %d\n", c);
-        milp.umf()[static_cast<std::size_t>(c)] = 0.0;
+        if (removePlannedOutput(milp.umf()[static_cast<std::size_t>(c)],
+                                data.getValue(i, 1) * plannedYieldOfCropWaterRow(i)))
+            notePriceColumnShortOfPlan(shortOfPlan, c);
     }
+    warnAboutPriceColumnsShortOfPlan(FarmsteadID, services.runCalendar().getCurrentModelPeriod(), shortOfPlan);
 }

@@ -85,7 +85,7 @@ void agentF::createDataForCropWaterModule() {
     }
     if (runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen)) waterAccount.getCropWaterData().printAll();
     // The harvest books the quantities produced into the sales columns; the
-    // plan's quantities leave them now.
+    // plan's quantities of these rows leave them now.
     setOutputOfAllCropsToZero();
 }
 

@@ -20,6 +20,7 @@
 #include "crops/TwoSoilTypesSoilFile.h"
 #include "landscape/SectorLinks.h"
 #include "landscape/tevraPlotCell.h"
+#include "utilities/NumericHelpers.h"
 #include "utilities/TimeHandler.h"
 #include "water/IrrigationMethod.h"
 
@@ -330,15 +331,20 @@ protected:
         }
         table.crops = {orchard};
         catalogue = {farmtest::makeObject(50, 20, 2, -1, 1)};
+        // The plantations' yield row is the orchard's yield row of the
+        // crop-water model: the production problem writes the expected
+        // yield times the year's yield factor there.
+        catalogue.back().LpYieldRow = 21;
     }
     // The household's plan: 2 ha of activity 0 (LP column 1), 1.5 ha of the
-    // orchard (activity 1, LP column 2) and planned sales of 40 in their
-    // sales column 3; its crop-water data are formed from the plan as after
-    // the production stage. Rows: activity, area, LP column, price column,
-    // yield row, group, irrigation type, plant share (the sector's 0.8 for
-    // both irrigation methods); the permanent-crop factor last (0.5 for the
-    // orchard from the registry).
-    std::unique_ptr<agentF> farm() {
+    // orchard (activity 1, LP column 2) and planned sales of 40 (or those
+    // given) in their sales column 3; its crop-water data are formed from
+    // the plan as after the production stage. Rows: activity, area, LP
+    // column, price column, yield row, group, irrigation type, plant share
+    // (the sector's 0.8 for both irrigation methods); the permanent-crop
+    // factor last (0.5 for the orchard from the registry, 1 under test flag
+    // 69).
+    std::unique_ptr<agentF> farm(double plannedSales = 40.0) {
         auto f = farmWithPlots({0, 1});
         f->setSectorLinks(&sector);
         f->addAssetToInventory(" ", 50, 3, -1, -1, 1000.0, 1.0, 0.5, 0.05, 0.0, 0, -1);
@@ -347,14 +353,14 @@ protected:
         f->setActualCropWaterYields({-1.0, -1.0});
         f->milpLink().umf().at(1) = 2.0;
         f->milpLink().umf().at(2) = 1.5;
-        f->milpLink().umf().at(3) = 40.0;
+        f->milpLink().umf().at(3) = plannedSales;
         f->createDataForCropWaterModule();
         const MatrixDouble& d = f->getCropWaterData();
         const std::vector<std::vector<double>> rows = {{0, 2.0, 1, 3, 20, 0, 1, 0.8}, {1, 1.5, 2, 3, 21, 1, 2, 0.8}};
         for (int r = 0; r < 2; ++r) {
             for (int c = 0; c < 8; ++c)
                 EXPECT_EQ(d.getValue(r, c), rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]) << r << c;
-            EXPECT_EQ(d.getValue(r, 18), r == 0 ? 1.0 : 0.5);
+            EXPECT_EQ(d.getValue(r, 18), r == 0 || s().getTestFlag(69) ? 1.0 : 0.5);
         }
         return f;
     }
@@ -404,6 +410,53 @@ TEST_F(CropWaterYieldTest, ProductionFromPotentialKrAndTheReductionFactor) {
     d.setValue(0, 6, 6);
     EXPECT_EQ(fatalMessageOf([&] { f->computeCropWaterProduction(); }),
               "Error: Agent[7] cannot find crop-water data for colLP[1] in 'dkult_reg'\n");
+}
+
+// The sales column 3 holds what the plan sells of both crop-water rows and,
+// beside them, of activities the crop-water model does not know (650 of a
+// rain-fed crop). The plan's output of a crop-water row is its area times
+// the yield its problem had: activity 0's expected 7000 on 2 ha = 14000, the
+// orchard's expected 5500 times the year's yield factor 0.5 of the registry
+// on 1.5 ha = 4125 (also under test flag 69, whose crop-water data carry a
+// factor of 1). Only that leaves the column; a column holding less is set to
+// 0 and logged once, naming it. The harvest, both rows at their potential
+// (Kr 1), then adds 8000 x 2 and 6000 x 1.5 x the data's factor.
+TEST_F(CropWaterYieldTest, OnlyThePlannedOutputOfTheCropWaterRowsLeavesTheirSalesColumn) {
+    constexpr double cropWaterPlanned = 7000.0 * 2.0 + 5500.0 * 0.5 * 1.5;
+    const struct {
+        const char* name;
+        bool exogenousLandUse;
+        double plannedSales;
+        double beforeHarvest;
+        bool logged;
+    } cases[] = {
+        {"a rain-fed crop beside the crop-water rows", false, cropWaterPlanned + 650.0, 650.0, false},
+        {"crop-water rows alone", false, cropWaterPlanned, 0.0, false},
+        {"test flag 69: the plan's factor, not the data's", true, cropWaterPlanned + 650.0, 650.0, false},
+        {"a plan that sold less than it grew", false, 40.0, 0.0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.exogenousLandUse) setTestFlag(69);
+        const std::size_t logBefore = errorLog().size();
+        auto f = farm(c.plannedSales);
+        EXPECT_NEAR(f->milpLink().umf().at(3), c.beforeHarvest, kSolutionTolerance);
+        const std::string log = errorLog().substr(logBefore);
+        EXPECT_EQ(log.find("price column(s) 3 held less than the planned output") != std::string::npos, c.logged)
+            << log;
+
+        MatrixDouble& d = f->getCropWaterData();
+        for (int r = 0; r < 2; ++r) {
+            d.setValue(r, 9, r == 0 ? 8000.0 : 6000.0);
+            d.setValue(r, 15, 1.0);
+            d.setValue(r, 16, 1.0);
+        }
+        f->computeCropWaterProduction();
+        EXPECT_NEAR(f->milpLink().umf().at(3),
+                    c.beforeHarvest + 8000.0 * 2.0 + 6000.0 * 1.5 * (c.exogenousLandUse ? 1.0 : 0.5),
+                    kSolutionTolerance);
+        if (c.exogenousLandUse) unsetTestFlag(69);
+    }
 }
 
 TEST_F(CropWaterYieldTest, TheSeasonsWaterStressGivesTheHarvestAndTheCoefficients) {

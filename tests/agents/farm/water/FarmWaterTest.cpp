@@ -193,12 +193,16 @@ TEST_F(FarmWaterTest, CropWaterDataDemandAndPriorityGroupsOfAMonth) {
     agentF& f = *household;
     // The plan grows 4 ha of activity 0 (column 1) and 2 ha of activity 1
     // (column 2); activity 2 is not chosen.
-    // The plan's quantities in the sales columns 5 and 6 leave them for the
-    // harvest's; column 7 of the activity not grown keeps its value.
+    // The plan's quantities in the sales columns 5 and 6 (the areas at the
+    // expected 7000 and 5500) leave them for the harvest's; column 7 of the
+    // activity not grown keeps its value.
     clearPlan(f);
+    f.setExpectedCropWaterYields({7000.0, 5500.0, 2800.0});
     f.milpLink().umf().at(1) = 4.0;
     f.milpLink().umf().at(2) = 2.0;
-    for (int c : {5, 6, 7}) f.milpLink().umf().at(c) = 30.0;
+    f.milpLink().umf().at(5) = 4.0 * 7000.0;
+    f.milpLink().umf().at(6) = 2.0 * 5500.0;
+    f.milpLink().umf().at(7) = 30.0;
     f.createDataForCropWaterModule();
     EXPECT_EQ(f.milpLink().umf().at(5), 0.0);
     EXPECT_EQ(f.milpLink().umf().at(6), 0.0);
