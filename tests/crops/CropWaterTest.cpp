@@ -312,8 +312,7 @@ TEST_F(CropWaterTest, ZeroLaborColumnsThatHoldACropWaterActivityAreWarnedOf) {
     const std::string file = dat("s1CropWat.dat");
     const auto warning = [&](int column, int soil, int activity) {
         return "Warning: the zero-labor column " + std::to_string(column) + " of soil type " + std::to_string(soil) +
-               " in the CropWat file " + file + " is the LP column of crop-water activity " +
-               std::to_string(activity) +
+               " in the CropWat file " + file + " is the LP column of crop-water activity " + std::to_string(activity) +
                ":\nthe plots left without a crop get that activity, and the land-use map (cropAct) shows them as "
                "that crop\n";
     };
