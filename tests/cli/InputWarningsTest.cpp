@@ -658,12 +658,13 @@ const RefusedValue kRefusedValues[] = {
      "innovationsInSegment: innovationID - available - accessible",
      "Innovation[0] of network[0] has no row\nInnovation rows: 0, innovations of network[0]: 1"},
     // The Kc values of a crop-water record follow the calendar's irrigation
-    // months (the file holds 6 per activity, and the zero-labour columns).
+    // months (the file holds 6 per activity for its 4 activities, and the
+    // zero-labour columns).
     {"irrigated",
      {{kTime, 8, "6", "12"}},
      "monthly kc values",
-     "Error when reading CropWat file in/input/dat/valleyCropWat.dat\nIt holds 36 values after its header, where 2 "
-     "activities of 11 values and 12 Kc values each take 46 (48 with the LP columns of zero-labor activities of 2 "
+     "Error when reading CropWat file in/input/dat/valleyCropWat.dat\nIt holds 70 values after its header, where 4 "
+     "activities of 11 values and 12 Kc values each take 92 (94 with the LP columns of zero-labor activities of 2 "
      "soil types, which this run does not read)\nEach activity holds one Kc value per irrigation month: the "
      "calendar in/input/dat/valleyTimeHandler.dat has 12 irrigation months\n"},
     // Seven months where the file has six: 2 x (11 + 7) values are the
@@ -680,11 +681,11 @@ const RefusedValue kRefusedValues[] = {
     {"irrigated",
      {{kTime, 8, "6", "1000000"}},
      "monthly kc values",
-     "where 2 activities of 11 values and 1000000 Kc values each take 2000022 (2000024 with"},
+     "where 4 activities of 11 values and 1000000 Kc values each take 4000044 (4000046 with"},
     {"irrigated",
-     {{kTime, 8, "6", "5"}, {kTime, 7, "9", "8"}, {"input/dat/valleyCropWat.dat", 1, "2 2 6 1", "2 2 5 1"}},
+     {{kTime, 8, "6", "5"}, {kTime, 7, "9", "8"}, {"input/dat/valleyCropWat.dat", 1, "4 2 6 1", "4 2 5 1"}},
      "monthly kc values",
-     "It holds 36 values after its header, where 2 activities of 11 values and 5 Kc values each take 32 (34 with"},
+     "It holds 70 values after its header, where 4 activities of 11 values and 5 Kc values each take 64 (66 with"},
     {"dry",
      {{"input/dat/valleyMILP10.dat", 1, "11 13 8 13", "11 13 12 13"}},
      "Number of nonzero rows",
@@ -741,7 +742,7 @@ const RefusedValue kRefusedValues[] = {
      "SexAgeGroups - career - sex - ageLower - ageUpper",
      "Upper age bound 90 greater than  lifespan (80)"},
     {"irrigated",
-     {{"input/dat/valleyCropWat.dat", 1, "2 2 6 1", "2 2 7 1"}},
+     {{"input/dat/valleyCropWat.dat", 1, "4 2 6 1", "4 2 7 1"}},
      "Number of Water Months",
      "7 stress months (at most 6 irrigation months)"},
     {"irrigated",
