@@ -667,11 +667,15 @@ const RefusedValue kRefusedValues[] = {
      "activities of 11 values and 12 Kc values each take 92 (94 with the LP columns of zero-labor activities of 2 "
      "soil types, which this run does not read)\nEach activity holds one Kc value per irrigation month: the "
      "calendar in/input/dat/valleyTimeHandler.dat has 12 irrigation months\n"},
-    // Seven months where the file has six: 2 x (11 + 7) values are the
-    // records and the zero-labour columns of 2 x (11 + 6), and the second
-    // record, shifted by one, gives its ky to the stress form.
+    // Seven months where the file has six: with the example's two irrigated
+    // records alone, 2 x (11 + 7) values are the records and the zero-labour
+    // columns of 2 x (11 + 6), and the second record, shifted by one, gives
+    // its ky to the stress form.
     {"irrigated",
-     {{kTime, 8, "6", "7"}},
+     {{kTime, 8, "6", "7"},
+      {"input/dat/valleyCropWat.dat", 0, "",
+       "2 2 6 1\n1 0 16 0 0 1 0 0 1.0 45 40 0.5 0.8 1.0 1.1 0.9 0.6\n"
+       "3 0 16 1 1 1 1 1 1.25 160 150 0.4 0.7 1.0 1.0 0.8 0.5\n0 0\n"}},
      "monthly kc values",
      "Error when reading: Form Of Stress Coefficient KR\nThe value 1.25 is not a whole number that fits an "
      "int.\nIn activity 1 (counted from 0) of CropWat file in/input/dat/valleyCropWat.dat\nIts 36 values after the "
