@@ -408,6 +408,24 @@ void CropWater::readInputFromFile(const std::string& fileName) {
             "'waterActivityLookup.err'\nCheck CropWat and Matrix input files",
             found, numberOfActivities);
     }
+    if (settings.getSpatiallyAllocateOn()) warnOfCroppedZeroLaborColumns(fileName);
+}
+
+// The plots a household leaves without a crop are given the zero-labor
+// activity of their soil type, and the crop activity drawn on them is the
+// crop-water activity of that column. A zero-labor column that holds a
+// crop-water activity therefore draws the idle plots as that crop.
+void CropWater::warnOfCroppedZeroLaborColumns(const std::string& fileName) const {
+    for (int t = 0; t < zeroLaborLpColumns.rows(); ++t) {
+        const int column = getLpColumnOfZeroLaborActivity(t);
+        const int activity = getActivityIndexOfLpColumn2(column);
+        if (activity == -1) continue;
+        warn(
+            "Warning: the zero-labor column %d of soil type %d in the CropWat file %s is the LP column of crop-water "
+            "activity %d:\nthe plots left without a crop get that activity, and the land-use map (cropAct) shows "
+            "them as that crop\n",
+            column, t, fileName.c_str(), activity);
+    }
 }
 
 void CropWater::writeToFile() const {

@@ -133,6 +133,8 @@ private:
     // after the header fit, said for the stops inside the records; empty
     // when there is none.
     std::string otherReadingOfCount(long long held, int months) const;
+    // Warns of every zero-labor column that holds a crop-water activity.
+    void warnOfCroppedZeroLaborColumns(const std::string& fileName) const;
 
     const SettingsHandler& settings;
     const TimeHandler& calendar;

@@ -178,8 +178,9 @@ TEST_F(HouseholdYearProductionPathTest, AnIrrigatedHouseholdSellsWhatItHarvested
     EXPECT_DOUBLE_EQ(f.getTotalGrossMargin(), 61458.25);
 }
 
-// The irrigated example with a crop-similarity tree of one level that puts
-// its two crop-water activities into one cluster. The actual yield of an
+// The irrigated example with its two irrigated crop-water activities only
+// (the rain-fed columns are none) and a crop-similarity tree of one level
+// that puts them into one cluster. The actual yield of an
 // activity a household did not grow is its expected yield (40 and 150) times
 // the ratio of actual to expected yield of the activity it grew (45 / 40 for
 // the first, 160 / 150 for the second); without a grown activity of the
@@ -188,6 +189,10 @@ TEST_F(HouseholdYearProductionPathTest, AnIrrigatedHouseholdSellsWhatItHarvested
 // household 1 grows only the first, household 3 no crop-water activity.
 TEST_F(HouseholdYearProductionPathTest, TheHarvestEstimatesTheCropsNotGrownThisPeriod) {
     useExample("irrigated");
+    testsupport::writeFile(input("valleyCropWat.dat"),
+                           "2 2 6 1\n"
+                           "1 0 16 0 0 1 0 0 1.0 45 40 0.5 0.8 1.0 1.1 0.9 0.6\n"
+                           "3 0 16 1 1 1 1 1 1.25 160 150 0.4 0.7 1.0 1.0 0.8 0.5\n");
     testsupport::writeFile(input("valleyCropSimilarity.dat"), "1\n0\n0\n");
     start();
     run(0);

@@ -216,12 +216,12 @@ const ChangedValue kChangedValues[] = {
      {kTime, 6, "4", "0"},
      "Irrigation Start Month",
      {"Irrigation Start Month in ", "is 0, outside its meaningful range 1 to 12"},
-     "4b720ae9fc6a019c/59"},
+     "d7b07ce8ea28f899/59"},
     {"irrigated",
      {kTime, 7, "9", "13"},
      "Irrigation Stop Month",
      {"Irrigation Stop Month in ", "is 13, outside its meaningful range 1 to 12"},
-     "4b720ae9fc6a019c/59"},
+     "d7b07ce8ea28f899/59"},
     // The basic-data file.
     {"dry",
      {kBasic, 1, " 10 0.8", " 0 0.8"},
@@ -232,7 +232,7 @@ const ChangedValue kChangedValues[] = {
      {kBasic, 1, "0.8", "1.5"},
      "SHARE_DEMAND_MET",
      {"SHARE_DEMAND_MET in ", "is 1.5, outside its meaningful range 0 to 1"},
-     "4b720ae9fc6a019c/59"},
+     "d7b07ce8ea28f899/59"},
     {"dry",
      {kBasic, 4, "1 1 0.5", "1 1 1.5"},
      "LAMBDA",
@@ -376,63 +376,63 @@ const ChangedValue kChangedValues[] = {
      {"input/dat/valleyRegion.dat", 4, "1.1 0.9 0.8", "1.1 1.2 0.8"},
      "Canal Efficiency",
      {"canal efficiency of sector upperValley in ", "valleyRegion.dat is 1.2, outside its meaningful range 0 to 1"},
-     "2624df0603793ed5/59"},
+     "1f5fbabe33a16ab0/59"},
     {"irrigated",
      {"input/dat/valleyRegion.dat", 5, "0.4  0.4  0", "0.4  1.4  0"},
      "Value",
      {"water-right share of sector lowerValley, inflow 1 of its line in ",
       "valleyRegion.dat is 1.4, outside its meaningful range 0 to 1"},
-     "1fbb286f36421898/59"},
+     "6fdcd7013330b0b5/59"},
     {"irrigated",
      {"input/dat/valleyActualWaterRights0.dat", 3, "0 1 2 7 0.6", "0 1 2 7 1.6"},
      "share_",
      {"water-right share of farm 2 in inflow 7, sector 1 of catchment 0 in ",
       "valleyActualWaterRights0.dat is 1.6, outside its meaningful range 0 to 1"},
-     "6f84d6b60de872b2/59"},
+     "c1a18e5f37f0bfa2/59"},
     {"irrigated",
      {"input/dat/valleyCropWat.dat", 2, "1.0 1.1 0.9 0.6", "1.0 3.1 0.9 0.6"},
      "monthly kc values",
      {"crop coefficient (Kc) of irrigation month 3 of the activity in MILP column 1 in ",
       "valleyCropWat.dat is 3.1, outside its meaningful range 0 to 3"},
-     "69786fcd5d1a8f61/59"},
+     "8b2875cd78c68f42/59"},
     // Irrigation methods and routing matrices.
     {"irrigated",
      {"input/dat/valleyNirtIrrigationMethods0.dat", 2, "Furrow 0.05", "Furrow -0.05"},
      "Method Surface Runoffs Night",
      {"share of night losses of irrigation method Furrow in ", "is -0.05, outside its meaningful range 0 or more"},
-     "bde7436ea5924afc/59"},
+     "e9c00464e78ddfa4/59"},
     {"irrigated",
      {"input/dat/valleyNirtIrrigationMethods0.dat", 3, "Drip 0 0.9", "Drip 0 -0.9"},
      "Method Plant Water Availability",
      {"share of plant availability of irrigation method Drip in ", "is -0.9, outside"},
-     "89326753fc118934/59"},
+     "c585d0236233a8f4/59"},
     {"irrigated",
      {"input/dat/valleyNirtIrrigationMethods0.dat", 4, "0.75 0.1", "0.75 -0.1"},
      "Method Surface Runoff",
      {"share of surface runoff of irrigation method Sprinkler in ", "is -0.1, outside"},
-     "4b720ae9fc6a019c/59"},
+     "d7b07ce8ea28f899/59"},
     {"irrigated",
      {"input/dat/valleyNirtIrrigationMethods0.dat", 5, "0.25 0.1", "0.25 -0.1"},
      "Method Lateral Flows",
      {"share of lateral flows of irrigation method Basin in ", "is -0.1, outside"},
-     "4b720ae9fc6a019c/59"},
+     "d7b07ce8ea28f899/59"},
     {"irrigated",
      {"input/dat/valleyNirtIrrigationMethods0.dat", 6, "0.1 0.05", "0.1 -0.05"},
      "Method Deep Percolation",
      {"share of deep percolation of irrigation method Border in ", "is -0.05, outside"},
-     "4b720ae9fc6a019c/59"},
+     "d7b07ce8ea28f899/59"},
     {"irrigated",
      {"input/dat/valleyNirtSurfaceRunoff0.dat", 3, "0.3 0", "1.3 0"},
      "",
      {"the sum of the shares of sending sector 0 (column 0) over the receiving sectors in ",
       "valleyNirtSurfaceRunoff0.dat is 1.3, outside its meaningful range 0 to 1"},
-     "8a492ffb7c14c5a5/59"},
+     "eca61dc01c5ee6f9/59"},
     {"irrigated",
      {"input/dat/valleyNirtLateralFlows0.dat", 3, "0.1 0", "0.1 1.5"},
      "",
      {"the sum of the shares of sending sector 1 (column 1) over the receiving sectors in ",
       "valleyNirtLateralFlows0.dat is 1.5, outside"},
-     "b07aa4c10dfca0fc/59"},
+     "a3426a2f7051d759/59"},
     // Existing rental contracts and infrastructure projects.
     {"policies",
      {"input/dat/valleyExistingRentalContracts0.dat", 1, "150", "-150"},
@@ -494,7 +494,7 @@ const ChangedValue kChangedValues[] = {
       "map ",
       "CatchMap00Farm.txt): the right is kept under farmstead 99 and given to no agent; an agent of the sector "
       "without a right of its own gets 0.0"},
-     "44006eb6db2d4cd9/59"},
+     "f526d5dce9221b1f/59"},
     {"irrigated",
      {"input/dat/valleyRiverFlows_FullTimeSeries0.dat", 3, "7 2021", "7 2020"},
      "yearID",
@@ -503,7 +503,7 @@ const ChangedValue kChangedValues[] = {
       "a year that the calendar ",
       "valleyTimeHandler.dat simulates: the run takes a flow of 0 in every month of 2021 "
       "for that inflow"},
-     "be1a8fadfe1f0f52/59"},
+     "c4a4cf6493b0f53c/59"},
     // A water-system efficiency above 1 multiplies the households' net
     // inflows beyond the largest number of a MILP: each is set to 0, which
     // the run says once for the net inflow, beside its log entries.
@@ -658,19 +658,24 @@ const RefusedValue kRefusedValues[] = {
      "innovationsInSegment: innovationID - available - accessible",
      "Innovation[0] of network[0] has no row\nInnovation rows: 0, innovations of network[0]: 1"},
     // The Kc values of a crop-water record follow the calendar's irrigation
-    // months (the file holds 6 per activity, and the zero-labour columns).
+    // months (the file holds 6 per activity for its 4 activities, and the
+    // zero-labour columns).
     {"irrigated",
      {{kTime, 8, "6", "12"}},
      "monthly kc values",
-     "Error when reading CropWat file in/input/dat/valleyCropWat.dat\nIt holds 36 values after its header, where 2 "
-     "activities of 11 values and 12 Kc values each take 46 (48 with the LP columns of zero-labor activities of 2 "
+     "Error when reading CropWat file in/input/dat/valleyCropWat.dat\nIt holds 70 values after its header, where 4 "
+     "activities of 11 values and 12 Kc values each take 92 (94 with the LP columns of zero-labor activities of 2 "
      "soil types, which this run does not read)\nEach activity holds one Kc value per irrigation month: the "
      "calendar in/input/dat/valleyTimeHandler.dat has 12 irrigation months\n"},
-    // Seven months where the file has six: 2 x (11 + 7) values are the
-    // records and the zero-labour columns of 2 x (11 + 6), and the second
-    // record, shifted by one, gives its ky to the stress form.
+    // Seven months where the file has six: with the example's two irrigated
+    // records alone, 2 x (11 + 7) values are the records and the zero-labour
+    // columns of 2 x (11 + 6), and the second record, shifted by one, gives
+    // its ky to the stress form.
     {"irrigated",
-     {{kTime, 8, "6", "7"}},
+     {{kTime, 8, "6", "7"},
+      {"input/dat/valleyCropWat.dat", 0, "",
+       "2 2 6 1\n1 0 16 0 0 1 0 0 1.0 45 40 0.5 0.8 1.0 1.1 0.9 0.6\n"
+       "3 0 16 1 1 1 1 1 1.25 160 150 0.4 0.7 1.0 1.0 0.8 0.5\n0 0\n"}},
      "monthly kc values",
      "Error when reading: Form Of Stress Coefficient KR\nThe value 1.25 is not a whole number that fits an "
      "int.\nIn activity 1 (counted from 0) of CropWat file in/input/dat/valleyCropWat.dat\nIts 36 values after the "
@@ -680,11 +685,11 @@ const RefusedValue kRefusedValues[] = {
     {"irrigated",
      {{kTime, 8, "6", "1000000"}},
      "monthly kc values",
-     "where 2 activities of 11 values and 1000000 Kc values each take 2000022 (2000024 with"},
+     "where 4 activities of 11 values and 1000000 Kc values each take 4000044 (4000046 with"},
     {"irrigated",
-     {{kTime, 8, "6", "5"}, {kTime, 7, "9", "8"}, {"input/dat/valleyCropWat.dat", 1, "2 2 6 1", "2 2 5 1"}},
+     {{kTime, 8, "6", "5"}, {kTime, 7, "9", "8"}, {"input/dat/valleyCropWat.dat", 1, "4 2 6 1", "4 2 5 1"}},
      "monthly kc values",
-     "It holds 36 values after its header, where 2 activities of 11 values and 5 Kc values each take 32 (34 with"},
+     "It holds 70 values after its header, where 4 activities of 11 values and 5 Kc values each take 64 (66 with"},
     {"dry",
      {{"input/dat/valleyMILP10.dat", 1, "11 13 8 13", "11 13 12 13"}},
      "Number of nonzero rows",
@@ -741,7 +746,7 @@ const RefusedValue kRefusedValues[] = {
      "SexAgeGroups - career - sex - ageLower - ageUpper",
      "Upper age bound 90 greater than  lifespan (80)"},
     {"irrigated",
-     {{"input/dat/valleyCropWat.dat", 1, "2 2 6 1", "2 2 7 1"}},
+     {{"input/dat/valleyCropWat.dat", 1, "4 2 6 1", "4 2 7 1"}},
      "Number of Water Months",
      "7 stress months (at most 6 irrigation months)"},
     {"irrigated",

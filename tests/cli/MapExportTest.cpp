@@ -161,3 +161,98 @@ TEST(MapExportIrrigationMonth, RebuiltEveryIrrigationMonthAndReportedUnderTraceF
     EXPECT_EQ(countOf(run("trace_only", "-T12").second, "Agent irrigation allocated spatially"), 0u);
     EXPECT_EQ(countOf(run("export_only", "-A47").second, "Agent irrigation allocated spatially"), 0u);
 }
+
+namespace {
+// The data rows of an ESRI ASCII grid, top line first.
+std::vector<std::vector<double>> gridCells(const fs::path& file) {
+    std::istringstream in(testsupport::readFile(file));
+    std::vector<std::vector<double>> rows;
+    std::string line;
+    for (int header = 0; header < 6 && std::getline(in, line); ++header) {
+    }
+    while (std::getline(in, line)) {
+        std::istringstream values(line);
+        std::vector<double> row;
+        for (double v; values >> v;) row.push_back(v);
+        if (!row.empty()) rows.push_back(row);
+    }
+    return rows;
+}
+
+struct MapCase {
+    const char* what;
+    const char* example;
+    const char* options;
+    const char* map;  // under out/
+    std::vector<std::vector<double>> cells;
+};
+}  // namespace
+
+// The maps cell by cell, worked out from the example's grids under
+// input/gis and its plans. irrigated: the property map gives AgentID 2
+// (farmstead 1) the cells (0,0), (0,1), (1,1), AgentID 5 (farmstead 2) (0,2),
+// (0,3), (1,3), AgentID 1 (farmstead 3) (1,0), (2,0), (2,1) and AgentID 4
+// (farmstead 4) (1,2), (2,2), (2,3) (line, column from the top left); the
+// soil map has soil type 0 at (0,0), (0,1), (1,0), (1,3), (2,0), (2,1). The
+// land-use map shows the crop-water activity of each plot (0 furrow wheat on
+// soil 0, 1 drip vegetables on soil 1, 2 rain-fed wheat on soil 1, 3 rain-fed
+// vegetables on soil 0) and -1 on idle plots: whole hectares first, the
+// remainders largest first while plots of their soil type are free. Period
+// 1: AgentID 1 1.0234 ha furrow (two plots, one idle), AgentID 2 0.3568 ha
+// furrow and 1 ha drip (one soil-0 plot idle), AgentID 4 3 ha rain-fed wheat,
+// AgentID 5 1.0270 ha drip and 0.9730 ha rain-fed wheat (its soil-0 plot
+// idle). Period 2: AgentID 1 3 ha rain-fed vegetables; AgentID 2 1 ha each of
+// furrow, rain-fed wheat and rain-fed vegetables; AgentID 4 1.3190 ha drip
+// (one plot) and 1.6810 ha rain-fed wheat (two); AgentID 5 1.9730 ha rain-fed
+// wheat (two plots), 0.0270 ha drip (none left) and 1 ha rain-fed vegetables.
+// The sector map holds the sector's place in the region file (0 for GIS ID 1
+// of CatchMap00Sector.txt, 1 for GIS ID 2). other_farms: the two cells the
+// property map gives to nobody, (1,1) and (2,1), farmed by the other-farms
+// agent, hold no data in every map.
+TEST(MapCells, EveryCellShowsWhatTheInputsAndThePlansGiveIt) {
+    const MapCase cases[] = {
+        {"irrigated land use, period 1",
+         "irrigated",
+         "-Y2 -A22",
+         "valleyCatchMap00cropAct_01.asc",
+         {{0, -1, 1, 2}, {-1, 1, 2, -1}, {0, 0, 2, 2}}},
+        {"irrigated land use, period 2",
+         "irrigated",
+         "-Y2 -A22",
+         "valleyCatchMap00cropAct_02.asc",
+         {{3, 0, 2, 2}, {3, 2, 2, 3}, {3, 3, 1, 2}}},
+        {"irrigated sectors",
+         "irrigated",
+         "-Y1 -A9",
+         "valleyCatchMap00Sector_01.asc",
+         {{0, 0, 1, 1}, {0, 0, 1, 1}, {0, 0, 1, 1}}},
+        {"irrigated soil",
+         "irrigated",
+         "-Y1 -A2",
+         "valleyCatchMap00Soil_01.asc",
+         {{0, 0, 1, 1}, {0, 1, 1, 0}, {0, 0, 1, 1}}},
+        {"other_farms soil",
+         "other_farms",
+         "-Y1 -A2",
+         "valleyCatchMap00Soil_01.asc",
+         {{0, 0, 1, 1}, {0, -1, 1, 0}, {0, -1, 1, 1}}},
+        {"other_farms sectors",
+         "other_farms",
+         "-Y1 -A9",
+         "valleyCatchMap00Sector_01.asc",
+         {{0, 0, 1, 1}, {0, -1, 1, 1}, {0, -1, 1, 1}}},
+    };
+    testsupport::TempDir temp("tevra_mapcells");
+    int n = 0;
+    for (const MapCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* engine : {"-J1", "-J2"}) {
+            const fs::path out = temp.path() / std::to_string(n++);
+            fs::create_directories(out);
+            const RunResult run = runTevra("-Nvalley -I'" + (kExamples / c.example).string() + "' -O'" + out.string() +
+                                           "' " + c.options + " " + engine);
+            ASSERT_EQ(run.status, 0) << engine << "\n" << run.output;
+            EXPECT_EQ(gridCells(out / "out" / c.map), c.cells) << engine;
+        }
+    }
+}

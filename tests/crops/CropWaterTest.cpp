@@ -303,6 +303,44 @@ TEST_F(CropWaterTest, StopsInsideTheRecordsNameTheFileAndAnotherReadingOfTheCoun
     }
 }
 
+// The plots a household leaves without a crop get the crop-water activity of
+// their soil type's zero-labor column: a column that holds a crop-water
+// activity draws them as that crop in the land-use map, which is said at
+// set-up, once for each such soil type. A column without an activity (also
+// one outside the decision problem) is what idle land should have.
+TEST_F(CropWaterTest, ZeroLaborColumnsThatHoldACropWaterActivityAreWarnedOf) {
+    const std::string file = dat("s1CropWat.dat");
+    const auto warning = [&](int column, int soil, int activity) {
+        return "Warning: the zero-labor column " + std::to_string(column) + " of soil type " + std::to_string(soil) +
+               " in the CropWat file " + file + " is the LP column of crop-water activity " + std::to_string(activity) +
+               ":\nthe plots left without a crop get that activity, and the land-use map (cropAct) shows them as "
+               "that crop\n";
+    };
+    const struct {
+        const char* what;
+        bool spatial;
+        std::string columns;
+        std::vector<std::string> warnings;
+    } cases[] = {
+        {"columns without an activity", true, "0 4\n", {}},
+        {"a column beyond the decision problem", true, "0 400\n", {}},
+        {"soil type 1 on the rainfed activity", true, "0 3\n", {warning(3, 1, 2)}},
+        {"both soil types on activities", true, "1 2\n", {warning(1, 0, 0), warning(2, 1, 1)}},
+        {"columns not read without spatial allocation", false, "1 2\n", {}},
+    };
+    for (const auto& c : cases) {
+        s().setSpatiallyAllocateOn(c.spatial);
+        const std::size_t before = errorLog().size();
+        read(kThreeActivities + c.columns);
+        const std::string added = errorLog().substr(before);
+        std::size_t said = 0;
+        for (std::size_t at = added.find("Warning: "); at != std::string::npos; at = added.find("Warning: ", at + 1))
+            ++said;
+        EXPECT_EQ(said, c.warnings.size()) << c.what << ": " << added;
+        for (const std::string& w : c.warnings) EXPECT_NE(added.find(w), std::string::npos) << c.what << ": " << added;
+    }
+}
+
 TEST_F(CropWaterTest, EffectiveRainfall) {
     // USDA SCS: (125 - 0.2 R) R / 125 up to 250 mm, 0.1 R + 125 above.
     const CropWater& usda = read(kThreeActivities);
