@@ -685,8 +685,9 @@ TEST_F(SymphonyEngineTest, EmptyColumnWithoutLowerBoundGetsItsUpperBoundOrZero) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "[" << c.lower << ", " << c.upper << "]" << (c.integer ? " integer" : ""));
-        ASSERT_EQ(solve(withEmptyColumn(c.lower, c.upper, 0, c.integer), SymphonySolvingSequence{}),
-                  MilpStatus::Solved);
+        // The engine reads the loaded matrix back after the solve: the problem lives as long.
+        const Problem problem = withEmptyColumn(c.lower, c.upper, 0, c.integer);
+        ASSERT_EQ(solve(problem, SymphonySolvingSequence{}), MilpStatus::Solved);
         std::vector<double> cols(3, -7), rows(2, -7), duals(2, -7);
         EXPECT_NEAR(engine.readBack(1e-6, true, false, cols, rows, duals), 21.0, kSolutionTolerance);
         EXPECT_NEAR(cols[0], 3.0, kSolutionTolerance);
