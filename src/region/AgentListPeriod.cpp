@@ -244,21 +244,30 @@ void b_liste::einkommen_periode() {
     OutputFile events = openHouseholdEventsFile(runSettings, catchmentIndex, calendar.getCurrentModelPeriod());
 
     const bool ages = !runSettings.getTestFlag(TestFlag::ExogenousLandUse) && runSettings.getSpinUpActive() == 0;
+    // A spin-up round replays the first period with the calendar reset, so
+    // its totals would land in the first period's row of the network
+    // statistics, on top of the households counted at set-up and of every
+    // other round: the rounds leave only expectations behind, not totals.
+    const bool countInNetwork = runSettings.getSpinUpActive() == 0;
     const double plotSize = runSettings.getPlotSize();
     for (agent* a = Firstbetrieb; a != nullptr; a = a->getNext()) {
         if (isActiveFarmHousehold(a)) {
             agentF* f = asFarmHousehold(a);
             s_liste& network = networkOf(*f);
-            network.addUsers(1);
-            network.addArea(f->getNumberOfPlots() * plotSize);
+            if (countInNetwork) {
+                network.addUsers(1);
+                network.addArea(f->getNumberOfPlots() * plotSize);
+            }
             if (supplyFile) f->writeWaterData(supplyFile.get());
             if (demandFile) f->writeCropWaterData(demandFile.get());
             if (yieldFile) f->writeYieldsBySoil(yieldFile.get());
             if (priceFile) f->writeExpectedPrices(priceFile.get());
             f->makeIncomeStatement();
             if (ages) f->updateAgeOfHerdAndHH(events.get());
-            network.addTotalGM(f->getFactorPaymentBase());
-            network.addValueAdded(f->getValueAdded());
+            if (countInNetwork) {
+                network.addTotalGM(f->getFactorPaymentBase());
+                network.addValueAdded(f->getValueAdded());
+            }
         } else if (a->getAgentType() == 0) {
             asLandowner(a)->ageAssets();
         }

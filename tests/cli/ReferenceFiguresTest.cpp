@@ -306,6 +306,14 @@ const Figure figures[] = {
      sectorInflow, 12 * m3ToLitres * 0.4, 5e-5},
     {"UpperValleySeriesInflowApril2020", "spin_up", "files/out/valleyw01.out", "", WATER_ROW("0", "1", "0"),
      sectorInflow, 11 * m3ToLitres * 0.6, 5e-5},
+    // spin_up: the network's totals of the first regular period (d01, written
+    // as period 1 starts) are those of the set-up, as without spin-up rounds:
+    // the four households' 3 plots of 1 ha each, and no gross margin yet; the
+    // rounds add nothing of theirs (they replay period 1 with the calendar
+    // reset, and used to pile 12 ha and one round's margins each onto it).
+    {"NetworkAreaAtTheFirstRegularPeriod", "spin_up", "files/out/valleyd01.out", "", "^07\\s", 2, 4 * 3 * 1.0, 5e-5},
+    {"NetworkMarginAtTheFirstRegularPeriod", "spin_up", "files/out/valleyd01.out", "", "^08\\s", 2, 0.0, 5e-5},
+    {"NetworkAreaInTheSecondRound", "spin_up", "files/out/valleyd00.out", "", "^07\\s", 2, 4 * 3 * 1.0, 5e-5},
 
     // perennials_livestock: the orchard household 1 plants in period 1 (1.97 ha,
     // column 29 of its plan) has the yield levels 0, 0.5, 1, 1 by age and a
