@@ -166,11 +166,10 @@ void region::checkRoundsOfMarket(const markt& market, const std::string& fileNam
 // land row, and the run goes on with the template as read.
 void region::warnOfPlantationsWithoutLand() const {
     if (runSettings.getPermcMdl() != 1 || !table.permanentCrops || table.milpTemplates.size() < 2) return;
-    const int cropg = runSettings.getCropgMdl();
-    const int landClasses = (cropg == 0 || cropg == 2)   ? runSettings.getTypen()
-                            : (cropg == 1 || cropg == 3) ? runSettings.getNumberNru()
-                                                         : 0;
     for (const auto& farmTemplate : table.milpTemplates[1]) {
+        // With permanent crops the template holds one investment soil row per
+        // land class (soil type or NRU), so their number is that of the land rows.
+        const int landClasses = farmTemplate->getNumInvestmentSoilRows();
         const int firstLandRow = farmTemplate->getRowFirstSoilConstraint();
         if (firstLandRow < 0) continue;
         std::set<std::pair<int, int>> said;  // (plantation column, land row)
