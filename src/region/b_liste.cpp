@@ -208,17 +208,8 @@ void b_liste::createAgentO(int catchment, int sector, int mapId) {
         world.yieldTableRows = crops->getCropSoil()->getNumberOfCropActivities();
     if (runSettings.getCropgMdl() == 3 && crops != nullptr && crops->getCropMorva() != nullptr)
         world.yieldTableRows = std::max(crops->getCropMorva()->getMaxCropActivitiesPerSoilType(), 0);
-    if (runSettings.getCropgMdl() == 2 && crops != nullptr && crops->getCropWater() != nullptr) {
-        const CropWater& water = *crops->getCropWater();
-        world.cropWaterActivities = water.getNumberOfActivities();
-        world.waterStressMonths = water.getNumberOfStressMonths();
-        world.irrigationPriorityGroups = water.getNumberOfPriorityGroups();
-        for (int k = 0; k < water.getNumberOfActivities(); ++k) {
-            const InfoHydro* info = water.getPointerToInfoOnActivityCropHydrology(k);
-            world.cropWaterColumns.push_back({info->getLpColumn(), info->getYieldRow(), info->getCropIrrigationType()});
-            world.cropWaterStartYields.push_back(info->getCropYieldStartValue());
-        }
-    }
+    if (runSettings.getCropgMdl() == 2 && crops != nullptr && crops->getCropWater() != nullptr)
+        world.takeCropWaterModel(*crops->getCropWater());
     // With irrigation the agent's plan takes the expected water of each
     // irrigation month as the right-hand side of one water row of its
     // template: a template without those rows is refused here, at set-up.

@@ -117,16 +117,7 @@ protected:
     std::unique_ptr<agentO> agentWithPlan(const CropWater& model, const std::vector<double>& plan) {
         OtherFarmsWorld world;
         world.milpTemplate = templ.get();
-        world.cropWater = &model;
-        // The model's activities, as the agent list hands them on.
-        world.cropWaterActivities = model.getNumberOfActivities();
-        world.waterStressMonths = 2;
-        world.irrigationPriorityGroups = 2;
-        for (int k = 0; k < model.getNumberOfActivities(); ++k) {
-            const InfoHydro* info = model.getPointerToInfoOnActivityCropHydrology(k);
-            world.cropWaterColumns.push_back({info->getLpColumn(), info->getYieldRow(), info->getCropIrrigationType()});
-            world.cropWaterStartYields.push_back(info->getCropYieldStartValue());
-        }
+        world.takeCropWaterModel(model);
         auto o = std::make_unique<agentO>(3, 1, 2, -1, 0, world, settings(), calendar, &waterSector);
         givePlots(*o, 8, 3);
         for (int c = 0; c < static_cast<int>(plan.size()); ++c)

@@ -7,8 +7,23 @@
 #include "base/ErrorChannel.h"
 #include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
+#include "crops/CropWater.h"
 #include "markets/markt.h"
 #include "milp/mpPrbl.h"
+
+void OtherFarmsWorld::takeCropWaterModel(const CropWater& water) {
+    cropWater = &water;
+    cropWaterActivities = water.getNumberOfActivities();
+    waterStressMonths = water.getNumberOfStressMonths();
+    irrigationPriorityGroups = water.getNumberOfPriorityGroups();
+    cropWaterColumns.clear();
+    cropWaterStartYields.clear();
+    for (int k = 0; k < water.getNumberOfActivities(); ++k) {
+        const InfoHydro* info = water.getPointerToInfoOnActivityCropHydrology(k);
+        cropWaterColumns.push_back({info->getLpColumn(), info->getYieldRow(), info->getCropIrrigationType()});
+        cropWaterStartYields.push_back(info->getCropYieldStartValue());
+    }
+}
 
 agentO::agentO(int AgentID, int catchment, int sector, int farmsteadID, int typeOfExpectationsIn,
                const OtherFarmsWorld& world, const SettingsHandler& runSettings, const TimeHandler& calendarIn,

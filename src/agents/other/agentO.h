@@ -66,6 +66,11 @@ struct OtherFarmsWorld {
     const CropSoil* cropSoil = nullptr;
     const CropWater* cropWater = nullptr;
     const CropMorva* cropMorva = nullptr;
+
+    // Takes the crop-water model of the run (CROPG_MDL 2): the model itself,
+    // its counts, and the column, yield row, irrigation type and start yield
+    // of each of its activities, in the model's order.
+    void takeCropWaterModel(const CropWater& water);
 };
 
 class agentO : public agent, public PlotHolder, public RentalDealParty, public PlotGivenUpBuyer {
