@@ -35,7 +35,8 @@ try:
 except ImportError as missing:
     if __name__ != "__main__":
         raise
-    sys.exit("tevra_tables: %s cannot import pandas (%s); Debian: python3-pandas" % (sys.executable, missing))
+    sys.exit("tevra_tables: %s cannot import pandas (%s); Debian: python3-pandas, for /usr/bin/python3"
+             % (sys.executable, missing))
 
 NAMES_FILE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "tevra_tables.tsv")
 

@@ -130,7 +130,12 @@ void s_liste::updateAccessibilityOfInnovations(const std::vector<const NetworkHo
         fail("Error when appending to %s\n", name.c_str());
     }
     innovationsFileStarted = true;
-    for (const segment* s = firstSegment.get(); s; s = s->getNextSegment()) s->writeInnovationTable(file.get(), p + 1);
+    // Rows carry the number of the period's tables: every spin-up round runs
+    // at model period 0 and appends here, so the rounds still to run tell
+    // them apart (-1 and 0 for two rounds, then 1 for the first period).
+    const int tableNumber = p + 1 - runSettings.getNumberSpinUpRounds();
+    for (const segment* s = firstSegment.get(); s; s = s->getNextSegment())
+        s->writeInnovationTable(file.get(), tableNumber);
 }
 
 void segment::writeInnovationTable(std::FILE* file, int period) const {

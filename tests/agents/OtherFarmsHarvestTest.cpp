@@ -271,6 +271,21 @@ TEST_F(OtherFarmsHarvestTest, YieldsAfterHarvestFromTheSeasonsWaterStress) {
     EXPECT_NE(use.find(formatText("\n  %10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10.4f", 0, 3, 3, 1, 2, 77, 0.0)),
               std::string::npos);
     EXPECT_NE(use.find(formatText("\t%10.4f", 7.0)), std::string::npos);
+
+    // A spin-up round with one round still to run (the first of two) runs at
+    // model period 0 like the second and the first regular period's plans:
+    // its rows carry -1, the number its tables are named by, so that the
+    // rows the rounds append stay apart.
+    s().unsetTestFlag(TestFlag::OutputHeaderLines);
+    s().setSpinUpActive(1);
+    s().setNumberSpinUpRounds(1);
+    o->writeCropWaterYields();
+    o->writeWaterUseAndReturns();
+    const std::string spinUpRow = formatText("  %10d\t%10d\t%10d\t%10d\t%10d\t%10d\t", -1, 3, 3, 1, 2, 77);
+    const std::string yieldsAfter = readFile((dir / "out" / "tCropWaterYields.out").string());
+    EXPECT_NE(yieldsAfter.find(spinUpRow + "1.000000\t3.000000\t"), std::string::npos) << yieldsAfter;
+    const std::string useAfter = readFile((dir / "out" / "tWaterUseAndReturns1.out").string());
+    EXPECT_NE(useAfter.find(spinUpRow), std::string::npos) << useAfter;
 }
 
 // Wheat on soil 0 (column 0, 5 ha) and wheat on soil 1 (column 2, 3 ha) are

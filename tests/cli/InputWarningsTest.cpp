@@ -512,14 +512,14 @@ const ChangedValue kChangedValues[] = {
      "WaterSystemEfficiency",
      {"Warning: water-system efficiency of sector upperValley in ",
       "valleyRegion.dat is 800, outside its meaningful range 0 to 1; the run uses it as read"},
-     "1011fcaa223f4bac/66"},
+     "ea94385be2d9b830/66"},
     {"spin_up",
      {kRegion, 4, "0.9 0.8", "0.9 800"},
      "",
      {"Warning: the net inflow of household 1 (farmstead 3) in sector 0 of catchment 0, irrigation month 0, is "
       "2400000, outside 0 to 99999 (the largest number of a MILP, option -U): the run set it to 0. This warning is "
       "given once per run for the net inflow; the log's entries \"exceeded range\" list every value set to 0\n"},
-     "1011fcaa223f4bac/66"},
+     "ea94385be2d9b830/66"},
 };
 
 INSTANTIATE_TEST_SUITE_P(ChangedValues, InputWarningsTest, ::testing::ValuesIn(kChangedValues),

@@ -229,8 +229,9 @@ void agentO::writeCropWaterYields() const {
                                                     "/", "/", runSettings.getSimulationName().c_str()),
                                          resultRows::householdWater());
     if (runSettings.getTestFlag(TestFlag::OutputHeaderLines)) writeCropWaterYieldsHeader(file.get());
-    writeCropWaterYieldRows(file.get(), calendar.getCurrentModelPeriod(), getAgentID(), getAgentID(), getCatchmentID(),
-                            getSectorID(), links().getSectorGisId(), cropWaterData);
+    writeCropWaterYieldRows(
+        file.get(), waterTableRowPeriod(calendar.getCurrentModelPeriod(), runSettings.getNumberSpinUpRounds()),
+        getAgentID(), getAgentID(), getCatchmentID(), getSectorID(), links().getSectorGisId(), cropWaterData);
 }
 
 void agentO::writeWaterUseAndReturns() const {
@@ -247,8 +248,9 @@ void agentO::writeWaterUseAndReturns() const {
             for (int i = 0; i < months; ++i) std::fprintf(f, "\t%s%d", name, i);
         std::fprintf(f, "\n");
     }
-    std::fprintf(f, "  %10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10.4f", calendar.getCurrentModelPeriod(), getAgentID(),
-                 getAgentID(), getCatchmentID(), getSectorID(), links().getSectorGisId(), targetValue);
+    std::fprintf(f, "  %10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10.4f",
+                 waterTableRowPeriod(calendar.getCurrentModelPeriod(), runSettings.getNumberSpinUpRounds()),
+                 getAgentID(), getAgentID(), getCatchmentID(), getSectorID(), links().getSectorGisId(), targetValue);
     for (int i = 0; i < months; ++i) std::fprintf(f, "\t%10.4f", D_i[static_cast<std::size_t>(i)]);
     for (int i = 0; i < months; ++i) std::fprintf(f, "\t%10.4f", S_i[static_cast<std::size_t>(i)]);
     for (int i = 0; i < months; ++i)

@@ -166,6 +166,8 @@ void writeCropWaterColumnNames(std::ostream& out) {
     out << kCropWaterColumnNames[std::size(kCropWaterColumnNames) - 1] << " \n";
 }
 
+int waterTableRowPeriod(int modelPeriod, int spinUpRoundsLeft) { return modelPeriod - spinUpRoundsLeft; }
+
 void writeCropWaterYieldsHeader(std::FILE* file) {
     // Tab-separated: a tab before every name but the first.
     std::fprintf(file, "  %s", "Period");

@@ -102,6 +102,15 @@ void applyCropWaterYieldsToTable(MatrixDouble& table, const MatrixDouble& expect
 double computeIrrigationEfficiency(const CropWater& water, const MatrixDouble& table, const MatrixDouble& applied,
                                    int month, double appliedInMonth, const std::function<double(int)>& plantShare);
 
+// The period a row of the crop-water yields and water-use files carries:
+// the calendar's model period less the spin-up rounds still to run, the
+// number the per-period tables are named by. Each spin-up round replays the
+// first period with the model period at 0, and all rounds append to the
+// same files, so without the rounds left the rows of two rounds would carry
+// the same period: two rounds are labelled -1 and 0, the regular periods
+// keep their model period (1, 2, ...).
+int waterTableRowPeriod(int modelPeriod, int spinUpRoundsLeft);
+
 // The header of the crop-water yields file (under test flag 82) and an
 // agent's rows.
 void writeCropWaterYieldsHeader(std::FILE* file);

@@ -28,8 +28,10 @@ void agentF::appendCropWaterYields() const {
     OutputFile file = openRunTable(name, resultRows::householdWater());
     if (runSettings.getTestFlag(TestFlag::OutputHeaderLines)) writeCropWaterYieldsHeader(file.get());
     const int gis = sectorLinks().getSectorGisId();
-    writeCropWaterYieldRows(file.get(), services.runCalendar().getCurrentModelPeriod(), FarmsteadID, getAgentID(),
-                            getCatchmentID(), getSectorID(), gis, waterAccount.getCropWaterData());
+    const int period =
+        waterTableRowPeriod(services.runCalendar().getCurrentModelPeriod(), runSettings.getNumberSpinUpRounds());
+    writeCropWaterYieldRows(file.get(), period, FarmsteadID, getAgentID(), getCatchmentID(), getSectorID(), gis,
+                            waterAccount.getCropWaterData());
 }
 
 void agentF::appendWaterUseAndReturns() const {
@@ -45,9 +47,10 @@ void agentF::appendWaterUseAndReturns() const {
         std::fprintf(file.get(), "\n");
     }
     const int gis = sectorLinks().getSectorGisId();
-    std::fprintf(file.get(), "  %10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10.4f",
-                 services.runCalendar().getCurrentModelPeriod(), FarmsteadID, getAgentID(), getCatchmentID(),
-                 getSectorID(), gis, TotalGrossMargin);
+    const int period =
+        waterTableRowPeriod(services.runCalendar().getCurrentModelPeriod(), runSettings.getNumberSpinUpRounds());
+    std::fprintf(file.get(), "  %10d\t%10d\t%10d\t%10d\t%10d\t%10d\t%10.4f", period, FarmsteadID, getAgentID(),
+                 getCatchmentID(), getSectorID(), gis, TotalGrossMargin);
     waterAccount.writeDemandSupplyDeficit(file.get());
     std::fprintf(file.get(), "\n");
 }
