@@ -529,6 +529,55 @@ TEST(PerennialsLivestockPlans, TheCropsOfEveryPlanFitTheLandHeld) {
     }
 }
 
+// perennials_livestock: the gross margin of the panel (`p`, TotalGrossMargin)
+// is the household's plan (`u`, record 02) valued at its objective row (record
+// 03), column by column. The market gives the columns that earn or cost in
+// the plan payment types 1 and 5, the orchard and the herds kept among them;
+// the columns of type 0 hold nothing of value in a production plan (the
+// investment columns are emptied, the others are bounded at 0 or cost
+// nothing). A cost column of type 0 would leave its cost out of the margin.
+// Each value of a table is rounded to 4 decimals, which bounds the sum's error.
+TEST(PerennialsLivestockPlans, TheGrossMarginValuesEveryColumnOfThePlan) {
+    const auto chain = clicases::chainOf(testsupport::dataPath("cli"), "scenario_perennials_livestock");
+    const auto rows = [&chain](const std::string& file, const std::string& code) {
+        std::map<std::string, std::vector<double>> found;
+        const auto path = clicases::inheritedPath(chain, "files/out/" + file);
+        EXPECT_TRUE(path.has_value()) << file;
+        if (!path) return found;
+        std::istringstream text(testsupport::readFile(*path));
+        for (std::string line; std::getline(text, line);) {
+            std::istringstream fields(line);
+            std::string kind, agent;
+            fields >> kind >> agent;
+            if (kind != code) continue;
+            std::vector<double> values;
+            for (std::string v; fields >> v;) values.push_back(std::stod(v));
+            found[agent] = values;
+        }
+        return found;
+    };
+    constexpr int offset = firstValue - 2;  // value 0 of the rows after the code and AgentID
+    constexpr double halfUnit = 5e-5;       // of the last printed decimal
+    for (const char* period : {"01", "02", "03", "04", "05"}) {
+        const auto plans = rows(std::string("valleyu") + period + ".out", "02");
+        const auto objective = rows(std::string("valleyu") + period + ".out", "03");
+        const auto panel = rows(std::string("valleyp") + period + ".out", "01");
+        ASSERT_FALSE(plans.empty()) << period;
+        for (const auto& [agent, plan] : plans) {
+            ASSERT_TRUE(objective.count(agent) && panel.count(agent)) << period << ", household " << agent;
+            const std::vector<double>& z = objective.at(agent);
+            double value = 0.0;
+            double error = 0.0;
+            for (std::size_t k = offset; k < plan.size() && k < z.size(); ++k) {
+                value += plan[k] * z[k];
+                error += (std::fabs(plan[k]) + std::fabs(z[k]) + halfUnit) * halfUnit;
+            }
+            EXPECT_NEAR(panel.at(agent).at(offset), value, error + halfUnit)
+                << "period " << period << ", household " << agent;
+        }
+    }
+}
+
 // perennials_livestock: the herds buy, keep and sell whole animals. Every
 // plan's herd columns (the purchases of cows and steers 13 and 21, the herd
 // kept 14 and 22, the sales at the start and end of the period 15 to 20 and
