@@ -12,6 +12,7 @@
 // the value derived by hand and the tolerance of the file's format.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -333,12 +334,27 @@ const Figure figures[] = {
     // plantation column takes them in period 1's production plan too.
     {"OrchardHoldsItsLandInPeriod1", "perennials_livestock", "files/out/valleyu01.out", "", HOUSEHOLD_ROW("02", "1"),
      firstValue + 29, 1.97, 5e-5},
-    // The orchard column's objective: minus the costs of age 0 (400 + 0) from
-    // the booking of the planting until the next period's objective row.
+    // The orchard column's objective, which the gross margin values (payment
+    // type 5): minus the costs of the orchard's age, on both cost rows
+    // (400 + 0, 120 + 0, 60 + 0), counted once in the period of planting.
     {"OrchardCostsInPeriod1", "perennials_livestock", "files/out/valleyu01.out", "", HOUSEHOLD_ROW("03", "1"),
      firstValue + 29, -(400.0 + 0.0), 5e-5},
-    {"NoOrchardCostsInPeriod2", "perennials_livestock", "files/out/valleyu02.out", "", HOUSEHOLD_ROW("03", "1"),
-     firstValue + 29, 0.0, 5e-5},
+    {"OrchardCostsInPeriod2", "perennials_livestock", "files/out/valleyu02.out", "", HOUSEHOLD_ROW("03", "1"),
+     firstValue + 29, -(120.0 + 0.0), 5e-5},
+    {"OrchardCostsInPeriod3", "perennials_livestock", "files/out/valleyu03.out", "", HOUSEHOLD_ROW("03", "1"),
+     firstValue + 29, -(60.0 + 0.0), 5e-5},
+    // The herd kept, in the household's objective row: the cash costs by age
+    // (40, 60, 60) averaged over household 1's 7 cows of period 1, 2 of age 0,
+    // 4 of age 1 and 1 of age 2.
+    {"HerdCostsInPeriod1", "perennials_livestock", "files/out/valleyu01.out", "", HOUSEHOLD_ROW("03", "1"),
+     firstValue + 14, -(2 * 40.0 + 4 * 60.0 + 60.0) / 7, 5e-5},
+    // Household 2's 5 cows (1 of age 0, 4 of age 1) need 0.009 ha each on
+    // average and it has 0.03 ha of soil 0 beside its orchard: whole animals,
+    // it keeps 3 and sells 2 of age 1 at the start of period 1.
+    {"WholeCowsKeptInPeriod1", "perennials_livestock", "files/out/valleyu01.out", "", HOUSEHOLD_ROW("02", "2"),
+     firstValue + 14, 3.0, 5e-5},
+    {"WholeCowsSoldInPeriod1", "perennials_livestock", "files/out/valleyu01.out", "", HOUSEHOLD_ROW("02", "2"),
+     firstValue + 16, 2.0, 5e-5},
 
     // rental_market: sector 0 holds 6 plots of 1 ha; in period 2 household 1
     // rents one plot of each soil type for three periods (periods 2 to 4),
@@ -511,6 +527,114 @@ TEST(PerennialsLivestockPlans, TheCropsOfEveryPlanFitTheLandHeld) {
             }
         }
     }
+}
+
+// perennials_livestock: the gross margin of the panel (`p`, TotalGrossMargin)
+// is the household's plan (`u`, record 02) valued at its objective row (record
+// 03), column by column. The market gives the columns that earn or cost in
+// the plan payment types 1 and 5, the orchard and the herds kept among them;
+// the columns of type 0 hold nothing of value in a production plan (the
+// investment columns are emptied, the others are bounded at 0 or cost
+// nothing). A cost column of type 0 would leave its cost out of the margin.
+// Each value of a table is rounded to 4 decimals, which bounds the sum's error.
+TEST(PerennialsLivestockPlans, TheGrossMarginValuesEveryColumnOfThePlan) {
+    const auto chain = clicases::chainOf(testsupport::dataPath("cli"), "scenario_perennials_livestock");
+    const auto rows = [&chain](const std::string& file, const std::string& code) {
+        std::map<std::string, std::vector<double>> found;
+        const auto path = clicases::inheritedPath(chain, "files/out/" + file);
+        EXPECT_TRUE(path.has_value()) << file;
+        if (!path) return found;
+        std::istringstream text(testsupport::readFile(*path));
+        for (std::string line; std::getline(text, line);) {
+            std::istringstream fields(line);
+            std::string kind, agent;
+            fields >> kind >> agent;
+            if (kind != code) continue;
+            std::vector<double> values;
+            for (std::string v; fields >> v;) values.push_back(std::stod(v));
+            found[agent] = values;
+        }
+        return found;
+    };
+    constexpr int offset = firstValue - 2;  // value 0 of the rows after the code and AgentID
+    constexpr double halfUnit = 5e-5;       // of the last printed decimal
+    for (const char* period : {"01", "02", "03", "04", "05"}) {
+        const auto plans = rows(std::string("valleyu") + period + ".out", "02");
+        const auto objective = rows(std::string("valleyu") + period + ".out", "03");
+        const auto panel = rows(std::string("valleyp") + period + ".out", "01");
+        ASSERT_FALSE(plans.empty()) << period;
+        for (const auto& [agent, plan] : plans) {
+            ASSERT_TRUE(objective.count(agent) && panel.count(agent)) << period << ", household " << agent;
+            const std::vector<double>& z = objective.at(agent);
+            double value = 0.0;
+            double error = 0.0;
+            for (std::size_t k = offset; k < plan.size() && k < z.size(); ++k) {
+                value += plan[k] * z[k];
+                error += (std::fabs(plan[k]) + std::fabs(z[k]) + halfUnit) * halfUnit;
+            }
+            EXPECT_NEAR(panel.at(agent).at(offset), value, error + halfUnit)
+                << "period " << period << ", household " << agent;
+        }
+    }
+}
+
+// perennials_livestock: the herds buy, keep and sell whole animals. Every
+// plan's herd columns (the purchases of cows and steers 13 and 21, the herd
+// kept 14 and 22, the sales at the start and end of the period 15 to 20 and
+// 23 to 26) hold whole numbers, and the animals the log notes as taken out at
+// the start of a period ("Info: Agent[a][0] took out n livestock units sold at
+// start of period") are the plan's sales at the start (columns 15 to 17 and
+// 23, 24), so the herd and the asset inventory follow the plan.
+TEST(PerennialsLivestockPlans, TheHerdsBuyKeepAndSellWholeAnimalsAsTheBookingTakesThemOut) {
+    const auto chain = clicases::chainOf(testsupport::dataPath("cli"), "scenario_perennials_livestock");
+    const auto log = clicases::inheritedPath(chain, "files/valley.err");
+    ASSERT_TRUE(log.has_value());
+    // Animals taken out at the start, by period and AgentID, from the log.
+    std::map<std::pair<std::string, std::string>, double> takenOut;
+    {
+        std::istringstream text(testsupport::readFile(*log));
+        const std::regex period("^Period:(\\d+)");
+        const std::regex sold(
+            "^Info: Agent\\[(\\d+)\\]\\[0\\] took out (\\d+) livestock units sold at start of period");
+        std::string current;
+        std::smatch m;
+        for (std::string line; std::getline(text, line);) {
+            if (std::regex_search(line, m, period)) current = (m[1].str().size() == 1 ? "0" : "") + m[1].str();
+            if (std::regex_search(line, m, sold)) takenOut[{current, m[1].str()}] += std::stod(m[2].str());
+        }
+    }
+    constexpr int offset = firstValue - 2;  // column c at index offset + c after the code and AgentID
+    const std::vector<int> herdColumns = {13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26};
+    const std::vector<int> salesAtStart = {15, 16, 17, 23, 24};
+    double soldInAll = 0.0;
+    for (const char* period : {"01", "02", "03", "04", "05"}) {
+        const auto file = clicases::inheritedPath(chain, std::string("files/out/valleyu") + period + ".out");
+        ASSERT_TRUE(file.has_value()) << period;
+        std::istringstream text(testsupport::readFile(*file));
+        int plans = 0;
+        for (std::string line; std::getline(text, line);) {
+            std::istringstream fields(line);
+            std::string kind, agent;
+            fields >> kind >> agent;
+            if (kind != "02") continue;
+            ++plans;
+            std::vector<double> values;
+            for (std::string v; fields >> v;) values.push_back(std::stod(v));
+            for (const int c : herdColumns) {
+                const double x = values.at(static_cast<std::size_t>(offset + c));
+                EXPECT_NEAR(x, std::round(x), 5e-5)
+                    << "period " << period << ", household " << agent << ", column " << c;
+            }
+            double sold = 0.0;
+            for (const int c : salesAtStart) sold += std::round(values.at(static_cast<std::size_t>(offset + c)));
+            const auto logged = takenOut.find({period, agent});
+            EXPECT_EQ(logged != takenOut.end() ? logged->second : 0.0, sold)
+                << "period " << period << ", household " << agent << ": animals taken out against the plan";
+            soldInAll += sold;
+        }
+        EXPECT_GT(plans, 0) << period;
+    }
+    EXPECT_GT(soldInAll, 0.0) << "no plan sells animals at the start of a period";
 }
 
 }  // namespace

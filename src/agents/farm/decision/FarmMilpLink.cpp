@@ -136,6 +136,13 @@ void FarmMilpLink::writeObjectiveRow() const {
     for (int c = 0; c < agentColumns; ++c) t.setObjCoefficient(c, zrow_[static_cast<std::size_t>(c)]);
 }
 
+void FarmMilpLink::setPlanObjectiveCoefficient(int column, double value) {
+    mpPrbl& t = milpTemplate();
+    t.setObjCoefficient(column, value);
+    checkVectorIndex(column, zrow_.size(), "column", "the herd or plantation costs");
+    zrow_[static_cast<std::size_t>(column)] = t.getObjCoefficient(column);
+}
+
 void FarmMilpLink::writeRightHandSides() const {
     mpPrbl& t = milpTemplate();
     const int agentRows = std::min(t.getNumNonZeroRows(), static_cast<int>(varsRHS_.size()));

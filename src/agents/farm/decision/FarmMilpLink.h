@@ -112,6 +112,10 @@ public:
     // The objective row into the template's household columns, and the
     // right-hand sides into its household rows.
     void writeObjectiveRow() const;
+    // A cost of this year's plan (the herd's, a plantation's) into the
+    // template's objective and into the objective row, with the value the
+    // template keeps: the accounts value the plan at that row.
+    void setPlanObjectiveCoefficient(int column, double value);
     void writeRightHandSides() const;
     // The actual-yield coefficients into the working matrix.
     void setActualYieldCoefficientsInMatrix() const;

@@ -197,8 +197,11 @@ void agentF::copyHerdPrdMode() {
                   1.0);
         putVector(t, types, fst, lsID, v.labour, &lsfarm::getLpRowOfLaborSpan, "LaborRow", &lsfarm::getLpColOfLaborSpan,
                   "LaborCol", 1.0);
+        // The year's costs of the herd kept, for the plan and for the
+        // accounts that value it.
         if (cashSum != 0.0)
-            t.setObjCoefficient(checked(types.getLpColOfCashSpan(lsID, 0), fst, "CashCol", lsID), -cashSum);
+            milp.setPlanObjectiveCoefficient(checked(types.getLpColOfCashSpan(lsID, 0), fst, "CashCol", lsID),
+                                             -cashSum);
     }
 
     // Their expected coefficients over the rest of their life, one row down.

@@ -194,7 +194,13 @@ void agentF::copyPlantations(bool investmentMode) {
             }
         }
         const double cash = investmentMode ? M[11] : M[7];
-        if (investmentMode) t.setObjCoefficient(c, -M[10]);
+        // The investment problem values the plantation over its remaining
+        // life; the production problem (and the accounts, which value its
+        // plan) with this year's costs.
+        if (investmentMode)
+            t.setObjCoefficient(c, -M[10]);
+        else
+            milp.setPlanObjectiveCoefficient(c, -M[6]);
         t.putValueInMatrix(rowCash, c, cash);
         t.putValueInMatrix(rowCash + 1, c, -cash);
         if (consumption) t.putValueInMatrix(capCsh, c, investmentMode ? M[12] : M[8]);

@@ -150,9 +150,10 @@ protected:
         return *network->getSegment(0);
     }
 
-    // Six plots of soil 0, two hectares of vineyard aged 1, animals of
-    // type 50: two of age 0 and one of age 1.
-    std::unique_ptr<agentF> farm(bool withSegment = true) {
+    // Six plots of soil 0, two hectares of vineyard aged 1 (unless
+    // `withVineyard` is false), animals of type 50: two of age 0 and one of
+    // age 1.
+    std::unique_ptr<agentF> farm(bool withSegment = true, bool withVineyard = true) {
         auto f = household();
         if (withSegment) f->setSegment(&segmentWithBound(2.0));
         for (int k = 0; k < 6; ++k) {
@@ -161,7 +162,8 @@ protected:
             f->insertPlot(cells.back().get());
         }
         if (!tspc.empty()) f->getParcelList().initializeNRUs({6});
-        f->addAssetToInventory("x", RegistryFigures::kVineyard, 1, -1, -1, 200.0, 2.0, 1.0, 0.0, 0.0, 0, -1);
+        if (withVineyard)
+            f->addAssetToInventory("x", RegistryFigures::kVineyard, 1, -1, -1, 200.0, 2.0, 1.0, 0.0, 0.0, 0, -1);
         f->rebuildPermanentCropRegistry();
         f->addLivestockUnit(kHerdType, 0);
         f->addLivestockUnit(kHerdType, 1);
@@ -249,7 +251,8 @@ TEST_F(PerennialAndHerdCopyTest, ProductionModeWritesThisYearsPlantationAndTheHe
     EXPECT_DOUBLE_EQ(at(kCash + 1, kPlantation), -6.0);
     EXPECT_DOUBLE_EQ(at(kPerennialLabour, kPlantation), 11.0);
     EXPECT_DOUBLE_EQ(at(kPerennialMachinery, kPlantation), 21.0);
-    EXPECT_DOUBLE_EQ(plan().getObjCoefficient(kPlantation), 0.0);  // from the household's row
+    // Its objective: minus the costs of age 1 on both cost profiles (6 + 1).
+    EXPECT_DOUBLE_EQ(plan().getObjCoefficient(kPlantation), -7.0);
 
     // The investment columns of planting and buying are empty.
     for (int r = 0; r < plan().getNumRows(); ++r) {
@@ -278,6 +281,62 @@ TEST_F(PerennialAndHerdCopyTest, ProductionModeWritesThisYearsPlantationAndTheHe
         EXPECT_DOUBLE_EQ(plan().getRhsValue(23 + k), units[k]) << k;
         EXPECT_DOUBLE_EQ(f->getRHS(23 + k), units[k]) << k;
     }
+}
+
+// The accounts value the period's plan at the household's objective row, so
+// this year's costs of the plantations and of the herd kept must stand there
+// as in the template, whichever problem the production copy underlies. In
+// the period of planting, the booking has already put the young plantation's
+// costs into the row: the production copy must not count them twice.
+TEST_F(PerennialAndHerdCopyTest, ThisYearsPlantationAndHerdCostsReachTheAccountsInEveryProductionCopy) {
+    // One commodity (wheat, column 0); the plantation and the herd kept are
+    // expenditures (type 5), the other columns pay nothing.
+    writeData("Market0.dat", "3 1\n0\n100 110 120\n0\n11\n1 0 0 5 0 5 0 0 0 0 0\n0\n1\n0 100 110 120\n0.5 20 0.8\n");
+    markets.push_back(std::make_unique<markt>(0, MarketSettings{0, 0, 0, 1.0}, settings(), globalTimeHandler));
+    markets.back()->readInputFromFile((datDir() / "s1Market0.dat").string());
+
+    const double herdCost = 66.66667;  // (2 x 60 + 80) / 3 at the template's five decimals
+    struct Copy {
+        const char* name;
+        void (*run)(agentF&);
+    };
+    const Copy copies[] = {
+        {"production", [](agentF& f) { f.copyLPdataPrdMode(0); }},
+        {"marketing", [](agentF& f) { f.copyLPdataMarkMode(0, 1); }},
+        {"consumption", [](agentF& f) { f.copyLPdataConsMode(0, 1); }},
+    };
+    for (const Copy& copy : copies) {
+        auto f = farm();  // two hectares of vineyard aged 1, three animals
+        copy.run(*f);
+        const std::vector<double>& z = f->milpLink().zrow();
+        EXPECT_DOUBLE_EQ(plan().getObjCoefficient(kPlantation), -7.0) << copy.name;
+        EXPECT_DOUBLE_EQ(z.at(kPlantation), -7.0) << copy.name;
+        EXPECT_DOUBLE_EQ(plan().getObjCoefficient(kHerd), -herdCost) << copy.name;
+        EXPECT_DOUBLE_EQ(z.at(kHerd), -herdCost) << copy.name;
+
+        // The plan keeps the plantation and the three animals.
+        f->milpLink().umf().at(kPlantation) = 2.0;
+        f->milpLink().umf().at(kHerd) = 3.0;
+        f->computeTotalGrossMargin(0, nullptr);
+        EXPECT_NEAR(f->getTotalGrossMargin(), -(2.0 * 7.0 + 3.0 * herdCost), 1e-9) << copy.name;
+    }
+
+    // Planted this period: the booking of two hectares sets the row to the
+    // costs of age 0 (5 + 1), the production copy keeps them once.
+    catalogue[0].LpCapacity = kYieldRow + 1;  // the booking adds the hectares to a capacity row
+    auto f = farm(true, false);
+    f->setLiquidMeans(1e6);
+    f->milpLink().umf().at(kPlanting) = 2.0;
+    f->implementInvestmentPlan();
+    ASSERT_EQ(f->getAssetUnitsOfClass(0, 1), 2.0);
+    EXPECT_DOUBLE_EQ(f->milpLink().zrow().at(kPlantation), -6.0);
+    f->copyLPdataPrdMode(0);
+    EXPECT_DOUBLE_EQ(plan().getObjCoefficient(kPlantation), -6.0);
+    EXPECT_DOUBLE_EQ(f->milpLink().zrow().at(kPlantation), -6.0);
+    f->milpLink().umf().at(kPlantation) = 2.0;
+    f->milpLink().umf().at(kHerd) = 0.0;
+    f->computeTotalGrossMargin(0, nullptr);
+    EXPECT_NEAR(f->getTotalGrossMargin(), -12.0, 1e-9);
 }
 
 TEST_F(PerennialAndHerdCopyTest, TheHerdsRightHandSidesAreSavedWithTheHouseholdsMilp) {
