@@ -147,7 +147,9 @@ double parcelGroup::getAverageRent() const {
     if (plots.empty()) {
         fail("Error: Requesting average rent of empty parcel group %d\n", id);
     }
-    return rent / static_cast<double>(plots.size());
+    double sum = 0.0;
+    for (const tevraPlotCell* p : plots) sum += p->getRent();
+    return sum / static_cast<double>(plots.size());
 }
 
 void parcelGroup::updateAssociationValue(double rate) {

@@ -60,6 +60,10 @@ public:
     void updateRentFromPlots();
     int getDuration() const { return duration; }
     double getRent() const { return rent; }
+    // The rent per plot that the group's plots carry now (content 104 of
+    // its plots): the plot rental market (modes 2 and 3) rents and returns
+    // single plots, whose rents change while the group's own total stays as
+    // the split of set-up left it.
     double getAverageRent() const;
     void updateAssociationValue(double rate);
     double updateTypicalRent();

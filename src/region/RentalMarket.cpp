@@ -3,6 +3,7 @@
 // and the auction of each sector; the owner's minimum and the bidder's
 // maximum rent for a plot from the agents' own MILPs; and the booking of a
 // deal, the water of rented plots and the rents of the period.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -422,6 +423,28 @@ int b_liste::readExistingRentalContract(int user, int c, int s, int row0, int co
         f->rentOutPlot(row, col, &r, years, -P, tenant->getAgentID(), c, soil);
     }
     return soil;
+}
+
+// The plots are booked when the contracts are applied, before the households
+// have their finances; the money moves here, as it does when a deal is booked:
+// the tenant's liquid means lose the rent (0 when less than the smallest
+// amount would be left) and the owner farm household's gain what the tenant
+// paid. A landowner holds no liquid means. The later years are paid by the
+// period's land-rent step, as for any contract.
+void b_liste::agentsPayFirstRentsOfExistingContracts() {
+    const double unit = eps(runSettings);
+    forEachActiveFarmHousehold([&](agentF& tenant) {
+        // A rented plot in a household's list is one it rents in: the plots
+        // it rents out have left its list.
+        for (const tevraPlotCell* p = tenant.getParcelList().getFirstPlot(); p != nullptr; p = p->getNextPlot()) {
+            if (p->getPlotStatus() != 4) continue;
+            const double before = tenant.getLiquidMeans();
+            tenant.payRentOfNewContract(p->getRent(), unit);
+            const double paid = std::max(0.0, before - tenant.getLiquidMeans());
+            if (agentF* owner = activeFarmHousehold(getAgentByID(p->getOwnerId())))
+                owner->collectRentOfNewContract(-paid);
+        }
+    });
 }
 
 // ---- Rents of the period ---------------------------------------------------------------

@@ -215,6 +215,10 @@ public:
     // the contract is ignored.
     int readExistingRentalContract(int user, int catchment, int sectorIndex, int row0, int col0, double rent, int years,
                                    const PlotWaterRights* rights) override;
+    // The first year's rents of the contracts that existed at set-up, once
+    // the households' finances are made: each tenant pays the rents of the
+    // plots it holds under contract, each owner farm household receives them.
+    void agentsPayFirstRentsOfExistingContracts();
     void agentsPayRents();
     // ---- Parcel-group market (ParcelGroupMarketRound.cpp) ----
     // Each sector's landowner offers its groups, the farm households clear

@@ -537,6 +537,9 @@ void region::finishInitialization() {
     }
     for (auto& list : table.betriebe)
         if (list) list->initializeHouseholdsFromClusters();
+    if (getExistingContracts() > 0)
+        for (auto& list : table.betriebe)
+            if (list) list->agentsPayFirstRentsOfExistingContracts();
     if (runSettings.getTestFlag(TestFlag::AssetLotteryLogs))
         for (auto& population : table.populationLists) population->writeClusterLotteries();
     if ((runSettings.getPolicyMdl() & 2U) != 0) {

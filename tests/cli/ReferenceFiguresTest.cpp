@@ -399,6 +399,20 @@ const Figure figures[] = {
      5e-7},
     {"ProjectShareCost", "policies", "files/out/valleyImplementationOfProjects0.out", "", "^3\\s+2022\\s", 4,
      3000 * (1 - 0.25) / 2, 5e-7},
+    // The first year's rents of the three contracts move when the households
+    // have their liquid means (the cluster draws 5000 or 10000: households 1
+    // and 4 drew 10000, 2 and 5 drew 5000), before the first plan: the
+    // liquidity row of period 1 (k, record 04, row 7; RESERVE is 0) holds
+    // them. Household 1 (farmstead 3) receives 150 and pays 100, household 2
+    // (farmstead 1) the reverse, household 4 receives 120, household 5 pays it.
+    {"ContractRentsInTheLiquidityOfHousehold1", "policies", "files/out/valleyk01.out", "", HOUSEHOLD_ROW("04", "1"),
+     firstValue + 7, 10000.0 + 150 - 100, 5e-5},
+    {"ContractRentsInTheLiquidityOfHousehold2", "policies", "files/out/valleyk01.out", "", HOUSEHOLD_ROW("04", "2"),
+     firstValue + 7, 5000.0 + 100 - 150, 5e-5},
+    {"ContractRentInTheLiquidityOfTheOwner", "policies", "files/out/valleyk01.out", "", HOUSEHOLD_ROW("04", "4"),
+     firstValue + 7, 10000.0 + 120, 5e-5},
+    {"ContractRentInTheLiquidityOfTheTenant", "policies", "files/out/valleyk01.out", "", HOUSEHOLD_ROW("04", "5"),
+     firstValue + 7, 5000.0 - 120, 5e-5},
 
     // producer_organisation: the organisation values a unit at 200 and pays
     // its members at least 120; its members deliver their plans' product:

@@ -200,6 +200,89 @@ TEST_F(ExistingRentalContractTest, AnAppliedContractSplitsTheOwnersParcelGroupBy
     EXPECT_EQ(ownersGroup->getNumberOfPlots(), 2);
 }
 
+// The contracts are applied before the households have their finances; once
+// they have them, each tenant pays the first year's rents as a deal's tenant
+// does and the owner receives what it paid. The money only moves: the rents
+// stay booked once, from the application of the contract.
+TEST_F(ExistingRentalContractTest, TheFirstYearsRentsMoveOnceTheFinancesExist) {
+    // Map row 5, columns 11 and 12: two plots of the owner, at 120 and 400.
+    EXPECT_EQ(list->readExistingRentalContract(13, 0, 0, 5, 11, 120.0, 3, nullptr), 1);
+    EXPECT_EQ(list->readExistingRentalContract(13, 0, 0, 5, 12, 400.0, 2, nullptr), 0);
+    const double ownerBooked = owner->getPeriodRentPayments();
+    const double tenantBooked = tenant->getPeriodRentPayments();
+    EXPECT_DOUBLE_EQ(ownerBooked, -520.0);
+    EXPECT_DOUBLE_EQ(tenantBooked, 520.0);
+    owner->setLiquidMeans(1000.0);
+    tenant->setLiquidMeans(2000.0);
+    idle->setLiquidMeans(50.0);
+
+    list->agentsPayFirstRentsOfExistingContracts();
+
+    EXPECT_DOUBLE_EQ(tenant->getLiquidMeans(), 2000.0 - 520.0);
+    EXPECT_DOUBLE_EQ(owner->getLiquidMeans(), 1000.0 + 520.0);
+    EXPECT_DOUBLE_EQ(idle->getLiquidMeans(), 50.0);
+    EXPECT_DOUBLE_EQ(owner->getPeriodRentPayments(), ownerBooked);
+    EXPECT_DOUBLE_EQ(tenant->getPeriodRentPayments(), tenantBooked);
+    // The contracts keep their years: the land-rent steps pay the later ones.
+    EXPECT_EQ(globalPointers.getSector(0, 0)->getLandscape().getCell(0, 1)->getRentalYears(), 3);
+}
+
+// A tenant whose liquid means do not cover the rents is left with none, as
+// after a deal it cannot pay; its owner receives only what it paid.
+TEST_F(ExistingRentalContractTest, ATenantShortOfMoneyPaysWhatItHas) {
+    list->readExistingRentalContract(13, 0, 0, 5, 11, 120.0, 3, nullptr);
+    list->readExistingRentalContract(13, 0, 0, 5, 12, 400.0, 2, nullptr);
+    owner->setLiquidMeans(1000.0);
+    tenant->setLiquidMeans(300.0);
+
+    list->agentsPayFirstRentsOfExistingContracts();
+
+    EXPECT_DOUBLE_EQ(tenant->getLiquidMeans(), 0.0);
+    EXPECT_DOUBLE_EQ(owner->getLiquidMeans(), 1000.0 + 300.0);
+}
+
+// The rent map (content 104) shows, on every plot of a parcel group, the
+// group's average rent per plot in the rents its plots carry now: a
+// contract's rent while it runs, a deal's from the deal on, and nothing once
+// the contract has ended and the plot is back with its owner.
+TEST_F(ExistingRentalContractTest, TheRentMapHoldsTheCurrentRentsOfThePlotsGroup) {
+    const int contracts = landMarketParameters.EXISTING_CONTRACTS;
+    landMarketParameters.EXISTING_CONTRACTS = 1;
+    ldscape& landscape = globalPointers.getSector(0, 0)->getLandscape();
+    auto group =
+        std::make_unique<parcelGroup>(settings(), owner->getAgentID(), -1, 0, 0, 0, 0.0, &landscape.getSectorLinks());
+    parcelGroup* ownersGroup = group.get();
+    landscape.addParcelGroup(std::move(group));
+    for (int c = 0; c < 3; ++c) ownersGroup->addPlot(landscape.getCell(0, c));
+    // Tenant 13 rents map row 5, column 11 (local (0, 1)) for its last year at 120.
+    const std::string path = (dir / "contracts.dat").string();
+    testsupport::writeFile(path, "13 5 11 120 1\n");
+    FileHandle file(std::fopen(path.c_str(), "r"));
+    int catchment = 0, sectorIndex = 0;
+    testsupport::capturedStdout([&] {
+        globalPointers.userAssociations[0][0]->applyExistingRentalContracts(file.get(), catchment, sectorIndex);
+    });
+    landMarketParameters.EXISTING_CONTRACTS = contracts;
+    const auto rentMap = [&](int col) { return landscape.getCell(0, col)->getByContent(104); };
+    EXPECT_DOUBLE_EQ(rentMap(1), 120.0);
+    EXPECT_DOUBLE_EQ(rentMap(0), 0.0);
+    EXPECT_DOUBLE_EQ(rentMap(2), 0.0);
+
+    // A deal of the plot rental market rents out local (0, 2), soil type 0,
+    // at 90: the owner's group of two plots averages 45 on both.
+    owner->rentOutPlot(0, 2, nullptr, 3, -90.0, tenant->getAgentID(), 0, 0);
+    EXPECT_EQ(landscape.getCell(0, 2)->getParcelGroup(), ownersGroup);
+    EXPECT_DOUBLE_EQ(rentMap(0), 45.0);
+    EXPECT_DOUBLE_EQ(rentMap(2), 45.0);
+
+    // The land-rent step ends the contract's last year: the plot goes back.
+    tenant->setLiquidMeans(1000.0);
+    testsupport::capturedStdout([&] { list->agentsPayRents(); });
+    EXPECT_EQ(landscape.getCell(0, 1)->getPlotStatus(), 0);
+    EXPECT_DOUBLE_EQ(rentMap(1), 0.0);
+    EXPECT_DOUBLE_EQ(rentMap(2), 45.0);
+}
+
 TEST_F(ExistingRentalContractTest, ContractsThatDoNotFitTheSectorStopTheRun) {
     const struct {
         const char* name;

@@ -145,6 +145,9 @@ public:
     // The rents accumulated since the last statement become its rental
     // payments; the period's rent and land payments start again at 0.
     void closeRentsOfPeriod();
+    // A spin-up round shows the rents booked so far but keeps them: the
+    // rounds replay the first period, and no land-rent step runs in them.
+    void showRentsOfSpinUpRound() { RentalPayments = periodRentPayments; }
     // The first payment of a contract the land market closes: the owner
     // takes the rent (negative when received, as in bookPlotRentedOut)
     // into the liquid means; the tenant pays it from them, and liquid means

@@ -154,8 +154,13 @@ void agentF::makeIncomeStatement() {
         if (year == cap->year) allocateCAPEntitlements();
     }
 
-    // 30. and 31. Rents of the period.
-    accounts.closeRentsOfPeriod();
+    // 30. and 31. Rents of the period. The rents of the contracts that exist
+    // at set-up are booked before the first period and paid then; a spin-up
+    // round leaves them for the first regular period's statement.
+    if (spinUp)
+        accounts.showRentsOfSpinUpRound();
+    else
+        accounts.closeRentsOfPeriod();
     writeKey(file, "TotalAssetsEnd", accounts.getTotalAssets());
     writeKey(file, "EquityCapitalEnd", accounts.getEquityCapital());
     writeKey(file, "DebtCapitalEnd", accounts.getDebtCapital());

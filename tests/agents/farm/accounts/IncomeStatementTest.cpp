@@ -178,6 +178,12 @@ TEST_F(IncomeStatementTest, StocksStayWithEquityDynamicsOffOrInSpinUpButFlowsAre
         EXPECT_NEAR(f->getCashflow(), 80.0 - 7.0 - longTermInterest - 15.0, 1e-9) << spinUp;
         EXPECT_EQ(f->getWithdrawalsForConsumption(), 60.0) << spinUp;
         EXPECT_EQ(f->getAge(), spinUp ? ageBefore : ageBefore + 1);
+        // The rents booked before the statement are shown; a spin-up round
+        // keeps them for the next statement (they are those of the contracts
+        // of set-up, paid once, before the rounds).
+        EXPECT_EQ(f->getRentalPayments(), 15.0) << spinUp;
+        EXPECT_EQ(f->getPeriodRentPayments(), spinUp ? 15.0 : 0.0) << spinUp;
+        EXPECT_EQ(f->getPeriodLandPayments(), spinUp ? 4.0 : 0.0) << spinUp;
     }
 }
 
