@@ -15,6 +15,7 @@
 #include "base/ErrorChannel.h"
 #include "base/Interruption.h"
 #include "base/SettingsHandler.h"
+#include "milp/EngineColumnBounds.h"
 #include "milp/OsiMpsWriter.h"
 #include "milp/SolutionReadBack.h"
 #include "milp/SolveStartLine.h"
@@ -98,13 +99,13 @@ void addEmptyBinaryFixes(const int* lengths, const double* colLower, const doubl
 }
 
 bool emptyWithoutCostOrLowerBound(int c, const int* lengths, const double* colLower, const double* minimisedObjective,
-                                  double infinity) {
-    return lengths[c] == 0 && minimisedObjective[c] == 0.0 && colLower[c] <= -infinity;
+                                  double noBound) {
+    return lengths[c] == 0 && minimisedObjective[c] == 0.0 && colLower[c] <= -noBound;
 }
 }  // namespace
 
 void findSymphonyPresolveFixes(const CoinPackedMatrix& matrix, const double* colLower, const double* colUpper,
-                               const double* minimisedObjective, std::span<const int> integerColumns, double infinity,
+                               const double* minimisedObjective, std::span<const int> integerColumns, double noBound,
                                std::vector<SymphonyColumnFix>& fixes) {
     fixes.clear();
     const int* lengths = matrix.getVectorLengths();
@@ -112,13 +113,13 @@ void findSymphonyPresolveFixes(const CoinPackedMatrix& matrix, const double* col
     // one gets its upper bound rounded down to a whole number below.
     const int ncols = matrix.getNumCols();
     for (int c = 0; c < ncols; ++c) {
-        if (!emptyWithoutCostOrLowerBound(c, lengths, colLower, minimisedObjective, infinity)) continue;
-        const double value = colUpper[c] < infinity ? colUpper[c] : 0.0;
+        if (!emptyWithoutCostOrLowerBound(c, lengths, colLower, minimisedObjective, noBound)) continue;
+        const double value = colUpper[c] < noBound ? colUpper[c] : 0.0;
         fixes.push_back({c, value, value});
     }
     const auto freeEnd = static_cast<std::ptrdiff_t>(fixes.size());
     for (const int c : integerColumns) {
-        if (freeEnd == 0 || !emptyWithoutCostOrLowerBound(c, lengths, colLower, minimisedObjective, infinity)) continue;
+        if (freeEnd == 0 || !emptyWithoutCostOrLowerBound(c, lengths, colLower, minimisedObjective, noBound)) continue;
         const auto fix = std::lower_bound(fixes.begin(), fixes.begin() + freeEnd, c,
                                           [](const SymphonyColumnFix& f, int column) { return f.column < column; });
         fix->lower = fix->upper = std::floor(fix->upper + PRESOLVE_ROUNDING_TOLERANCE);
@@ -200,11 +201,14 @@ void SymphonyEngine::loadModel(const CoinPackedMatrix& matrix, const double* col
         for (std::size_t c = 0; c < ncols; ++c) negatedObjective_[c] = -objective[c];
         handedObjective = negatedObjective_.data();
     }
-    interface_->loadProblem(matrix, colLower, colUpper, handedObjective, rowLower, rowUpper);
+    engineColumnBounds(colLower, colUpper, static_cast<std::size_t>(matrix.getNumCols()), interface_->getInfinity(),
+                       engineColLower_, engineColUpper_);
+    interface_->loadProblem(matrix, engineColLower_.data(), engineColUpper_.data(), handedObjective, rowLower,
+                            rowUpper);
     modelLoaded_ = true;
     loadedMatrix_ = &matrix;
     for (const int c : integerColumns) interface_->setInteger(c);
-    findSymphonyPresolveFixes(matrix, colLower, colUpper, handedObjective, integerColumns, interface_->getInfinity(),
+    findSymphonyPresolveFixes(matrix, colLower, colUpper, handedObjective, integerColumns, kColumnNoBound,
                               presolveFixes_);
     if (presolveFixes_.empty()) return;
     ++presolveFixCount_;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -421,21 +422,52 @@ TEST_F(SymphonyEngineTest, TargetGapCountsAsSolvedWithAWarning) {
 }
 
 TEST_F(SymphonyEngineTest, UnboundedProblems) {
-    // With bounds of 1e20 SYMPHONY calls the problem optimal at the scale of
-    // the bounds: solved, but logged as a warning.
-    EXPECT_EQ(solve(unboundedLp(1e20), SymphonySolvingSequence{}), MilpStatus::Solved);
-    EXPECT_NE(errorLog().find("Warning: solveModelSymphony found objective value 2e+20 at the "
-                              "scale of infinite bounds"),
-              std::string::npos)
-        << errorLog();
-    engine.releaseModel();
-    // Truly open bounds leave no status at all.
-    EXPECT_EQ(solve(unboundedLp(1e31), SymphonySolvingSequence{}), MilpStatus::Unknown);
+    // With bounds of 1e20, SYMPHONY's infinity, SYMPHONY calls the problem
+    // optimal at the scale of the bounds: solved, but logged as a warning.
+    // Any bound meaning none (1e30, 1e31, ...) reaches the library as that
+    // infinity, so it is solved alike (handed as it is, 1e31 left no status).
+    for (const double bound : {1e20, 1e30, 1e31}) {
+        SCOPED_TRACE(testing::Message() << "bound " << bound);
+        std::filesystem::remove(dir / "sym.err");
+        EXPECT_EQ(solve(unboundedLp(bound), SymphonySolvingSequence{}), MilpStatus::Solved);
+        EXPECT_NE(errorLog().find("Warning: solveModelSymphony found objective value 2e+20 at the "
+                                  "scale of infinite bounds"),
+                  std::string::npos)
+            << errorLog();
+        engine.releaseModel();
+    }
     // A bounded optimum gives no such warning.
-    engine.releaseModel();
     std::filesystem::remove(dir / "sym.err");
     EXPECT_EQ(solve(smallMilp(), SymphonySolvingSequence{}), MilpStatus::Solved);
     EXPECT_FALSE(std::filesystem::exists(dir / "sym.err"));
+}
+
+// A column bound meaning none (finite, from 1e20 on, on its own side)
+// reaches the library as SYMPHONY's infinity; any other bound as it is. The
+// caller's arrays stay as they were.
+TEST_F(SymphonyEngineTest, ColumnBoundsMeaningNoneReachTheLibraryAsItsInfinity) {
+    const double dblMax = std::numeric_limits<double>::max();
+    const double cases[][4] = {
+        // lower, upper handed to the engine; lower, upper the library holds
+        {-1e30, 1e30, -kSymphonyInfinity, kSymphonyInfinity},
+        {-dblMax, dblMax, -kSymphonyInfinity, kSymphonyInfinity},
+        {0, 1e31, 0, kSymphonyInfinity},
+        {-1e20, 7.5, -kSymphonyInfinity, 7.5},
+        {-5, 9.99e19, -5, 9.99e19},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "[" << c[0] << ", " << c[1] << "]");
+        Problem p = smallMilp();
+        p.colLower[1] = c[0];
+        p.colUpper[1] = c[1];
+        p.load(engine, true);
+        EXPECT_EQ(engine.interface()->getColLower()[1], c[2]);
+        EXPECT_EQ(engine.interface()->getColUpper()[1], c[3]);
+        EXPECT_EQ(engine.interface()->getColLower()[0], 0.0);
+        EXPECT_EQ(p.colLower[1], c[0]);
+        EXPECT_EQ(p.colUpper[1], c[1]);
+        engine.releaseModel();
+    }
 }
 
 TEST_F(SymphonyEngineTest, RefusedParametersArePassedOver) {
