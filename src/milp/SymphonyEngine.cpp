@@ -57,6 +57,14 @@ const FailureOutcome FAILURE_OUTCOMES[] = {
 // far a bound may lie beyond an integer and still round to it.
 constexpr double PRESOLVE_FIXED_DISTANCE = 1e-8;
 constexpr double PRESOLVE_ROUNDING_TOLERANCE = 5e-7;
+// SYMPHONY's preprocessing from level 3 on (its default among them) returns,
+// for a problem whose columns are fixed to a plan within +-5e-7 (the
+// marketing and consumption problems), a point that misses the optimum and
+// breaks a row by 5e-6 while calling it optimal: a sales column at the lower
+// edge of its band, 23549.49995 where the optimum is 23549.5, which Cbc and
+// SYMPHONY at levels -1 to 2 find. Level 2 is set before every attempt; a
+// stage of the options file may still set another.
+constexpr int PREPROCESSING_LEVEL = 2;
 
 struct RoundedBounds {
     double lower;
@@ -267,8 +275,10 @@ MilpStatus SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySo
         }
 
         // Refused parameters are passed over like unknown ones; the stage's
-        // list may still override what is set here.
+        // list may still override what is set here (the preprocessing level:
+        // PREPROCESSING_LEVEL).
         interface_->setSymParam(OsiSymVerbosity, -2);
+        setIntParameter("prep_level", PREPROCESSING_LEVEL);
         if (info.traceFailures) {
             setStringParameter("problem_name",
                                formatText("%s_%d_%d%sMIP_Symphony%d", info.simulationName.c_str(), info.period,
