@@ -14,6 +14,7 @@
 #include "base/FileHandle.h"
 #include "base/Interruption.h"
 #include "base/SettingsHandler.h"
+#include "milp/EngineColumnBounds.h"
 #include "milp/OsiMpsWriter.h"
 #include "milp/SolutionReadBack.h"
 #include "milp/SolveStartLine.h"
@@ -160,8 +161,10 @@ void CbcEngine::buildModel() {
     // A new interface every time: the model clones it anyway, and a reused one
     // would keep the state of the previous problem.
     clpInterface = std::make_unique<OsiClpSolverInterface>();
-    clpInterface->loadProblem(*problem.matrix, problem.colLower, problem.colUpper, problem.objective, problem.rowLower,
-                              problem.rowUpper);
+    engineColumnBounds(problem.colLower, problem.colUpper, static_cast<std::size_t>(problem.matrix->getNumCols()),
+                       clpInterface->getInfinity(), engineColLower, engineColUpper);
+    clpInterface->loadProblem(*problem.matrix, engineColLower.data(), engineColUpper.data(), problem.objective,
+                              problem.rowLower, problem.rowUpper);
     if (loadedMaximise) clpInterface->setObjSense(-1.0);
 
     // passInPriorities counts integer objects, which the model creates for

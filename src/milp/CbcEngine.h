@@ -140,4 +140,8 @@ private:
     // increasing column order), as passInPriorities counts them.
     std::vector<int> objectPriorities;
     std::vector<int> columnPriority;  // scratch, one entry per column
+    // The column bounds handed to Clp, a bound meaning none as its infinity
+    // (EngineColumnBounds.h); reused from build to build.
+    std::vector<double> engineColLower;
+    std::vector<double> engineColUpper;
 };

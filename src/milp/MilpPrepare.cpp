@@ -38,7 +38,7 @@ void mpPrbl::copyModel(int solver, int agentId, int catchmentId, int farmstead, 
     // Matrix: elements below 1e-6 are dropped, the others rounded.
     working_.prepareMatrix(digits);
     prepared_.prepareRowBounds(model_, working_, solver, kind->infinity, digits, farmstead);
-    prepared_.prepareColumnBounds(model_, working_, kind->infinity, agentId, catchmentId);
+    prepared_.prepareColumnBounds(model_, working_, agentId, catchmentId);
     prepared_.prepareObjective(model_, working_, digits, farmstead);
     prepared_.numDropR = 0;
     prepared_.numDropC = 0;

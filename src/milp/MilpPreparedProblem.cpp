@@ -139,29 +139,21 @@ void MilpPreparedProblem::prepareRowBounds(const MilpModel& model, const MilpWor
     }
 }
 
-void MilpPreparedProblem::prepareColumnBounds(const MilpModel& model, const MilpWorkingCopy& working, double infinity,
-                                              int agentId, int catchmentId) {
-    constexpr double kLargestFinite = std::numeric_limits<double>::max();
-    dclo.resize(at(model.ncols));
-    dcup.resize(at(model.ncols));
+void MilpPreparedProblem::prepareColumnBounds(const MilpModel& model, const MilpWorkingCopy& working, int agentId,
+                                              int catchmentId) {
+    // The working bounds as they are: a bound meaning none keeps its mark
+    // (1e30) here and in the dumps; the engines get their infinity for it
+    // only when the problem is handed to them (EngineColumnBounds.h).
+    dclo = working.lowerBounds;
+    dcup = working.upperBounds;
     for (int c = 0; c < model.ncols; ++c) {
         const std::size_t i = at(c);
-        const double lo = working.lowerBounds[i];
-        const double up = working.upperBounds[i];
-        if (model.lowerBounds[i] > lo) {
+        if (model.lowerBounds[i] > dclo[i]) {
             warn(
                 "Warning agent[%d][%d]: bounds on activity[%d] might be inconsistent\ncolLow: "
                 "%30.17E\ncolUpp: %30.17E\n",
-                agentId, catchmentId, c, lo, up);
+                agentId, catchmentId, c, dclo[i], dcup[i]);
         }
-        // A finite bound from 1e20 on, on its own side, means "no bound". The
-        // engines have infinities of their own (SYMPHONY 1e20, Cbc the
-        // largest double) and read other large numbers each in its own way,
-        // so each gets its own infinity there, as for the open row bounds.
-        // Any other number is handed as it is: the check before the load
-        // refuses what no engine takes, infinities and not-a-numbers included.
-        dclo[i] = lo <= -kLargestEngineNumber && lo >= -kLargestFinite ? -infinity : lo;
-        dcup[i] = up >= kLargestEngineNumber && up <= kLargestFinite ? infinity : up;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "milp/EngineColumnBounds.h"
 #include "milp/MilpModel.h"
 #include "milp/MilpWorkingCopy.h"
 #include "milp/sos.h"
@@ -34,12 +35,10 @@ public:
     // from a cache per code (for the original's version and the digits).
     void prepareRowBounds(const MilpModel& model, const MilpWorkingCopy& working, int solver, double infinity,
                           int digits, int farmstead);
-    // Column bounds of the working copy, with a logged warning for a column
-    // whose original lower bound lies above the agent's; a bound that means
-    // "no bound" (a lower one of -1e20 or less, an upper one of 1e20 or more,
-    // finite) becomes the engine's infinity, as the open row bounds do.
-    void prepareColumnBounds(const MilpModel& model, const MilpWorkingCopy& working, double infinity, int agentId,
-                             int catchmentId);
+    // Column bounds of the working copy as they are (unrounded, a bound
+    // meaning none keeps its mark), with a logged warning for a column whose
+    // original lower bound lies above the agent's.
+    void prepareColumnBounds(const MilpModel& model, const MilpWorkingCopy& working, int agentId, int catchmentId);
     // The working copy's objective rounded to the digits.
     void prepareObjective(const MilpModel& model, const MilpWorkingCopy& working, int digits, int farmstead);
 
@@ -51,7 +50,7 @@ public:
                                const std::string& fileName, std::span<const sos> integerSets,
                                const std::vector<int>* columns = nullptr) const;
     // The largest magnitude of a number an engine takes (exclusive).
-    static constexpr double kLargestEngineNumber = 1e20;
+    static constexpr double kLargestEngineNumber = kColumnNoBound;
     // How far a column's lower bound may lie above its upper bound before the
     // problem is refused: Clp's primal feasibility tolerance, within which
     // SYMPHONY solves the problem with the column fixed between the two

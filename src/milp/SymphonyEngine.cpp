@@ -15,6 +15,7 @@
 #include "base/ErrorChannel.h"
 #include "base/Interruption.h"
 #include "base/SettingsHandler.h"
+#include "milp/EngineColumnBounds.h"
 #include "milp/OsiMpsWriter.h"
 #include "milp/SolutionReadBack.h"
 #include "milp/SolveStartLine.h"
@@ -56,6 +57,14 @@ const FailureOutcome FAILURE_OUTCOMES[] = {
 // far a bound may lie beyond an integer and still round to it.
 constexpr double PRESOLVE_FIXED_DISTANCE = 1e-8;
 constexpr double PRESOLVE_ROUNDING_TOLERANCE = 5e-7;
+// SYMPHONY's preprocessing from level 3 on (its default among them) returns,
+// for a problem whose columns are fixed to a plan within +-5e-7 (the
+// marketing and consumption problems), a point that misses the optimum and
+// breaks a row by 5e-6 while calling it optimal: a sales column at the lower
+// edge of its band, 23549.49995 where the optimum is 23549.5, which Cbc and
+// SYMPHONY at levels -1 to 2 find. Level 2 is set before every attempt; a
+// stage of the options file may still set another.
+constexpr int PREPROCESSING_LEVEL = 2;
 
 struct RoundedBounds {
     double lower;
@@ -98,13 +107,13 @@ void addEmptyBinaryFixes(const int* lengths, const double* colLower, const doubl
 }
 
 bool emptyWithoutCostOrLowerBound(int c, const int* lengths, const double* colLower, const double* minimisedObjective,
-                                  double infinity) {
-    return lengths[c] == 0 && minimisedObjective[c] == 0.0 && colLower[c] <= -infinity;
+                                  double noBound) {
+    return lengths[c] == 0 && minimisedObjective[c] == 0.0 && colLower[c] <= -noBound;
 }
 }  // namespace
 
 void findSymphonyPresolveFixes(const CoinPackedMatrix& matrix, const double* colLower, const double* colUpper,
-                               const double* minimisedObjective, std::span<const int> integerColumns, double infinity,
+                               const double* minimisedObjective, std::span<const int> integerColumns, double noBound,
                                std::vector<SymphonyColumnFix>& fixes) {
     fixes.clear();
     const int* lengths = matrix.getVectorLengths();
@@ -112,13 +121,13 @@ void findSymphonyPresolveFixes(const CoinPackedMatrix& matrix, const double* col
     // one gets its upper bound rounded down to a whole number below.
     const int ncols = matrix.getNumCols();
     for (int c = 0; c < ncols; ++c) {
-        if (!emptyWithoutCostOrLowerBound(c, lengths, colLower, minimisedObjective, infinity)) continue;
-        const double value = colUpper[c] < infinity ? colUpper[c] : 0.0;
+        if (!emptyWithoutCostOrLowerBound(c, lengths, colLower, minimisedObjective, noBound)) continue;
+        const double value = colUpper[c] < noBound ? colUpper[c] : 0.0;
         fixes.push_back({c, value, value});
     }
     const auto freeEnd = static_cast<std::ptrdiff_t>(fixes.size());
     for (const int c : integerColumns) {
-        if (freeEnd == 0 || !emptyWithoutCostOrLowerBound(c, lengths, colLower, minimisedObjective, infinity)) continue;
+        if (freeEnd == 0 || !emptyWithoutCostOrLowerBound(c, lengths, colLower, minimisedObjective, noBound)) continue;
         const auto fix = std::lower_bound(fixes.begin(), fixes.begin() + freeEnd, c,
                                           [](const SymphonyColumnFix& f, int column) { return f.column < column; });
         fix->lower = fix->upper = std::floor(fix->upper + PRESOLVE_ROUNDING_TOLERANCE);
@@ -200,11 +209,14 @@ void SymphonyEngine::loadModel(const CoinPackedMatrix& matrix, const double* col
         for (std::size_t c = 0; c < ncols; ++c) negatedObjective_[c] = -objective[c];
         handedObjective = negatedObjective_.data();
     }
-    interface_->loadProblem(matrix, colLower, colUpper, handedObjective, rowLower, rowUpper);
+    engineColumnBounds(colLower, colUpper, static_cast<std::size_t>(matrix.getNumCols()), interface_->getInfinity(),
+                       engineColLower_, engineColUpper_);
+    interface_->loadProblem(matrix, engineColLower_.data(), engineColUpper_.data(), handedObjective, rowLower,
+                            rowUpper);
     modelLoaded_ = true;
     loadedMatrix_ = &matrix;
     for (const int c : integerColumns) interface_->setInteger(c);
-    findSymphonyPresolveFixes(matrix, colLower, colUpper, handedObjective, integerColumns, interface_->getInfinity(),
+    findSymphonyPresolveFixes(matrix, colLower, colUpper, handedObjective, integerColumns, kColumnNoBound,
                               presolveFixes_);
     if (presolveFixes_.empty()) return;
     ++presolveFixCount_;
@@ -263,8 +275,10 @@ MilpStatus SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySo
         }
 
         // Refused parameters are passed over like unknown ones; the stage's
-        // list may still override what is set here.
+        // list may still override what is set here (the preprocessing level:
+        // PREPROCESSING_LEVEL).
         interface_->setSymParam(OsiSymVerbosity, -2);
+        setIntParameter("prep_level", PREPROCESSING_LEVEL);
         if (info.traceFailures) {
             setStringParameter("problem_name",
                                formatText("%s_%d_%d%sMIP_Symphony%d", info.simulationName.c_str(), info.period,

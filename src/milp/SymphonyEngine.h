@@ -71,11 +71,15 @@ struct SymphonyColumnFix {
 // nothing, so the value it takes follows from its own cost (in the
 // minimisation form handed to SYMPHONY) and bounds. Two kinds, in this order:
 //
-// Empty columns without cost whose lower bound is "no bound" (at most
-// -infinity, SYMPHONY's infinity), in column order. The library gives such a
-// column its lower bound, infinity or not, and returns that number (-1e20,
-// -1e30, ...) as the column's value, where Cbc gives it its upper bound, or 0
-// when that is no bound either. Each is fixed at that value, an integer
+// The bounds are the problem's own, before the library's infinity replaces
+// the bounds meaning none (EngineColumnBounds.h): a bound of noBound or more
+// in magnitude, on its own side, means none.
+//
+// Empty columns without cost whose lower bound is "no bound" (-noBound or
+// less), in column order. The library gives such a column its lower bound,
+// infinity or not, and returns that number (-1e20, -1e30, ...) as the
+// column's value, where Cbc gives it its upper bound, or 0 when that is no
+// bound either. Each is fixed at that value, an integer
 // column at its upper bound rounded down to a whole number, so that both
 // engines give the column the same value.
 //
@@ -94,7 +98,7 @@ struct SymphonyColumnFix {
 // A column whose bounds hold no integer gets its rounded (crossed) bounds,
 // which leaves the problem infeasible as it is.
 void findSymphonyPresolveFixes(const CoinPackedMatrix& matrix, const double* colLower, const double* colUpper,
-                               const double* minimisedObjective, std::span<const int> integerColumns, double infinity,
+                               const double* minimisedObjective, std::span<const int> integerColumns, double noBound,
                                std::vector<SymphonyColumnFix>& fixes);
 
 // What a solve prints and names files with.
@@ -141,7 +145,8 @@ public:
     // columns the library would not take as they are (an empty column without
     // cost or lower bound; the empty binary columns of a problem that would
     // end the process in SYMPHONY's presolve) are fixed at their values
-    // (findSymphonyPresolveFixes); every other column is loaded as it is.
+    // (findSymphonyPresolveFixes); every other column is loaded as it is,
+    // a bound meaning none as SYMPHONY's infinity.
     void loadModel(const CoinPackedMatrix& matrix, const double* colLower, const double* colUpper,
                    const double* objective, const double* rowLower, const double* rowUpper, bool maximise,
                    std::span<const int> integerColumns);
@@ -204,6 +209,8 @@ private:
     bool objectiveNegated_ = false;
     std::vector<double> negatedObjective_;            // reused from load to load
     std::vector<SymphonyColumnFix> presolveFixes_;    // reused from load to load
+    std::vector<double> engineColLower_;              // reused from load to load
+    std::vector<double> engineColUpper_;              // reused from load to load
     const CoinPackedMatrix* loadedMatrix_ = nullptr;  // the caller's, while loaded
     mutable std::vector<double> rowActivity_;         // reused from read back to read back
     long presolveFixCount_ = 0;

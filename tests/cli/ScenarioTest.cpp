@@ -372,6 +372,29 @@ struct EngineTie {
 };
 const std::vector<EngineTie> kEngineTies = {};
 
+// Command-line cases that run on both engines as well, beside the reference
+// scenarios: the fixed-sales case's marketing and consumption problems fix
+// columns to the plan within +-5e-7, which the engines' preprocessing
+// resolved differently.
+const std::vector<std::string> kBothEnginesCases = {"scenario_irrigated_marketing_fixed_sales"};
+
+// A command-line case's command line for a run of its own: its folders laid
+// over each other into `caseDir`, @CASE@ and @ROOT@ replaced, without its -O
+// (runAndCollect adds one).
+std::vector<std::string> caseArgs(const std::string& name, const fs::path& caseDir) {
+    layOver(chainOf(name), caseDir);
+    std::vector<std::string> args;
+    std::istringstream lines(readFile(kCasesDir / name / "args"));
+    for (std::string line; std::getline(lines, line);) {
+        line = trimmed(line);
+        if (line.empty() || line.rfind("-O", 0) == 0) continue;
+        line = replaceAll(line, "@CASE@", caseDir.string());
+        line = replaceAll(line, "@ROOT@", kRootDir.string());
+        args.push_back(line);
+    }
+    return args;
+}
+
 class ReferenceScenarioEnginesTest : public ::testing::TestWithParam<std::string> {};
 }  // namespace
 
@@ -430,16 +453,18 @@ TEST_P(ReferenceScenarioRepeatTest, SameSeedSameOutputsOtherSeedOtherTables) {
 INSTANTIATE_TEST_SUITE_P(Examples, ReferenceScenarioRepeatTest, ::testing::ValuesIn(referenceScenarios()), testNameOf);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ReferenceScenarioRepeatTest);
 
-// A reference scenario solved by SYMPHONY (-J1) and by Cbc (-J2) writes the
-// same result tables, number by number up to one unit of the last printed
-// decimal (TableComparison.h): both engines reach the optimum of every MILP,
-// so what the households do cannot depend on the engine. Each difference is
-// printed with its file, line, field and both values.
+// A reference scenario (or a command-line case of kBothEnginesCases) solved
+// by SYMPHONY (-J1) and by Cbc (-J2) writes the same result tables, number by
+// number up to one unit of the last printed decimal (TableComparison.h): both
+// engines reach the optimum of every MILP, so what the households do cannot
+// depend on the engine. Each difference is printed with its file, line, field
+// and both values.
 TEST_P(ReferenceScenarioEnginesTest, BothEnginesWriteTheSameResultTables) {
     const std::string name = GetParam();
     const fs::path base = fs::temp_directory_path() / ("tevra_engines_" + std::to_string(getpid()) + "_" + name);
     fs::remove_all(base);
-    std::vector<std::string> symphonyArgs = scenarioArgs(name);
+    const bool example = fs::is_regular_file(kExamplesDir / name / "args");
+    std::vector<std::string> symphonyArgs = example ? scenarioArgs(name) : caseArgs(name, base / "case");
     std::vector<std::string> cbcArgs = symphonyArgs;
     symphonyArgs.push_back("-J1");
     cbcArgs.push_back("-J2");
@@ -467,6 +492,7 @@ TEST_P(ReferenceScenarioEnginesTest, BothEnginesWriteTheSameResultTables) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ReferenceScenarioEnginesTest, ::testing::ValuesIn(referenceScenarios()), testNameOf);
+INSTANTIATE_TEST_SUITE_P(Cli, ReferenceScenarioEnginesTest, ::testing::ValuesIn(kBothEnginesCases), testNameOf);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ReferenceScenarioEnginesTest);
 
 namespace {

@@ -365,6 +365,41 @@ TEST_F(CbcEngineTest, OutcomesAreClassified) {
     }
 }
 
+// A column bound meaning none (finite, from 1e20 on, on its own side)
+// reaches Clp as its infinity, the largest double: Clp takes a bound below
+// 1e27 for a real one (an unbounded plan with bounds of 1e20 was reported
+// infeasible). Any other bound is handed as it is.
+TEST_F(CbcEngineTest, ColumnBoundsMeaningNoneReachTheLibraryAsItsInfinity) {
+    const double cases[][4] = {
+        // lower, upper handed to the engine; lower, upper Clp holds
+        {-1e20, 1e20, -COIN_DBL_MAX, COIN_DBL_MAX},
+        {-1e25, 1e25, -COIN_DBL_MAX, COIN_DBL_MAX},
+        {0, 1e30, 0, COIN_DBL_MAX},
+        {-5, 9.99e19, -5, 9.99e19},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "[" << c[0] << ", " << c[1] << "]");
+        FarmProblem farm;
+        farm.colLower[1] = c[0];
+        farm.colUpper[1] = c[1];
+        CbcEngine engine;
+        engine.load(farm.view(), true);
+        const OsiSolverInterface* solver = engine.model()->solver();
+        EXPECT_EQ(solver->getColLower()[1], c[2]);
+        EXPECT_EQ(solver->getColUpper()[1], c[3]);
+        EXPECT_EQ(solver->getColUpper()[2], 3.0);
+        EXPECT_EQ(farm.colUpper[1], c[1]);
+    }
+    // Vegetables unbounded once all rows are open, their upper bound 1e20:
+    // unbounded, as with the library's own infinity.
+    FarmProblem farm;
+    farm.colUpper[1] = 1e20;
+    farm.rowUpper.assign(3, COIN_DBL_MAX);
+    CbcEngine engine;
+    engine.load(farm.view(), true);
+    EXPECT_EQ(engine.solve(0, 0, false), MilpStatus::DualInfeasible);
+}
+
 TEST_F(CbcEngineTest, PureLpSolves) {
     FarmProblem farm;
     farm.integers.clear();

@@ -11,8 +11,10 @@
 #include <functional>
 #include <random>
 #include <sstream>
+#include <vector>
 
 #include "MilpTestSupport.h"
+#include "milp/EngineColumnBounds.h"
 #include "milp/mpPrbl.h"
 #include "utilities/TimeHandler.h"
 
@@ -162,11 +164,13 @@ TEST_F(MilpLoadTest, RowBoundsByEquationTypeForEachEngine) {
 }
 
 // A column bound that means "no bound" (finite, from 1e20 on, on its own
-// side) reaches each engine as that engine's infinity, as an open row bound
-// does; every other bound is handed as it is (the check before the load
-// refuses infinities and bounds on the wrong side). A template's own
-// no-bound lower bound draws no warning although the engine's lies below it.
-TEST_F(MilpLoadTest, ColumnBoundsMeaningNoneBecomeTheEnginesInfinity) {
+// side) stays in the engine arrays as the working copy holds it, for either
+// engine: the dumps show the template's numbers. Only the copy handed to a
+// solver library gets that library's infinity there (engineColumnBounds), as
+// an open row bound does; every other bound is handed as it is (the check
+// before the load refuses infinities and bounds on the wrong side). A
+// template's own no-bound lower bound draws no warning.
+TEST_F(MilpLoadTest, ColumnBoundsMeaningNoneKeepTheirMarkUntilTheEngineGetsItsInfinity) {
     constexpr double kNone = -2.0;  // expected: the engine's infinity, with the bound's sign
     struct Case {
         double lower, upper;
@@ -184,6 +188,7 @@ TEST_F(MilpLoadTest, ColumnBoundsMeaningNoneBecomeTheEnginesInfinity) {
     };
     auto p = read(kind3File(kRows, kMatrix8x2, {1, 2}));
     const double inf[3] = {0, 1e20, DBL_MAX};
+    std::vector<double> engineLower, engineUpper;
     for (int solver : {1, 2}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "solver " << solver << " [" << c.lower << ", " << c.upper << "]");
@@ -192,10 +197,16 @@ TEST_F(MilpLoadTest, ColumnBoundsMeaningNoneBecomeTheEnginesInfinity) {
             p->setLowerBound(1, c.lower);
             p->setUpperBound(1, c.upper);
             p->copyModel(solver, 3, 4, 12, "x");
-            EXPECT_EQ(p->getColLower()[1], c.handedLower == kNone ? -inf[solver] : c.handedLower);
-            EXPECT_EQ(p->getColUpper()[1], c.handedUpper == kNone ? inf[solver] : c.handedUpper);
+            EXPECT_EQ(p->getColLower()[1], c.lower);
+            EXPECT_EQ(p->getColUpper()[1], c.upper);
             EXPECT_EQ(p->getColLower()[0], 0.0);
             EXPECT_EQ(p->getColUpper()[0], 10.0);
+            engineColumnBounds(p->getColLower(), p->getColUpper(), 2, inf[solver], engineLower, engineUpper);
+            ASSERT_EQ(engineLower.size(), 2u);
+            EXPECT_EQ(engineLower[1], c.handedLower == kNone ? -inf[solver] : c.handedLower);
+            EXPECT_EQ(engineUpper[1], c.handedUpper == kNone ? inf[solver] : c.handedUpper);
+            EXPECT_EQ(engineLower[0], 0.0);
+            EXPECT_EQ(engineUpper[0], 10.0);
         }
     }
     EXPECT_EQ(errorLog().find("might be inconsistent"), std::string::npos) << errorLog();

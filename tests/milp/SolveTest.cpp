@@ -511,5 +511,35 @@ TEST_P(SolveTest, ColumnBoundsNoEngineTakesStopBeforeTheLoad) {
     }
 }
 
+// The farm plan's upper bounds of 1e30 on columns 0, 1 and 3 mean "no
+// bound". The dump of the pre-loaded problem shows them as the template
+// holds them (1e30, not the engine's infinity, which only the copy handed to
+// the library holds: SymphonyEngineTest, CbcEngineTest); either engine then
+// reaches the plan's optimum.
+TEST_P(SolveTest, DumpShowsTheTemplatesColumnBoundsAndTheEngineSolves) {
+    settings().setSaveAllMilps(true);
+    auto t = readFarm("farmPlan.milp");
+    prepareAndLoad(*t);
+    std::string columns = "\nTypeVar\tLowBound\tUppBounds\n";
+    for (const double upper : {1e30, 1e30, 3.0, 1e30}) {
+        char line[96];  // variable type (0 for every column in the file), lower and upper bound
+        std::snprintf(line, sizeof line, "\n0\t%30.17E\t%30.17E\t", 0.0, upper);
+        columns += line;
+    }
+    const std::string dump = readFile(testFile(".mip"));
+    EXPECT_NE(dump.find(columns + "\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("1.00000000000000002E+30"), std::string::npos);
+
+    AgentArrays a;
+    int status = 0;
+    ::testing::internal::CaptureStdout();
+    EXPECT_NEAR(solve(*t, a, &status), kFarmOptimum, kSolutionTolerance);
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(status, 0);
+    const double expectedCols[] = {45.0 / 11, 65.0 / 11, 1, 1050.0 / 11};
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(a.umf[static_cast<std::size_t>(c)], expectedCols[c], kSolutionTolerance);
+    t->releaseSolverModel();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, SolveTest, ::testing::Values(kSymphony, kCbc),
                          [](const ::testing::TestParamInfo<Engine>& info) { return std::string(info.param.name); });

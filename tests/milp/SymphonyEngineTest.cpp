@@ -11,10 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "TestSupport.h"
@@ -421,21 +423,125 @@ TEST_F(SymphonyEngineTest, TargetGapCountsAsSolvedWithAWarning) {
 }
 
 TEST_F(SymphonyEngineTest, UnboundedProblems) {
-    // With bounds of 1e20 SYMPHONY calls the problem optimal at the scale of
-    // the bounds: solved, but logged as a warning.
-    EXPECT_EQ(solve(unboundedLp(1e20), SymphonySolvingSequence{}), MilpStatus::Solved);
-    EXPECT_NE(errorLog().find("Warning: solveModelSymphony found objective value 2e+20 at the "
-                              "scale of infinite bounds"),
-              std::string::npos)
-        << errorLog();
-    engine.releaseModel();
-    // Truly open bounds leave no status at all.
-    EXPECT_EQ(solve(unboundedLp(1e31), SymphonySolvingSequence{}), MilpStatus::Unknown);
+    // With bounds of 1e20, SYMPHONY's infinity, SYMPHONY calls the problem
+    // optimal at the scale of the bounds: solved, but logged as a warning.
+    // Any bound meaning none (1e30, 1e31, ...) reaches the library as that
+    // infinity, so it is solved alike (handed as it is, 1e31 left no status).
+    for (const double bound : {1e20, 1e30, 1e31}) {
+        SCOPED_TRACE(testing::Message() << "bound " << bound);
+        std::filesystem::remove(dir / "sym.err");
+        EXPECT_EQ(solve(unboundedLp(bound), SymphonySolvingSequence{}), MilpStatus::Solved);
+        EXPECT_NE(errorLog().find("Warning: solveModelSymphony found objective value 2e+20 at the "
+                                  "scale of infinite bounds"),
+                  std::string::npos)
+            << errorLog();
+        engine.releaseModel();
+    }
     // A bounded optimum gives no such warning.
-    engine.releaseModel();
     std::filesystem::remove(dir / "sym.err");
     EXPECT_EQ(solve(smallMilp(), SymphonySolvingSequence{}), MilpStatus::Solved);
     EXPECT_FALSE(std::filesystem::exists(dir / "sym.err"));
+}
+
+// A column bound meaning none (finite, from 1e20 on, on its own side)
+// reaches the library as SYMPHONY's infinity; any other bound as it is. The
+// caller's arrays stay as they were.
+TEST_F(SymphonyEngineTest, ColumnBoundsMeaningNoneReachTheLibraryAsItsInfinity) {
+    const double dblMax = std::numeric_limits<double>::max();
+    const double cases[][4] = {
+        // lower, upper handed to the engine; lower, upper the library holds
+        {-1e30, 1e30, -kSymphonyInfinity, kSymphonyInfinity},
+        {-dblMax, dblMax, -kSymphonyInfinity, kSymphonyInfinity},
+        {0, 1e31, 0, kSymphonyInfinity},
+        {-1e20, 7.5, -kSymphonyInfinity, 7.5},
+        {-5, 9.99e19, -5, 9.99e19},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "[" << c[0] << ", " << c[1] << "]");
+        Problem p = smallMilp();
+        p.colLower[1] = c[0];
+        p.colUpper[1] = c[1];
+        p.load(engine, true);
+        EXPECT_EQ(engine.interface()->getColLower()[1], c[2]);
+        EXPECT_EQ(engine.interface()->getColUpper()[1], c[3]);
+        EXPECT_EQ(engine.interface()->getColLower()[0], 0.0);
+        EXPECT_EQ(p.colLower[1], c[0]);
+        EXPECT_EQ(p.colUpper[1], c[1]);
+        engine.releaseModel();
+    }
+}
+
+// A household's marketing problem of the irrigated inputs (tests/data/cli's
+// fixed-sales case, period 1): the sales column 0 and the crop column 2 are
+// fixed to the plan within +-5e-7, the sales row (16) lets at most 30 units
+// be sold per hectare of column 2, and row 1 holds column 2 to 3 ha. So the
+// optimum sells 90 units, 23549.5. With its preprocessing at its default
+// level the library answered 89.9999995 units, 23549.49995, with row 13
+// broken by 5e-6; the engine sets a level that finds the optimum.
+TEST_F(SymphonyEngineTest, ColumnsFixedWithinTheirPrecisionReachTheOptimum) {
+    Problem p;
+    p.matrix.setDimensions(17, 0);
+    const std::vector<std::vector<std::pair<int, double>>> columns = {
+        {{16, 1}},
+        {{0, 1},
+         {2, 0.32182},
+         {3, 0.53737},
+         {4, 0.68382},
+         {5, 0.75876},
+         {6, 0.60868},
+         {7, 0.37905},
+         {8, 0.03},
+         {9, 0.02},
+         {10, 1},
+         {13, 300},
+         {16, -40}},
+        {{1, 1}, {8, 0.03}, {9, 0.02}, {10, 1}, {13, 300}, {16, -30}},
+        {{1, 1},
+         {2, 0.16632},
+         {3, 0.30949},
+         {4, 0.45588},
+         {5, 0.45601},
+         {6, 0.35542},
+         {7, 0.2018},
+         {8, 0.25},
+         {9, 0.15},
+         {11, 1},
+         {13, 1500},
+         {16, -150}},
+        {{0, 1}, {8, 0.25}, {9, 0.15}, {11, 1}, {12, 1}, {13, 1500}, {16, -200}},
+        {{10, -1}, {13, 150}},
+        {{8, -1}},
+        {{8, 1}},
+        {{13, 1}},
+        {{13, -1}},
+        {},
+        {},
+        {},
+    };
+    for (const auto& column : columns) {
+        std::vector<int> rows;
+        std::vector<double> values;
+        for (const auto& [row, value] : column) {
+            rows.push_back(row);
+            values.push_back(value);
+        }
+        p.matrix.appendCol(static_cast<int>(rows.size()), rows.data(), values.data());
+    }
+    constexpr double kPrecision = 5e-7;  // of columns fixed to the plan
+    p.colLower = {90 - kPrecision, 0, 3 - kPrecision, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    p.colUpper = {90 + kPrecision, 0, 3 + kPrecision, 0, 0, 1e30, 1e30, 1e30, 1e30, 1e30, 2, 1e30, 1e30};
+    p.objective = {100, -300, -300, -1500, -1500, -150, -9000, 4000, 0.03, -0.12, 0, 0, 0};
+    p.rowLower.assign(17, -kSymphonyInfinity);
+    p.rowUpper = {0, 3, 0.51326, 0.5637, 0.65145, 0.91077, 1.48071, 2.08693, 4, 2, 0, 0, 0, 10000, 1e8, 1e8, 0};
+    p.integers = {10};
+    ASSERT_EQ(solve(p, SymphonySolvingSequence{}), MilpStatus::Solved);
+    std::vector<double> cols(13), rows(17), duals(17);
+    EXPECT_NEAR(engine.readBack(1e-6, true, false, cols, rows, duals), 23549.5, kSolutionTolerance);
+    EXPECT_NEAR(cols[0], 90.0, kSolutionTolerance);
+    EXPECT_NEAR(cols[2], 3.0, kSolutionTolerance);
+    for (int r = 0; r < 17; ++r)
+        EXPECT_LE(rows[static_cast<std::size_t>(r)], p.rowUpper[static_cast<std::size_t>(r)] + kSolutionTolerance)
+            << "row " << r;
 }
 
 TEST_F(SymphonyEngineTest, RefusedParametersArePassedOver) {
