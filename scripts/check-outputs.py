@@ -37,8 +37,7 @@ The rules, by table:
   only placeholder the tables carry on purpose is the agents' water rows'
   column of -9999.99 (see ALLOWED_PLACEHOLDERS for the -1 markers);
 - p and xp (the household panels, record 01): the accounts that cannot be
-  negative are not; the transport costs are at least minus the distance
-  costs; the income statement's fields agree
+  negative are not; the income statement's fields agree
   with each other, and with the income test file the income is the cash
   flow less depreciation plus the in-kind earnings and the food produced;
   the age of the household head is -1 (no head) or an age; a farm in p is
@@ -582,17 +581,10 @@ def check_panel_row(where, ident, v, model, report):
         for key in ("MaleAdults", "FemaleAdults", "MaleChildren", "FemaleChildren"):
             if v[key] != int(v[key]):
                 report.add(where, f"{key} {v[key]} is not a count")
-    else:
-        # The transport costs the statement charged are the additional
-        # transport costs of the period less the idle share of the land
-        # (between 0 and 1) of the additional and distance costs together:
-        # at least minus the distance costs (0 without distance costs). The
-        # statement uses the additional transport costs up, so the panel's
-        # column holds only those of plots taken on after it, and bounds
-        # nothing from above.
-        t, d = v["TranspCosts"], v["DistanceCosts"]
-        if t < -d - TOL - REL * abs(d):
-            report.add(where, f"TranspCosts {t} below -DistanceCosts {d}")
+    # (The transport costs of the row are what the statement charged: the
+    # period's additional transport costs, which the statement used up and
+    # the row does not show, less an idle share of them and of the distance
+    # costs. They are checked against the income test file.)
 
 
 def check_income_statement(where, period, ident, v, before, after, last, echo, steady, report):

@@ -439,19 +439,19 @@ const ChangedValue kChangedValues[] = {
      "payment_",
      {"rent of the contract of farm 1 on plot (row 1, column 0), sector 0 of catchment 0 in ",
       "valleyExistingRentalContracts0.dat is -150, outside its meaningful range 0 or more"},
-     "fb938b2d13f2a823/54"},
+     "fc13a11948f37d44/54"},
     {"policies",
      {"input/dat/valleyInfrastructureProjects0.dat", 2, "6000", "-6000"},
      "cost_",
      {"cost of the project of object 11 in 2018, sector 0 of catchment 0 in ",
       "valleyInfrastructureProjects0.dat is -6000"},
-     "4d8c74e402c1b0ac/54"},
+     "49e5707ea791d48f/54"},
     {"policies",
      {"input/dat/valleyInfrastructureProjects0.dat", 2, "0.5", "1.5"},
      "share_",
      {"subsidised share of the project of object 11 in 2018, sector 0 of catchment 0 in ",
       "is 1.5, outside its meaningful range 0 to 1"},
-     "4d8c74e402c1b0ac/54"},
+     "49e5707ea791d48f/54"},
     // A network file that lists one object on two records: a record copied
     // (the count raised to match), and two objects given one ID with other
     // data. Both are read as before and said once.
