@@ -198,9 +198,8 @@ TEST_F(MarketTest, FormationWithBasicConsumptionLeavesThePricePositionsAlone) {
 // luxury: its prices form all the same. Reservation 10, flexibility -0.5,
 // quantity 4: the tradable 8; own consumption follows it, x 2.
 TEST_F(MarketTest, FormationWithoutFoodLuxuries) {
-    const auto m = readText(
-        "2 2\n1\n0 0 0\n10 10\n20 20\n-0.5 -0.5\n0 0\n1 0 1\n5 0 2\n1\n1\n0\n0\n0\n0\n0\n0.5 1 2\n",
-        basicSwitches());
+    const auto m = readText("2 2\n1\n0 0 0\n10 10\n20 20\n-0.5 -0.5\n0 0\n1 0 1\n5 0 2\n1\n1\n0\n0\n0\n0\n0\n0.5 1 2\n",
+                            basicSwitches());
     toPeriod(1);
     m->formEndogenousPrices(1, {4});
     EXPECT_EQ(pricesOfRound(*m, 1), (std::vector<double>{8, 16}));
