@@ -149,11 +149,14 @@ TEST_F(IncomeStatementTest, EveryLineOfTheStatementAgainstAHandComputation) {
 
 // The panel row written after the statement shows the transport costs the
 // statement charged (the 7 of plots taken over), though the statement used
-// the additional transport costs up; its cash flow, income, fix costs and
-// rents are the statement's too.
+// the additional transport costs up and a plot rented in after it (the
+// land-rent step) brings 3 for the next statement; its cash flow, income,
+// fix costs and rents are the statement's too.
 TEST_F(IncomeStatementTest, ThePanelRowShowsTheTransportCostsTheStatementCharged) {
     auto f = plannedHousehold();
     testsupport::capturedStdout([&] { f->makeIncomeStatement(); });
+    EXPECT_EQ(f->getAdditionalTransportCosts(), 0.0);
+    f->setAdditionalTransportCosts(3.0);
     const std::string p = (dir / "p.out").string();
     const std::string u = (dir / "u.out").string();
     {
@@ -170,7 +173,7 @@ TEST_F(IncomeStatementTest, ThePanelRowShowsTheTransportCostsTheStatementCharged
     const auto value = [&](int k) { return std::stod(fields.at(13U + static_cast<std::size_t>(k))); };
     EXPECT_NEAR(value(2), 80.0 - 7.0 - longTermInterest - 15.0, 1e-4);
     EXPECT_NEAR(value(3), 290.0 - 7.0 - depreciation - longTermInterest - 15.0, 1e-4);
-    EXPECT_EQ(value(12), 0.0);
+    EXPECT_EQ(value(12), 3.0);
     EXPECT_EQ(value(17), 0.0);
     EXPECT_EQ(value(18), 7.0);
     EXPECT_EQ(value(26), 15.0);
