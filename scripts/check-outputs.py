@@ -37,8 +37,7 @@ The rules, by table:
   only placeholder the tables carry on purpose is the agents' water rows'
   column of -9999.99 (see ALLOWED_PLACEHOLDERS for the -1 markers);
 - p and xp (the household panels, record 01): the accounts that cannot be
-  negative are not; the transport costs lie between minus the distance costs
-  and the additional transport costs; the income statement's fields agree
+  negative are not; the income statement's fields agree
   with each other, and with the income test file the income is the cash
   flow less depreciation plus the in-kind earnings and the food produced;
   the age of the household head is -1 (no head) or an age; a farm in p is
@@ -54,8 +53,11 @@ The rules, by table:
   withdrawals and no extra consumption is booked; with the income test
   file, the statement starts from the liquid means, equity and debt of the
   previous period's panel and ends with the panel's equity and debt (unless
-  land was sold after it), the panel's income, depreciation, withdrawals
-  and savings are the statement's, the statement moves the equity by its
+  land was sold after it), the panel's income, depreciation, withdrawals,
+  savings and transport costs are the statement's, the statement's cash
+  before transfers is the cash part of the margin less the fix costs, the
+  panel's transport costs and rents and a long-term interest between 0 and
+  the panel's interest paid, the statement moves the equity by its
   cash flow less depreciation and withdrawals or not at all, and with the
   consumption model the withdrawals are the cash flow less principal,
   savings beyond the start and liquid means used for investment;
@@ -518,13 +520,29 @@ def check_income_file(where, v, model, income, report):
               ("WithdrawalsForConsumption", v["WithdrawalsForConsumption"],
                f.get("WithdrawalsOfHH", v["WithdrawalsForConsumption"]))]
     if model == 0:
-        checks = [("Income", v["Income"], expected), ("Cashflow", v["Cashflow"], cash)] + checks
+        checks = [("Income", v["Income"], expected), ("Cashflow", v["Cashflow"], cash),
+                  ("TranspCosts", v["TranspCosts"], f.get("TranspCosts", v["TranspCosts"]))] + checks
     elif "SavingOfHH" in f:
         checks.append(("SavingOfHH", v["SavingOfHH"], f["SavingOfHH"]))
     for key, got, want in checks:
         if not close(got, want):
             report.add(where, f"{key} {got} is not {want:.4f} of the income statement ({name})")
             return
+    # The row's cash account: the statement's cash before transfers is the
+    # cash part of the margin less the fix costs, the row's transport costs,
+    # the rents the row charges and the long-term interest, which is part of
+    # the interest paid (with the interest of the short-term credit, which
+    # the margin holds already): between 0 and the interest paid.
+    if model == 0 and "NetCashSurplus" in f and "FixCosts" in f:
+        interest = start - f["FixCosts"] - v["TranspCosts"] - v["RentalPayments"] - f["NetCashSurplus"]
+        paid = v["InterestsPaid"]
+        slack = TOL + REL * (abs(start) + abs(f["FixCosts"]) + abs(v["RentalPayments"]))
+        if interest < -slack or interest > paid + slack:
+            report.add(where, f"the cash before transfers {f['NetCashSurplus']:.4f} of the income "
+                              f"statement ({name}) leaves {interest:.4f} of the cash earnings "
+                              f"{start:.4f} less FixCosts {f['FixCosts']:.4f}, TranspCosts "
+                              f"{v['TranspCosts']} and RentalPayments {v['RentalPayments']} for the "
+                              f"long-term interest, outside [0, InterestsPaid {paid}]")
     keys = ("EquityCapitalStart", "EquityCapitalEnd", "DepreciationOfAssets", "WithdrawalsOfHH")
     if all(k in f for k in keys):
         moved = f["EquityCapitalEnd"] - f["EquityCapitalStart"]
@@ -563,15 +581,10 @@ def check_panel_row(where, ident, v, model, report):
         for key in ("MaleAdults", "FemaleAdults", "MaleChildren", "FemaleChildren"):
             if v[key] != int(v[key]):
                 report.add(where, f"{key} {v[key]} is not a count")
-    else:
-        # The transport costs are the additional transport costs less the
-        # idle share of the land (between 0 and 1) of the additional and
-        # distance costs together: at most the additional costs, at least
-        # minus the distance costs (0 without distance costs).
-        t, a, d = v["TranspCosts"], v["AdditionalTransportCosts"], v["DistanceCosts"]
-        if t > a + TOL + REL * abs(a) or t < -d - TOL - REL * abs(d):
-            report.add(where, f"TranspCosts {t} outside [-DistanceCosts {d}, "
-                              f"AdditionalTransportCosts {a}]")
+    # (The transport costs of the row are what the statement charged: the
+    # period's additional transport costs, which the statement used up and
+    # the row does not show, less an idle share of them and of the distance
+    # costs. They are checked against the income test file.)
 
 
 def check_income_statement(where, period, ident, v, before, after, last, echo, steady, report):

@@ -250,8 +250,9 @@ void markt::formEndogenousPrices(int, const std::vector<double>& quantities) {
         o.setVectorValue(k, t.getValue(static_cast<int>(referencePriceIds.getValue(k))));
     dump(o, "pricesOwnConsumption");
 
-    MatrixDouble u(numFoodLuxuries, 1);
-    u.setAll(0.0);
+    // A market may have no food luxury: then there are no luxury prices.
+    MatrixDouble u;
+    if (numFoodLuxuries > 0) u.resizeAndFill(numFoodLuxuries, 1, 0.0);
 
     int tradable = 0;
     int category = 0;

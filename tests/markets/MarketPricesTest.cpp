@@ -194,6 +194,17 @@ TEST_F(MarketTest, FormationWithBasicConsumptionLeavesThePricePositionsAlone) {
     EXPECT_EQ(m->getPMatP().rows(), 0);
 }
 
+// A market of one tradable and one own-consumption price has no food
+// luxury: its prices form all the same. Reservation 10, flexibility -0.5,
+// quantity 4: the tradable 8; own consumption follows it, x 2.
+TEST_F(MarketTest, FormationWithoutFoodLuxuries) {
+    const auto m = readText("2 2\n1\n0 0 0\n10 10\n20 20\n-0.5 -0.5\n0 0\n1 0 1\n5 0 2\n1\n1\n0\n0\n0\n0\n0\n0.5 1 2\n",
+                            basicSwitches());
+    toPeriod(1);
+    m->formEndogenousPrices(1, {4});
+    EXPECT_EQ(pricesOfRound(*m, 1), (std::vector<double>{8, 16}));
+}
+
 TEST_F(MarketTest, FormationFailures) {
     auto m = readText(kBadGroup, basicSwitches());
     EXPECT_EQ(fatalMessageOf([&] { m->formEndogenousPrices(0, {1}); }), "Error: inconsistent price group[7]\n");

@@ -27,10 +27,12 @@ def ident(agent=1, plots=3, catchment=0):
 def panel(equity, agent=1, plots=3, catchment=0, **change):
     """A panel row of the default consumption model: cash flow 1000,
     depreciation 100, withdrawals 300, principal 50, so the equity grows by
-    600 a period and the liquid means by 650 (800 at an equity of 10000)."""
+    600 a period and the liquid means by 650 (800 at an equity of 10000).
+    The margin 5000 less the transport costs -10 leaves 4010 above the cash
+    flow: the long-term interest, within the 4010 of interest paid."""
     v = dict(TotalGrossMargin=5000.0, Cashflow=1000.0, Income=900.0, ValueAdded=0.0,
              EquityCapital=equity, PaymentToLand=0.0, RelativeFactorPayments=-1.0,
-             OnFarmLabor=2550.0, OnFarmCapital=0.0, InterestsPaid=0.0, DistanceCosts=40.0,
+             OnFarmLabor=2550.0, OnFarmCapital=0.0, InterestsPaid=4010.0, DistanceCosts=40.0,
              AdditionalTransportCosts=0.0, WithdrawalsForConsumption=300.0,
              LiquidMeans=800.0 + (equity - 10000.0) / 600.0 * 650.0, ExitDecision=0, LastLpSolved=3, FixCosts=0.0,
              TranspCosts=-10.0, Deposits=0.0, Depreciation=100.0,
@@ -323,10 +325,22 @@ CASES = [
      {**farm_period("00", 9400.0, LiquidMeans=-40.0, DebtCapital=1050.0),
       **farm_period("01", 10000.0, LiquidMeans=650.0),
       **farm_period("02", 10600.0, DebtCapital=950.0, LiquidMeans=1300.0)}, None),
-    ("transport costs below the distance costs", {"sp01.out": panel(10000.0, TranspCosts=-41.0)},
-     "TranspCosts"),
-    ("transport costs above the additional costs",
-     {"sp01.out": panel(10000.0, TranspCosts=5.0, AdditionalTransportCosts=4.0)}, "TranspCosts"),
+    # (the panel's transport costs are what the statement charged, though
+    # the statement used up the additional transport costs that the row shows)
+    ("transport costs not the statement's",
+     {"sp02.out": panel(10600.0, DebtCapital=950.0, TranspCosts=0.0),
+      "test/p2_ca0_ag3_Income.tst": income()}, "TranspCosts 0.0 is not -10.0000"),
+    ("transport costs of the statement beside used-up additional transport costs",
+     {"sp02.out": panel(10600.0, DebtCapital=950.0, TranspCosts=7.0, AdditionalTransportCosts=0.0),
+      "test/p2_ca0_ag3_Income.tst": income(TranspCosts=7.0, NetCashSurplus=983.0)}, None),
+    # (with the file's transport costs 0 too, the cash before transfers does
+    # not close: 5000 - 0 - 1000 leaves 4000, more than the interest paid)
+    ("transport costs 0 in the statement and the panel",
+     {"sp02.out": panel(10600.0, DebtCapital=950.0, TranspCosts=0.0, InterestsPaid=3990.0),
+      "test/p2_ca0_ag3_Income.tst": income(TranspCosts=0.0)}, "for the long-term interest"),
+    ("cash before transfers above the margin less the row's costs",
+     {"sp02.out": panel(10600.0, DebtCapital=950.0, RentalPayments=200.0, LiquidMeans=1250.0),
+      "test/p2_ca0_ag3_Income.tst": income(NetCashSurplus=5000.0)}, "outside [0, InterestsPaid"),
     ("equity jump", {"sp02.out": panel(12000.0, DebtCapital=950.0)}, "equity changed"),
     ("equity jump with asset sales",
      {"sp02.out": panel(12000.0, DebtCapital=950.0, AssetSales=1400.0)}, None),

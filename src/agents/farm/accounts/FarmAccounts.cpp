@@ -117,6 +117,7 @@ void FarmAccounts::bookFactorActivity(FactorActivity kind, double x, double z) {
 void FarmAccounts::chargeFixAndTransportCosts(double fixCosts, double transportCosts) {
     Cashflow -= fixCosts + transportCosts;
     Income -= fixCosts + transportCosts + Depreciation;
+    TransportCostsCharged = transportCosts;
     AdditionalTransportCosts = 0.0;
 }
 

@@ -86,7 +86,9 @@ public:
     enum class FactorActivity { CreditTaken, Deposit, LabourIn, LabourOut };
     void bookFactorActivity(FactorActivity kind, double x, double z);
     // Fix and transport costs leave the cash flow and, with depreciation,
-    // the income; the additional transport costs are used up.
+    // the income; the additional transport costs are used up. The transport
+    // costs charged are kept for the period's panel row, which is written
+    // after the additional transport costs are gone.
     void chargeFixAndTransportCosts(double fixCosts, double transportCosts);
     // The factor payments: the payment to land is the income less the
     // family's labour at the wage `wage`, the equity's interest at the
@@ -228,6 +230,8 @@ public:
     double getValueAdded() const { return ValueAdded; }
     double getInterestsPaid() const { return InterestsPaid; }
     double getAdditionalTransportCosts() const { return AdditionalTransportCosts; }
+    // The transport costs the last statement charged (0 before the first).
+    double getTransportCostsCharged() const { return TransportCostsCharged; }
     double getInCashEarnings() const { return InCashEarnings; }
     double getInKindEarnings() const { return InKindEarnings; }
     double getApprAssets() const { return ApprAssets; }
@@ -270,4 +274,7 @@ private:
     double ApprAssets = 0.0;
     double SavingOfHH = 0.0;
     double ExtraConsumption = 0.0;
+    // Not one of the household's accounts: what the last statement charged
+    // for transport.
+    double TransportCostsCharged = 0.0;
 };

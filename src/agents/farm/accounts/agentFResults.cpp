@@ -140,7 +140,10 @@ void agentF::writeAgentPanelRow(std::FILE* p, std::FILE* u) {
         whole("MigrationDecision", 10, ExitDecision);
         whole("LastLpSolved(inv=1,prd=2,con=3)", 10, milp.lastLpSolved());
         real("FixCosts", computeFixCosts());
-        real("TranspCosts", computeTransportCosts());
+        // The transport costs the period's statement charged: computed now,
+        // they would miss the additional transport costs, which the
+        // statement used up.
+        real("TranspCosts", accounts.getTransportCostsCharged());
         real("Deposits", accounts.getDeposits());
         real("Depreciation", accounts.getDepreciation());
         real("LiqMeansUsedForInvestment", accounts.getLiqMeansUsedForInvestment());

@@ -6,10 +6,13 @@
 
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "agents/farm/FarmTestSupport.h"
 #include "agents/farm/LoanFormulas.h"
+#include "base/FileHandle.h"
 #include "base/SettingsHandler.h"
 #include "landscape/SectorLinks.h"
 #include "utilities/TimeHandler.h"
@@ -142,6 +145,42 @@ TEST_F(IncomeStatementTest, EveryLineOfTheStatementAgainstAHandComputation) {
         line("EquityCapitalEnd", f->getEquityCapital()) + line("DebtCapitalEnd", f->getDebtCapital()) +
         whole("NumPlotsEnd", 0) + line("RelFactPaymEnd", f->getRelativeFactorPayments()) + whole("ExitDecision", 0);
     EXPECT_EQ(readFile(incomeFile()), expected);
+}
+
+// The panel row written after the statement shows the transport costs the
+// statement charged (the 7 of plots taken over), though the statement used
+// the additional transport costs up and a plot rented in after it (the
+// land-rent step) brings 3 for the next statement; its cash flow, income,
+// fix costs and rents are the statement's too.
+TEST_F(IncomeStatementTest, ThePanelRowShowsTheTransportCostsTheStatementCharged) {
+    auto f = plannedHousehold();
+    testsupport::capturedStdout([&] { f->makeIncomeStatement(); });
+    EXPECT_EQ(f->getAdditionalTransportCosts(), 0.0);
+    f->setAdditionalTransportCosts(3.0);
+    const std::string p = (dir / "p.out").string();
+    const std::string u = (dir / "u.out").string();
+    {
+        FileHandle pf(std::fopen(p.c_str(), "w"));
+        FileHandle uf(std::fopen(u.c_str(), "w"));
+        f->writeAgentPanelRow(pf.get(), uf.get());
+    }
+    std::vector<std::string> fields;
+    std::string row = readFile(p), field;
+    for (std::istringstream in(row); std::getline(in, field, '\t');) fields.push_back(field);
+    // After the code and the 13 identity columns: 2 Cashflow, 3 Income,
+    // 12 AdditionalTransportCosts, 17 FixCosts, 18 TranspCosts, 26 RentalPayments.
+    ASSERT_EQ(fields.size(), 1U + 13U + 28U) << row;
+    const auto value = [&](int k) { return std::stod(fields.at(13U + static_cast<std::size_t>(k))); };
+    EXPECT_NEAR(value(2), 80.0 - 7.0 - longTermInterest - 15.0, 1e-4);
+    EXPECT_NEAR(value(3), 290.0 - 7.0 - depreciation - longTermInterest - 15.0, 1e-4);
+    EXPECT_EQ(value(12), 3.0);
+    EXPECT_EQ(value(17), 0.0);
+    EXPECT_EQ(value(18), 7.0);
+    EXPECT_EQ(value(26), 15.0);
+    // The cash flow closes with the fix and transport costs of the row: the
+    // cash earnings less the expenditures, 200 - 120, less these, the
+    // long-term interest and the rents.
+    EXPECT_NEAR(value(2), 80.0 - value(17) - value(18) - longTermInterest - value(26), 1e-4);
 }
 
 TEST_F(IncomeStatementTest, WithoutPaymentTypesOnlyPositiveValuesOfTheAgentColumnsCount) {

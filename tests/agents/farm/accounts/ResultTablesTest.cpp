@@ -57,9 +57,11 @@ TEST_F(ResultTablesTest, PerformanceRowOfTheBasicConsumptionModel) {
     f->setDistanceCosts(3.0);
     f->setExitDecision(-2);
     f->milpLink().setLastLpSolved(2);
-    f->setAdditionalTransportCosts(7.0);  // no land row in use: the transport costs are these
+    // Transport costs of plots taken over: no statement has charged them
+    // yet, so the transport costs of the row are 0.
+    f->setAdditionalTransportCosts(7.0);
     const std::string row = "01" + blockA(*f) + reals({0, 0, 0, 0, 5000.5, 0, 0, 0, 0, 0, 3.0, 7.0, 0, 1000.25}) +
-                            formatText("\t%10d\t%10d", -2, 2) + reals({0.0, 7.0, 0, 0, 0, 0, 800.0}) +
+                            formatText("\t%10d\t%10d", -2, 2) + reals({0.0, 0.0, 0, 0, 0, 0, 800.0}) +
                             formatText("\t%d\t%d", 1000, -1) + reals({0, 0, 0}) + "\n";
     std::string u;
     EXPECT_EQ(written([&](std::FILE* p) { u = written([&](std::FILE* uf) { f->writeAgentPanelRow(p, uf); }); }), row);
