@@ -515,13 +515,12 @@ int region::readRegionDatFileAndInitSectors(const std::string& fileName) {
         if (t25) std::printf(" Creating sector \n Activity: %d\n", line.active ? 1 : 0);
         if (!line.active) {
             table.catchments[static_cast<std::size_t>(line.CatchmentID)]->noteLeftOutSector(
-                formatText("%s (GIS ID %d, inactive in %s)", line.sectorName.c_str(), line.GISID, fileName.c_str()));
+                formatText("%s (GIS ID %d, inactive in the region file)", line.sectorName.c_str(), line.GISID));
         } else if (!deactivate.empty() &&
                    std::find(deactivate.begin(), deactivate.end(), line.GISID) != deactivate.end()) {
             line.active = false;
             table.catchments[static_cast<std::size_t>(line.CatchmentID)]->noteLeftOutSector(
-                formatText("%s (GIS ID %d, left out with -B %s)", line.sectorName.c_str(), line.GISID,
-                           runSettings.getInactiveSectorsFile().c_str()));
+                formatText("%s (GIS ID %d, left out with -B)", line.sectorName.c_str(), line.GISID));
         }
         if (line.active) {
             if (t34) line.print();

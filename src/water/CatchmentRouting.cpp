@@ -30,8 +30,14 @@ void scuenca::readRoutingMatrix(MatrixDouble& matrix, int content, const char* r
         return;
     }
     matrix.readWithSize(name);
-    if (matrix.rows() != numberOfActualSectors || matrix.cols() != numberOfActualSectors)
+    // A matrix of another size is refused once both are read (its shares are
+    // not looked at); a catchment without sectors routes nothing, so its
+    // matrices are never used.
+    const int n = numberOfActualSectors;
+    if (n > 0 && (matrix.rows() != n || matrix.cols() != n)) {
         misfits.push_back(formatText("%s is %d x %d", name.c_str(), matrix.rows(), matrix.cols()));
+        return;
+    }
     const double bound = runSettings.getLpUpperBound();
     for (int j = 0; j < matrix.rows(); ++j)
         for (int k = 0; k < matrix.cols(); ++k)
@@ -70,14 +76,18 @@ void scuenca::readRoutingMatrices() {
     // routing: it is refused before the run starts.
     const int n = numberOfActualSectors;
     std::string text = formatText(
-        "Error: the routing matrices of catchment[%d] must be %d x %d, one row and one column per sector of the "
-        "catchment in the order of the region file:\n",
+        "Error: the routing matrices of catchment[%d] must be %d x %d (one row and one column per sector of the "
+        "catchment, in the order of the region file):\n",
         sc_nummer, n, n);
     for (const std::string& misfit : misfits) text += "  " + misfit + "\n";
+    // Last, so that a long list is what a full message buffer cuts short.
     if (!leftOutSectors.empty()) {
-        text += formatText("Sector lines of catchment[%d] that made no sector:\n", sc_nummer);
-        for (const std::string& leftOut : leftOutSectors) text += "  " + leftOut + "\n";
-        text += "Their rows and columns must not be in the routing matrices.\n";
+        text += formatText(
+            "Sector lines of catchment[%d] that made no sector (their rows and columns must not be in the "
+            "matrices):",
+            sc_nummer);
+        for (std::size_t i = 0; i < leftOutSectors.size(); ++i) text += (i == 0 ? " " : ", ") + leftOutSectors[i];
+        text += "\n";
     }
     fail("%s", text.c_str());
 }
