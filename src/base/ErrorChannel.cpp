@@ -162,15 +162,23 @@ void logScreenOnlyStop() {
     throw FatalError(errorMessageBuffer, how);
 }
 
-// The exit listing: the names and directories of the run.
+// The exit listing: the names and directories of the run. Without settings
+// (they went with a top object whose construction failed) there are no
+// names to list, and a stop for lack of memory may find none to build the
+// listing with: the stop then goes on without it.
 std::string exitListing() {
-    std::string text = formatText("EXITING ...\n%s\n", kDashes73);
-    text += formatText("SimName:  %s\n", getSimulationName());
-    text += formatText("INDIR():  %s true: %d\n", getINDIR(), std::strcmp(getINDIR(), ".") == 0 ? 0 : 1);
-    text += formatText("OUTDIR(): %s true: %d\n", getOUTDIR(), std::strcmp(getOUTDIR(), ".") == 0 ? 0 : 1);
-    text += formatText("XMLDIR(): %s\n", getXMLDIR());
-    text += formatText("%s\n", kDashes73);
-    return text;
+    if (findCurrentRunContext() == nullptr) return {};
+    try {
+        std::string text = formatText("EXITING ...\n%s\n", kDashes73);
+        text += formatText("SimName:  %s\n", getSimulationName());
+        text += formatText("INDIR():  %s true: %d\n", getINDIR(), std::strcmp(getINDIR(), ".") == 0 ? 0 : 1);
+        text += formatText("OUTDIR(): %s true: %d\n", getOUTDIR(), std::strcmp(getOUTDIR(), ".") == 0 ? 0 : 1);
+        text += formatText("XMLDIR(): %s\n", getXMLDIR());
+        text += formatText("%s\n", kDashes73);
+        return text;
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
 }
 }  // namespace
 

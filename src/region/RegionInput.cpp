@@ -513,8 +513,15 @@ int region::readRegionDatFileAndInitSectors(const std::string& fileName) {
             line.strahlerOrder = -1;
         }
         if (t25) std::printf(" Creating sector \n Activity: %d\n", line.active ? 1 : 0);
-        if (!deactivate.empty() && std::find(deactivate.begin(), deactivate.end(), line.GISID) != deactivate.end())
+        if (!line.active) {
+            table.catchments[static_cast<std::size_t>(line.CatchmentID)]->noteLeftOutSector(
+                formatText("%s (GIS ID %d, inactive in the region file)", line.sectorName.c_str(), line.GISID));
+        } else if (!deactivate.empty() &&
+                   std::find(deactivate.begin(), deactivate.end(), line.GISID) != deactivate.end()) {
             line.active = false;
+            table.catchments[static_cast<std::size_t>(line.CatchmentID)]->noteLeftOutSector(
+                formatText("%s (GIS ID %d, left out with -B)", line.sectorName.c_str(), line.GISID));
+        }
         if (line.active) {
             if (t34) line.print();
             if (echo) line.writeLine(echo.get());

@@ -15,7 +15,8 @@
 using std::cout;
 using std::endl;
 
-void scuenca::readRoutingMatrix(MatrixDouble& matrix, int content, const char* readingLine, const char* readLine) {
+void scuenca::readRoutingMatrix(MatrixDouble& matrix, int content, const char* readingLine, const char* readLine,
+                                std::vector<std::string>& misfits) {
     const std::string name = runSettings.getFullTevraFilename(5, content, sc_nummer, -1, -1, -1, -1, -1);
     const bool trace = runSettings.getTestFlag(TestFlag::TraceInputReading);
     if (trace) cout << readingLine << name << endl;
@@ -29,6 +30,14 @@ void scuenca::readRoutingMatrix(MatrixDouble& matrix, int content, const char* r
         return;
     }
     matrix.readWithSize(name);
+    // A matrix of another size is refused once both are read (its shares are
+    // not looked at); a catchment without sectors routes nothing, so its
+    // matrices are never used.
+    const int n = numberOfActualSectors;
+    if (n > 0 && (matrix.rows() != n || matrix.cols() != n)) {
+        misfits.push_back(formatText("%s is %d x %d", name.c_str(), matrix.rows(), matrix.cols()));
+        return;
+    }
     const double bound = runSettings.getLpUpperBound();
     for (int j = 0; j < matrix.rows(); ++j)
         for (int k = 0; k < matrix.cols(); ++k)
@@ -58,8 +67,29 @@ void scuenca::readRoutingMatrix(MatrixDouble& matrix, int content, const char* r
 }
 
 void scuenca::readRoutingMatrices() {
-    readRoutingMatrix(d_jk, 1110, "Reading d_jk from file: ", "Read surface flows d_jk:");
-    readRoutingMatrix(e_jk, 1111, "Reading e_jk from file: ", "Read subsurfaceRunoff_0 e_jk:");
+    std::vector<std::string> misfits;
+    readRoutingMatrix(d_jk, 1110, "Reading d_jk from file: ", "Read surface flows d_jk:", misfits);
+    readRoutingMatrix(e_jk, 1111, "Reading e_jk from file: ", "Read subsurfaceRunoff_0 e_jk:", misfits);
+    if (misfits.empty()) return;
+    // A routing matrix of another size would route the return flows of
+    // sectors this catchment does not hold, or stop the first month's
+    // routing: it is refused before the run starts.
+    const int n = numberOfActualSectors;
+    std::string text = formatText(
+        "Error: the routing matrices of catchment[%d] must be %d x %d (one row and one column per sector of the "
+        "catchment, in the order of the region file):\n",
+        sc_nummer, n, n);
+    for (const std::string& misfit : misfits) text += "  " + misfit + "\n";
+    // Last, so that a long list is what a full message buffer cuts short.
+    if (!leftOutSectors.empty()) {
+        text += formatText(
+            "Sector lines of catchment[%d] that made no sector (their rows and columns must not be in the "
+            "matrices):",
+            sc_nummer);
+        for (std::size_t i = 0; i < leftOutSectors.size(); ++i) text += (i == 0 ? " " : ", ") + leftOutSectors[i];
+        text += "\n";
+    }
+    fail("%s", text.c_str());
 }
 
 void scuenca::make_derr(int sectorIndex, double value) {

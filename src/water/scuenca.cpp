@@ -29,6 +29,8 @@ void scuenca::addSector() {
     ++numberOfActualSectors;
 }
 
+void scuenca::noteLeftOutSector(const std::string& description) { leftOutSectors.push_back(description); }
+
 sector* scuenca::getSector(int index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= sectors.size()) return nullptr;
     return sectors[static_cast<std::size_t>(index)];

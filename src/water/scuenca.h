@@ -40,6 +40,11 @@ public:
     sector* getSector(int index) const;
     // Sizes and zeroes the catchment matrices once all sectors are registered.
     void initializeEmptyCatchment();
+    // Notes a sector line of this catchment that made no sector (inactive in
+    // the region file or left out with -B), described for the messages that
+    // say why a catchment table does not fit the sectors it holds.
+    void noteLeftOutSector(const std::string& description);
+    const std::vector<std::string>& getLeftOutSectors() const { return leftOutSectors; }
 
     // ---- Inflows --------------------------------------------------------------
     void setStaticInflowTable(const MatrixDouble& table);
@@ -104,7 +109,9 @@ public:
 
     // ---- Routing of return flows between sectors --------------------------------------
     // Reads the surface (d_jk) and lateral (e_jk) routing matrices; a missing
-    // file leaves its matrix at zero (no water routed through it).
+    // file leaves its matrix at zero (no water routed through it). A matrix
+    // that is not sectors x sectors is refused, naming each such file and
+    // the sectors left out of the catchment.
     void readRoutingMatrices();
     // A sector's surface or lateral return flow of the month (a second
     // report of the month replaces the first).
@@ -149,7 +156,10 @@ private:
     // or cell size, naming both files.
     void checkAgainstKey(const Raster2D& grid, const std::string& fileName) const;
     void readCatchmentGrid(Raster2D& grid, int content, int parameter) const;
-    void readRoutingMatrix(MatrixDouble& matrix, int content, const char* readingLine, const char* readLine);
+    // Reads one routing matrix; the file's name goes into misfits when the
+    // matrix read is not sectors x sectors.
+    void readRoutingMatrix(MatrixDouble& matrix, int content, const char* readingLine, const char* readLine,
+                           std::vector<std::string>& misfits);
 
     Raster2D gisKey;
     std::string gisKeyFile;
@@ -170,5 +180,6 @@ private:
     MatrixDouble Esc;
     bool dynamicFlowsLoaded = false;
     DynamicRiverFlows riverFlows;
-    std::vector<sector*> sectors;  // not owned; index = sector number
+    std::vector<sector*> sectors;             // not owned; index = sector number
+    std::vector<std::string> leftOutSectors;  // in region-file order
 };

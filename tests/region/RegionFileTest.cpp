@@ -222,6 +222,40 @@ TEST_F(RegionFileTest, SectorsListedInTheDeactivationFileAreSkippedUnderTestFlag
     EXPECT_EQ(sectors(), (std::vector<std::tuple<int, int, int>>{{0, 0, 5}}));
 }
 
+TEST_F(RegionFileTest, RoutingMatricesMustLeaveOutTheSectorLinesThatMadeNoSector) {
+    // Line b is inactive in the region file and line c is left out with -B:
+    // the catchment holds one sector, a.
+    writeFile(dir / "off.txt", "1\n7\n");
+    s().setInactiveSectorsFile((dir / "off.txt").string());
+    s().setTestFlag(29);
+    const std::string lines =
+        "3\n1\n1\n"
+        "a 1 0 0 4 3 0.2 0.9 0.8 0.5 0.4 0.25 0\n"
+        "b 0 0 0 5 3 0.2 0.9 0.8 0.5 0.4 0.25 0\n"
+        "c 1 0 0 7 3 0.2 0.9 0.8 0.5 0.4 0.25 0\n";
+    const std::string surface = (datDir() / "s1NirtSurfaceRunoff0.dat").string();
+    const std::string lateral = (datDir() / "s1NirtLateralFlows0.dat").string();
+    // Matrices written for all three lines are refused while the region is set up.
+    writeData("NirtSurfaceRunoff0.dat", "3 3\n0 0 0\n0.5 0 0\n0 0.5 0\n");
+    writeData("NirtLateralFlows0.dat", "3 3\n0 0 0\n0 0 0\n0 0 0\n");
+    EXPECT_EQ(fatalOf(catchments(1, 1), lines),
+              "Error: the routing matrices of catchment[0] must be 1 x 1 (one row and one column per sector of the "
+              "catchment, in the order of the region file):\n  " +
+                  surface + " is 3 x 3\n  " + lateral +
+                  " is 3 x 3\nSector lines of catchment[0] that made no sector (their rows and columns must not be "
+                  "in the matrices): b (GIS ID 5, inactive in the region file), c (GIS ID 7, left out with -B)\n");
+    // Only the lateral matrix is written for all three: only it is named.
+    writeData("NirtSurfaceRunoff0.dat", "1 1\n0.5\n");
+    const std::string message = fatalOf(catchments(1, 1), lines);
+    EXPECT_EQ(message.find(surface), std::string::npos) << message;
+    EXPECT_NE(message.find("  " + lateral + " is 3 x 3\n"), std::string::npos) << message;
+    // Matrices of the one sector the catchment holds are read.
+    writeData("NirtLateralFlows0.dat", "1 1\n0.25\n");
+    testsupport::capturedStdout([&] { read(catchments(1, 1), lines); });
+    EXPECT_EQ(sectors(), (std::vector<std::tuple<int, int, int>>{{0, 0, 4}}));
+    EXPECT_DOUBLE_EQ(table.catchments[0]->getSubsurfaceRouting().getValue(0, 0), 0.25);
+}
+
 TEST_F(RegionFileTest, UnreadableDeactivationFileStopsTheRun) {
     s().setTestFlag(29);
     s().setInactiveSectorsFile((dir / "off.txt").string());

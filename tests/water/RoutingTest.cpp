@@ -1,8 +1,8 @@
 // Routing of return flows between the sectors of a catchment: the routing
 // matrices read from their files (or left at zero with a logged warning when
 // a file is missing), the month's reports, each sector's external inflow from
-// the sectors that reported before it, the column sums and the size and index
-// checks.
+// the sectors that reported before it, the column sums, the refusal of
+// matrices that do not fit the catchment's sectors and the index checks.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -111,24 +111,54 @@ TEST_F(RoutingTest, MissingFileLeavesTheMatrixAtZeroWithALoggedWarning) {
     EXPECT_EQ(c.get_Ext(1), 3.0);
 }
 
-TEST_F(RoutingTest, SizeAndIndexErrors) {
+TEST_F(RoutingTest, MatricesThatDoNotFitTheSectorsAreRefusedWhenRead) {
+    const std::string surface = (dir / "input/dat/StubNirtSurfaceRunoff1.dat").string();
+    const std::string lateral = (dir / "input/dat/StubNirtLateralFlows1.dat").string();
+    const std::string head =
+        "Error: the routing matrices of catchment[1] must be 3 x 3 (one row and one column per sector of the "
+        "catchment, in the order of the region file):\n";
+    const std::string square = "3 3\n0 0 0\n0 0 0\n0 0 0\n";
+    struct Case {
+        std::string surfaceText, lateralText, misfits;
+    };
+    const std::vector<Case> cases = {
+        {"2 2\n0 0\n0 0\n", square, "  " + surface + " is 2 x 2\n"},
+        {square, "3 2\n0 0\n0 0\n0 0\n", "  " + lateral + " is 3 x 2\n"},
+        {"4 4\n0 0 0 0\n0 0 0 0\n0 0 0 0\n0 0 0 0\n", "1 1\n0\n",
+         "  " + surface + " is 4 x 4\n  " + lateral + " is 1 x 1\n"},
+    };
     scuenca& c = build(3);
-    writeMatrix("NirtSurfaceRunoff", "2 2\n0 0\n0 0\n");
-    writeMatrix("NirtLateralFlows", "3 3\n0 0 0\n0 0 0\n0 0 0\n");
-    c.readRoutingMatrices();
-    EXPECT_EQ(fatalMessageOf([&] { (void)c.get_Ext(0); }),
-              "Error: between-sector-flow <Derr> does not match flow coefficient <d_jk>\n");
+    for (const Case& k : cases) {
+        writeMatrix("NirtSurfaceRunoff", k.surfaceText);
+        writeMatrix("NirtLateralFlows", k.lateralText);
+        EXPECT_EQ(fatalMessageOf([&] { c.readRoutingMatrices(); }), head + k.misfits) << k.misfits;
+    }
+    // The sector lines that made no sector are listed after the files.
+    c.noteLeftOutSector("D (GIS ID 4, left out with -B)");
+    c.noteLeftOutSector("E (GIS ID 6, inactive in the region file)");
+    writeMatrix("NirtSurfaceRunoff", "4 4\n0 0 0 0\n0 0 0 0\n0 0 0 0\n0 0 0 0\n");
+    writeMatrix("NirtLateralFlows", square);
+    EXPECT_EQ(fatalMessageOf([&] { c.readRoutingMatrices(); }),
+              head + "  " + surface +
+                  " is 4 x 4\nSector lines of catchment[1] that made no sector (their rows and columns must not be "
+                  "in the matrices): D (GIS ID 4, left out with -B), E (GIS ID 6, inactive in the region file)\n");
+}
+
+TEST_F(RoutingTest, CatchmentWithoutSectorsTakesMatricesOfAnySize) {
+    // It routes nothing, so its matrices are never used.
+    scuenca& none = build(0);
+    none.noteLeftOutSector("D (GIS ID 4, left out with -B)");
+    writeMatrix("NirtSurfaceRunoff", "1 1\n0.5\n");
+    writeMatrix("NirtLateralFlows", "1 1\n0.5\n");
+    none.readRoutingMatrices();
+    EXPECT_EQ(none.getSurfaceRouting().rows(), 1);
+}
+
+TEST_F(RoutingTest, SectorIndexErrors) {
+    scuenca& c = build(3);
     EXPECT_EQ(fatalMessageOf([&] { (void)c.get_Ext(3); }), "Error: no 'get_Ext' for sector[1][3]\n");
     EXPECT_EQ(fatalMessageOf([&] { c.make_derr(3, 1.0); }), "Error: no 'make_derr' for sector[1][3]\n");
     EXPECT_EQ(fatalMessageOf([&] { c.make_esc(5, 1.0); }), "Error: no 'make_esc' for sector[1][5]\n");
-
-    // A lateral matrix of the wrong size stops in the cell-wise product.
-    writeMatrix("NirtSurfaceRunoff", "3 3\n0 0 0\n0 0 0\n0 0 0\n");
-    writeMatrix("NirtLateralFlows", "2 2\n0 0\n0 0\n");
-    c.readRoutingMatrices();
-    testing::internal::CaptureStdout();
-    EXPECT_THROW((void)c.get_Ext(0), FatalError);
-    testing::internal::GetCapturedStdout();
 }
 
 TEST_F(RoutingTest, TraceOfTheExternalInflow) {
