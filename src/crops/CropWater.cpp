@@ -314,6 +314,10 @@ void CropWater::readInputFromFile(const std::string& fileName) {
     if (!fileExists(fileName)) {
         failOpening("Error when reading CropWat file\nCannot find file %s\n", fileName.c_str());
     }
+    // The farm households' decision problem, into whose rows each activity's
+    // expected yield is written and whose columns the activities take; asked
+    // for before the file is read.
+    const mpPrbl* const rowsOf = requiredLink(farmTemplate, "the crop-water model", "the farm-household template")();
     setNumVarsRead(0);
     FileHandle in = openInputFile(fileName);
     if (!in) {
@@ -361,9 +365,6 @@ void CropWater::readInputFromFile(const std::string& fileName) {
     // A stop inside the records or the zero-labor columns names the file,
     // the record and, where the count can be read another way, that reading.
     const std::string otherReading = otherReadingOfCount(checkValueCount(f, fileName, months), months);
-    // The rows of the farm households' decision problem, into which each
-    // activity's expected yield is written.
-    const mpPrbl* const rowsOf = requiredLink(farmTemplate, "the crop-water model", "the farm-household template")();
     waterActivities.assign(static_cast<std::size_t>(numberOfActivities), InfoHydro(months));
     if (t34) std::printf("Start reading crop-water information\n");
     for (int i = 0; i < numberOfActivities; ++i) {
