@@ -109,10 +109,11 @@ bool InfoHydro::readFromFile(std::FILE* in, int /*numberOfStressMonths*/, const 
         readDouble(field, label, echoFormat);
         const double bound = settings.getLpUpperBound();
         if (field >= -bound && field <= bound) return;
-        fail("Error in CropWat file %s, line %lld: %s of the activity in LP column [%d] is %s, beyond the largest "
-             "number of a MILP; refused outside %s to %s (option -U)\n%s",
-             inputFileName(in).c_str(), lineOfReadPosition(in), label, columnInLP, shortestText(field).c_str(),
-             shortestText(-bound).c_str(), shortestText(bound).c_str(), stopNote.c_str());
+        fail(
+            "Error in CropWat file %s, line %lld: %s of the activity in LP column [%d] is %s, beyond the largest "
+            "number of a MILP; refused outside %s to %s (option -U)\n%s",
+            inputFileName(in).c_str(), lineOfReadPosition(in), label, columnInLP, shortestText(field).c_str(),
+            shortestText(-bound).c_str(), shortestText(bound).c_str(), stopNote.c_str());
     };
     readYield(cropYieldPotential, "Crop Yield Potential", "  Crop Yield Potential: %f \n");
     readYield(cropYieldStartValue, "Crop Yield Start Value", "  Crop Yield Start Value: %f \n");
@@ -379,10 +380,11 @@ void CropWater::readInputFromFile(const std::string& fileName) {
         // A yield row outside the MILP would have the expected yield written
         // nowhere: the plans would go on with the yield of the file.
         if (rowsOf != nullptr && (record.getYieldRow() < 0 || record.getYieldRow() >= rowsOf->getNumRows())) {
-            fail("Error when reading CropWat file %s\nYield Row in LP[%d] of activity %d (counted from 0, MILP column "
-                 "%d) lies outside the MILP of %d rows\n%s",
-                 fileName.c_str(), record.getYieldRow(), i, record.getLpColumn(), rowsOf->getNumRows(),
-                 otherReading.c_str());
+            fail(
+                "Error when reading CropWat file %s\nYield Row in LP[%d] of activity %d (counted from 0, MILP column "
+                "%d) lies outside the MILP of %d rows\n%s",
+                fileName.c_str(), record.getYieldRow(), i, record.getLpColumn(), rowsOf->getNumRows(),
+                otherReading.c_str());
         }
         if (t34) {
             std::printf("Successfully read CropWat data for activitiy with running number: <%d>\n", i);

@@ -678,7 +678,8 @@ const RefusedValue kRefusedValues[] = {
        "3 0 16 1 1 1 1 1 1.25 160 150 0.4 0.7 1.0 1.0 0.8 0.5\n0 0\n"}},
      "monthly kc values",
      "Error when reading: Form Of Stress Coefficient KR\nThe value 1.25 is not a whole number that fits an "
-     "int.\nIn activity 1 (counted from 0) of CropWat file in/input/dat/valleyCropWat.dat\nIts 36 values after the "
+     "int.\nRead failed in in/input/dat/valleyCropWat.dat, line 3, at \"1.25\"\nIn activity 1 (counted from 0) of "
+     "CropWat file in/input/dat/valleyCropWat.dat\nIts 36 values after the "
      "header fit 2 activities of 6 Kc values each and the LP columns of zero-labor activities of 2 soil types as "
      "well: the calendar's irrigation months (7 in in/input/dat/valleyTimeHandler.dat) and the Kc values per "
      "activity may disagree\n"},

@@ -292,8 +292,7 @@ TEST_F(CropWaterTest, StopsInsideTheRecordsNameTheFileAndAnotherReadingOfTheCoun
         {"a zero-labor column", 6, true, true, "1 1 6 1\n1 1 1 0 0 1 0 0 1 1 1 1 1 1 1 1 1\n0.5 3\n",
          "\nError[0] when scanning input file\nCheck input variable[21]\nError when reading: LP indices for "
          "zero-labor activities\nThe value 0.5 is not a whole number that fits an int.\n" +
-             readFailed(3, "0.5") + "In the LP columns of zero-labor activities of CropWat file " +
-             file + "\n" +
+             readFailed(3, "0.5") + "In the LP columns of zero-labor activities of CropWat file " + file + "\n" +
              otherReading("19 values after the header fit 1 activities of 8 Kc values each without the LP columns "
                           "of zero-labor activities",
                           6)},
@@ -305,8 +304,7 @@ TEST_F(CropWaterTest, StopsInsideTheRecordsNameTheFileAndAnotherReadingOfTheCoun
         s().setSpatiallyAllocateOn(c.spatial);
         calendar.setNumIrrigationMonths(c.months);
         // The message is cut to the error channel's buffer (799 characters).
-        EXPECT_EQ(fatalMessageOf([&] { read(c.text); }), c.message.substr(0, ERROR_MESSAGE_BUFFER_SIZE - 1))
-            << c.what;
+        EXPECT_EQ(fatalMessageOf([&] { read(c.text); }), c.message.substr(0, ERROR_MESSAGE_BUFFER_SIZE - 1)) << c.what;
     }
 }
 
