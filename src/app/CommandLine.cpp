@@ -339,7 +339,7 @@ void takeLogPlaceFromCommandLine(SettingsHandler& s, int argc, char** argv) {
         s.setOutputDirectory(*output);
     else if (input)
         s.setOutputDirectory(*input);
-    if (stubs == 1) s.setSimulationName(*stub);
+    if (stubs == 1 && !stub->empty()) s.setSimulationName(*stub);
 }
 
 void SettingsHandler::parseCommandLine(int argc, char** argv, int defaultsSet) {

@@ -13,6 +13,6 @@ class SettingsHandler;
 // line logs into the run's own output directory whatever the order of its
 // words: the output directory of the last -O, else of the last -I (input
 // and output directory are then the same), else the default (the working
-// directory); the stub when -N is given once (else the default "_"). The
-// options set the same values again when they are applied.
+// directory); the stub when -N is given once with a name (else the default
+// "_"). The options set the same values again when they are applied.
 void takeLogPlaceFromCommandLine(SettingsHandler& s, int argc, char** argv);
