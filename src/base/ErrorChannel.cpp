@@ -393,6 +393,12 @@ void noteRefusedRead(std::FILE* file, long start) {
     s.valuesBack = 0;
 }
 
+void clearScanFailure() {
+    InputScanState& s = scan();
+    s.failureNote.clear();
+    s.refusedFile = nullptr;
+}
+
 void noteRefusedValueRead(std::FILE* file, long valuesBack) {
     InputScanState& s = scan();
     s.refusedFile = file;

@@ -131,6 +131,9 @@ const std::string& getScanFailureNote();
 // Without a note the scan check takes the read position of the input file
 // opened last.
 void noteRefusedRead(std::FILE* file, long start);
+// The start of a read of the reader helpers: no note and no place of a
+// refused read stand from an earlier one.
+void clearScanFailure();
 void noteRefusedValueRead(std::FILE* file, long valuesBack);
 int getNumVarsRead();
 void setNumVarsRead(int count);

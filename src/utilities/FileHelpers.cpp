@@ -209,7 +209,7 @@ void skipRestOfWord(std::FILE* file) {
 }  // namespace
 
 int scanInt(std::FILE* file, int& value) {
-    setScanFailureNote({});
+    clearScanFailure();
     int ch = std::fgetc(file);
     while (ch != EOF && std::isspace(ch)) ch = std::fgetc(file);
     if (ch == EOF) {
@@ -400,7 +400,7 @@ int scanLikePercentLf(std::FILE* file, double& value, int& taken) {
 }
 
 int scanDouble(std::FILE* file, double& value) {
-    setScanFailureNote({});
+    clearScanFailure();
     double read = 0.0;
     // The characters the conversion took (white space before the number
     // included) give the number's position, which only a refused value
@@ -723,7 +723,7 @@ int scanCheckedInt(std::FILE* file, const char* name) {
 unsigned int scanCheckedUnsigned(std::FILE* file, const char* name) {
     // Read as a whole number first: a sign or a value beyond the unsigned
     // range would otherwise wrap around ("-1" as 4294967295).
-    setScanFailureNote({});
+    clearScanFailure();
     const long start = std::ftell(file);
     long long read = 0;
     int result = std::fscanf(file, "%lld", &read);
