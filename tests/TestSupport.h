@@ -97,6 +97,23 @@ std::string fatalMessageOf(F&& statement) {
     return {};
 }
 
+// The last line of a scan error's message: where the read failed, the file,
+// the line (from 1) and the text of the value (none: the end of the file).
+inline std::string readFailedLine(const std::string& file, int line, const std::string& token = {}) {
+    return "Read failed in " + file + ", line " + std::to_string(line) + ", at " +
+           (token.empty() ? std::string("the end of the file") : "\"" + token + "\"") + "\n";
+}
+
+// The message without the scan check's line on where the read failed: for
+// the tests of a reader's own messages (the line itself is tested with the
+// error channel and in the scenario cases).
+inline std::string withoutReadFailedLine(std::string message) {
+    const std::size_t at = message.find("Read failed in ");
+    if (at == std::string::npos || (at > 0 && message[at - 1] != '\n')) return message;
+    const std::size_t end = message.find('\n', at);
+    return message.erase(at, end == std::string::npos ? std::string::npos : end - at + 1);
+}
+
 // A fresh, empty temporary directory named after the running test and the
 // process, removed again at the end. With enter = true it is also the working
 // directory while the object lives.

@@ -6,10 +6,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/ErrorChannel.h"
+#include "base/FormatText.h"
 #include "base/SettingsHandler.h"
 #include "milp/SolverDriver.h"
 #include "utilities/FileHelpers.h"
@@ -133,7 +135,8 @@ const CommandLineOption kCommandLineOptions[] = {
          s.setInputDirectory(value);
          s.setLearningFile(value + "/" + s.getLearningFile());
          s.setCanalModelFile(value + "/" + s.getCanalModelFile());
-         if (!state.outputDirectorySeen) s.setOutputDirectory(value);
+         // The output directory (this one unless an -O comes anywhere) is
+         // set before the options are applied (takeLogPlaceFromCommandLine).
          state.inputDirectorySeen = true;
      },
      UsageSection::Inputs, "-I<indir>",
@@ -143,7 +146,6 @@ const CommandLineOption kCommandLineOptions[] = {
      "Set directory for GIS input (default: 'gis/)\n   TEVRA looks for the folder < gisdir> in '<indir>/input/'"},
     {'O', false,
      [](SettingsHandler& s, ParseState& state, char, const std::string& value) {
-         s.setOutputDirectory(value);
          state.outputDirectorySeen = true;
          if (!state.inputDirectorySeen) s.setInputDirectory(value);
      },
@@ -318,6 +320,28 @@ void reportBadArgumentWord(const std::string& word) {
     std::fflush(stdout);
 }
 
+void takeLogPlaceFromCommandLine(SettingsHandler& s, int argc, char** argv) {
+    std::optional<std::string> output;
+    std::optional<std::string> input;
+    std::optional<std::string> stub;
+    int stubs = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word.size() < 2 || word[0] != '-') continue;
+        if (word[1] == 'O') output = word.substr(2);
+        if (word[1] == 'I') input = word.substr(2);
+        if (word[1] == 'N') {
+            stub = word.substr(2);
+            ++stubs;
+        }
+    }
+    if (output)
+        s.setOutputDirectory(*output);
+    else if (input)
+        s.setOutputDirectory(*input);
+    if (stubs == 1 && !stub->empty()) s.setSimulationName(*stub);
+}
+
 void SettingsHandler::parseCommandLine(int argc, char** argv, int defaultsSet) {
     if (defaultsSet == 0) {
         dirNames.learningFile = std::string("input") + "/" + "Lambda_Default.txt";
@@ -331,6 +355,7 @@ void SettingsHandler::parseCommandLine(int argc, char** argv, int defaultsSet) {
         fail(Stop::Listed);
     }
 
+    takeLogPlaceFromCommandLine(*this, argc, argv);
     ParseState state;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
@@ -343,7 +368,7 @@ void SettingsHandler::parseCommandLine(int argc, char** argv, int defaultsSet) {
         const CommandLineOption* option = findOption(letter, value);
         if (option == nullptr) {
             printUsage();
-            fail(Stop::Listed);
+            failOnScreenAndLogged(Stop::Listed, formatText("Error: Unknown option '%s'\n", word.c_str()));
         }
         option->apply(*this, state, letter, value);
     }

@@ -6,3 +6,13 @@
 // Reports an argument word that does not begin with "-": the usage text and
 // the error block on standard output. The caller ends the run.
 void reportBadArgumentWord(const std::string& word);
+
+class SettingsHandler;
+// Sets, before any option is applied, the output directory and the scenario
+// stub that the whole command line names, so that a refusal of the command
+// line logs into the run's own output directory whatever the order of its
+// words: the output directory of the last -O, else of the last -I (input
+// and output directory are then the same), else the default (the working
+// directory); the stub when -N is given once with a name (else the default
+// "_"). The options set the same values again when they are applied.
+void takeLogPlaceFromCommandLine(SettingsHandler& s, int argc, char** argv);

@@ -99,6 +99,8 @@ void tevra::printBanner() const {
 
 void tevra::handleArguments(int argc, char** argv) {
     printBanner();
+    // A refused command line logs into the output directory it names.
+    takeLogPlaceFromCommandLine(settingsMember, argc, argv);
     if (argc < 2) {
         settingsMember.printUsage();
         fail(Stop::Listed);

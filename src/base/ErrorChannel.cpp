@@ -29,6 +29,12 @@ int errorLogFirstWrite = 1;
 struct InputScanState {
     int valuesRead = 0;
     std::string failureNote;
+    // The read the reader helpers refused last (no file: none noted): the
+    // position at or before the refused value, or, with valuesBack above 0,
+    // the read position after it and how many values back it stands.
+    std::FILE* refusedFile = nullptr;
+    long refusedAt = -1;
+    long valuesBack = 0;
 };
 
 namespace {
@@ -388,23 +394,147 @@ void setScanFailureNote(const std::string& note) { scan().failureNote = note; }
 
 const std::string& getScanFailureNote() { return scan().failureNote; }
 
+void noteRefusedRead(std::FILE* file, long start) {
+    InputScanState& s = scan();
+    s.refusedFile = file;
+    s.refusedAt = start;
+    s.valuesBack = 0;
+}
+
+void clearScanFailure() {
+    InputScanState& s = scan();
+    s.failureNote.clear();
+    s.refusedFile = nullptr;
+}
+
+void noteRefusedValueRead(std::FILE* file, long valuesBack) {
+    InputScanState& s = scan();
+    s.refusedFile = file;
+    s.refusedAt = file != nullptr ? std::ftell(file) : -1;
+    s.valuesBack = valuesBack > 0 ? valuesBack : 1;
+}
+
+namespace {
+
+// The text of a refused value as the message shows it: printable characters
+// as they are, any other byte as \xNN, at most 40 characters.
+std::string shownToken(const std::string& token) {
+    std::string shown;
+    for (const char c : token) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7f)
+            shown.push_back(c);
+        else
+            shown += formatText("\\x%02X", static_cast<unsigned>(u));
+    }
+    return shown;
+}
+
+bool isBlank(int ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
+
+// Where the refused read stood: the file's line (from 1) and the value's
+// text, found by reading the file from its start (once, for the message
+// only); the read position is kept. False when the file cannot be read
+// again (its position is not known).
+bool locateRefusedRead(std::FILE* file, long at, long valuesBack, long long& line, std::string& token) {
+    const long position = std::ftell(file);
+    if (position < 0 || std::fseek(file, 0, SEEK_SET) != 0) return false;
+    // With valuesBack the value is the valuesBack-th before `at`: count the
+    // values before `at` first, then stop at the start of that one.
+    long long target = -1;
+    if (valuesBack > 0 && at >= 0) {
+        long long values = 0;
+        bool inWord = false;
+        for (long i = 0; i < at; ++i) {
+            const int ch = std::fgetc(file);
+            if (ch == EOF) break;
+            if (!isBlank(ch) && !inWord) ++values;
+            inWord = !isBlank(ch);
+        }
+        target = values - valuesBack;
+        if (target < 0) target = 0;
+        std::fseek(file, 0, SEEK_SET);
+    }
+    long long lineEnds = 0;
+    long long values = 0;
+    bool inWord = false;
+    bool lastWasLineEnd = true;
+    long read = 0;
+    int ch = EOF;
+    for (;;) {
+        ch = std::fgetc(file);
+        if (ch == EOF) break;
+        ++read;
+        const bool blank = isBlank(ch);
+        if (!blank && !inWord) {
+            // The start of a value: the refused one when it is the value
+            // counted back to, or the first one at or after `at`.
+            if (target >= 0 ? values == target : read > at) break;
+            ++values;
+        }
+        inWord = !blank;
+        if (ch == '\n') ++lineEnds;
+        lastWasLineEnd = ch == '\n';
+    }
+    token.clear();
+    while (ch != EOF && !isBlank(ch) && token.size() < 40) {
+        token.push_back(static_cast<char>(ch));
+        ch = std::fgetc(file);
+    }
+    // At the end of the file: the line its last text stands on.
+    line = ch == EOF && token.empty() && lastWasLineEnd && lineEnds > 0 ? lineEnds : lineEnds + 1;
+    std::clearerr(file);
+    std::fseek(file, position, SEEK_SET);
+    return true;
+}
+
+// The line after the scan check's message that says where the read failed:
+// the file, the line and the text of the value (the end of the file when
+// there is none).
+std::string refusedReadLine() {
+    InputScanState& s = scan();
+    std::FILE* file = s.refusedFile;
+    long at = s.refusedAt;
+    long valuesBack = s.valuesBack;
+    s.refusedFile = nullptr;
+    // A note for a file that is no longer open for reading says nothing.
+    if (file != nullptr && inputFileName(file).empty()) file = nullptr;
+    if (file == nullptr) {
+        if (openInputFiles.empty()) return {};
+        file = openInputFiles.back().first;
+        at = std::ftell(file);
+        valuesBack = 0;
+    }
+    long long line = 0;
+    std::string token;
+    if (!locateRefusedRead(file, at, valuesBack, line, token)) return {};
+    const std::string name = inputFileName(file);
+    const std::string where = formatText("Read failed in %s, line %lld, at ", name.c_str(), line);
+    return where + (token.empty() ? std::string("the end of the file") : "\"" + shownToken(token) + "\"") + "\n";
+}
+
+}  // namespace
+
 void formatScanFailure(int result, const char* name) {
+    const std::string where = refusedReadLine();
     if (result == -1) {
         setErrorMessage(
             "\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: "
-            "%s\nBecause it reaches EOF.\n",
-            result, scan().valuesRead, name);
+            "%s\nBecause it reaches EOF.\n%s",
+            result, scan().valuesRead, name, where.c_str());
     } else {
-        setErrorMessage("\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n%s",
-                        result, scan().valuesRead, name, scan().failureNote.c_str());
+        setErrorMessage("\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n%s%s",
+                        result, scan().valuesRead, name, scan().failureNote.c_str(), where.c_str());
     }
     scan().failureNote.clear();
 }
 
 void checkScanResult(int result, const char* name) {
     if (result > 0) {
-        scan().valuesRead += result;
-        scan().failureNote.clear();
+        InputScanState& s = scan();
+        s.valuesRead += result;
+        s.failureNote.clear();
+        s.refusedFile = nullptr;
         return;
     }
     if (result == -1 || result == 0) {
@@ -420,6 +550,7 @@ void registerInputFile(std::FILE* file, const std::string& path) {
 }
 
 void unregisterInputFile(std::FILE* file) {
+    if (findCurrentRunContext() != nullptr && scan().refusedFile == file) scan().refusedFile = nullptr;
     for (auto it = openInputFiles.rbegin(); it != openInputFiles.rend(); ++it) {
         if (it->first == file) {
             openInputFiles.erase(std::next(it).base());

@@ -11,6 +11,7 @@
 // and stay callable on their own.
 #pragma once
 #include <cstddef>
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -119,6 +120,21 @@ void formatScanFailure(int result, const char* name);
 // lines added to the next scan failure's message. A successful read clears it.
 void setScanFailureNote(const std::string& note);
 const std::string& getScanFailureNote();
+// Where the read that failed stood, for the line of the scan check's message
+// that names the file, the line and the value's text: the reader helpers
+// note it when they refuse a read (nothing is noted for a read that
+// succeeds). `start` is a position of the file at or before the white space
+// that precedes the refused value (at the end of the file for a read that
+// found none). A reader that refuses a value it has read already (one
+// outside the range it can take) notes the file and how many values back
+// from the read position that value stands (1: the value just read).
+// Without a note the scan check takes the read position of the input file
+// opened last.
+void noteRefusedRead(std::FILE* file, long start);
+// The start of a read of the reader helpers: no note and no place of a
+// refused read stand from an earlier one.
+void clearScanFailure();
+void noteRefusedValueRead(std::FILE* file, long valuesBack);
 int getNumVarsRead();
 void setNumVarsRead(int count);
 

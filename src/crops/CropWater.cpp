@@ -9,6 +9,7 @@
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
+#include "base/NumberText.h"
 #include "base/OutputFile.h"
 #include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
@@ -100,8 +101,22 @@ bool InfoHydro::readFromFile(std::FILE* in, int /*numberOfStressMonths*/, const 
     }
     readInt(formOfStressCoefficientKR, "Form Of Stress Coefficient KR", "  Seasonality       : %d \n");
     readDouble(waterStressCoefficientKY, "Water Stress Coefficient KY", "  YieldRedFact (ky) : %f \n");
-    readDouble(cropYieldPotential, "Crop Yield Potential", "  Crop Yield Potential: %f \n");
-    readDouble(cropYieldStartValue, "Crop Yield Start Value", "  Crop Yield Start Value: %f \n");
+    // The yields become coefficients of the farm households' MILP, whose
+    // numbers lie within the largest absolute number of a MILP (option -U):
+    // a yield beyond it would overflow the sums made with it later in the run
+    // (the stop would then name neither the file nor the value).
+    auto readYield = [&](double& field, const char* label, const char* echoFormat) {
+        readDouble(field, label, echoFormat);
+        const double bound = settings.getLpUpperBound();
+        if (field >= -bound && field <= bound) return;
+        fail(
+            "Error in CropWat file %s, line %lld: %s of the activity in LP column [%d] is %s, beyond the largest "
+            "number of a MILP; refused outside %s to %s (option -U)\n%s",
+            inputFileName(in).c_str(), lineOfReadPosition(in), label, columnInLP, shortestText(field).c_str(),
+            shortestText(-bound).c_str(), shortestText(bound).c_str(), stopNote.c_str());
+    };
+    readYield(cropYieldPotential, "Crop Yield Potential", "  Crop Yield Potential: %f \n");
+    readYield(cropYieldStartValue, "Crop Yield Start Value", "  Crop Yield Start Value: %f \n");
     monthlyKcValues.resizeAndFill(1, totalMonths, 0.0);
     for (int m = 0; m < totalMonths; ++m) {
         double v = 0.0;
@@ -300,6 +315,10 @@ void CropWater::readInputFromFile(const std::string& fileName) {
     if (!fileExists(fileName)) {
         failOpening("Error when reading CropWat file\nCannot find file %s\n", fileName.c_str());
     }
+    // The farm households' decision problem, into whose rows each activity's
+    // expected yield is written and whose columns the activities take; asked
+    // for before the file is read.
+    const mpPrbl* const rowsOf = requiredLink(farmTemplate, "the crop-water model", "the farm-household template")();
     setNumVarsRead(0);
     FileHandle in = openInputFile(fileName);
     if (!in) {
@@ -358,6 +377,15 @@ void CropWater::readInputFromFile(const std::string& fileName) {
             fail("Error when reading CropWat input file\n Activity %d with inconsistent data for %d months\n%s", i,
                  months, stopNote.c_str());
         }
+        // A yield row outside the MILP would have the expected yield written
+        // nowhere: the plans would go on with the yield of the file.
+        if (rowsOf != nullptr && (record.getYieldRow() < 0 || record.getYieldRow() >= rowsOf->getNumRows())) {
+            fail(
+                "Error when reading CropWat file %s\nYield Row in LP[%d] of activity %d (counted from 0, MILP column "
+                "%d) lies outside the MILP of %d rows\n%s",
+                fileName.c_str(), record.getYieldRow(), i, record.getLpColumn(), rowsOf->getNumRows(),
+                otherReading.c_str());
+        }
         if (t34) {
             std::printf("Successfully read CropWat data for activitiy with running number: <%d>\n", i);
             std::printf(" -----------------------------\n\n");
@@ -384,7 +412,7 @@ void CropWater::readInputFromFile(const std::string& fileName) {
     if (settings.getTestFlag(TestFlag::WriteInputsBack)) writeToFile();
 
     // LP column -> activity index, from the farm households' decision problem.
-    const mpPrbl* tpl = requiredLink(farmTemplate, "the crop-water model", "the farm-household template")();
+    const mpPrbl* tpl = rowsOf;
     const int columns = tpl != nullptr ? tpl->getNumNonZeroCols() : 0;
     if (columns > 0)
         lpColumnLookup.resizeAndFill(columns, 1, -1.0);

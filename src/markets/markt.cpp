@@ -41,10 +41,10 @@ void markt::checkScanResult(int result, const char* label) const {
         setNumVarsRead(getNumVarsRead() + result);
         return;
     }
-    const int count = getNumVarsRead();
+    formatScanFailure(result, label);
+    const std::string message = errorMessageBuffer;
     if (runSettings.getTestFlag(marketflags::kEcho)) echoAfterFailedScan();
-    fail("\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n%s", result, count,
-         label, result == -1 ? "Because it reaches EOF.\n" : getScanFailureNote().c_str());
+    fail("%s", message.c_str());
 }
 
 void markt::echoAfterFailedScan() const {

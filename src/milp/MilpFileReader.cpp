@@ -321,8 +321,10 @@ void MilpFileReader::readFixedRhs() {
         for (int k = 0; k < m.anzahlK; ++k) {
             const double row = fixedRhs.getValue(k, 0);
             // A row beyond the int range is refused like an unreadable value.
-            if (!(row > -2147483649.0 && row < 2147483648.0))
+            if (!(row > -2147483649.0 && row < 2147483648.0)) {
+                noteRefusedValueRead(file, 2L * (m.anzahlK - k));
                 checkScanResult(0, "fixed, agent independent constraints(MILP)");
+            }
             const int r = static_cast<int>(row);
             if (r < 0 || r >= m.nrows) {
                 fail(
@@ -650,7 +652,7 @@ MilpFileContents readMilpFile(const SettingsHandler& runSettings, const std::str
     if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
         std::printf(" Test1  --> :  Reading MILP from file: %s\n", fileName.c_str());
     if (!fileExists(fileName, false)) {
-        fail("Error: file does not exist %s\n", fileName.c_str());
+        failOpening("Error: file does not exist %s\n", fileName.c_str());
     }
     // Held open only for the read: a stop on a damaged file closes it too.
     const FileHandle file = openInputFile(fileName);

@@ -128,7 +128,10 @@ void tableauLp9::readTableau(FILE* file, MatrixDouble& objRow, MatrixDouble& den
             v = scanCheckedDouble(file, "info for tableau blocks (MILP)");
             // The values are taken as ints; one beyond that range is refused
             // like an unreadable value.
-            if (!(v > -2147483649.0 && v < 2147483648.0)) checkScanResult(0, "info for tableau blocks (MILP)");
+            if (!(v > -2147483649.0 && v < 2147483648.0)) {
+                noteRefusedValueRead(file, 1);
+                checkScanResult(0, "info for tableau blocks (MILP)");
+            }
             infoBlx.setValue(r, c, v);
         }
     // Each block is sized and then read before the next one is looked at.

@@ -2,6 +2,7 @@
 // the region file with its sector lines, the catchments' GIS files and the
 // soil-to-NRU groups.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -276,7 +277,7 @@ void region::readFirstPartOfInputFiles() {
         for (int seg = 0; seg < runSettings.getSegAnzahl(); ++seg) {
             const std::string name = inputFile(runSettings, exogenousLandUse ? "ExLuSeg" : "Segment", m, seg);
             if (!fileExists(name)) {
-                fail("Error: Cannot find input file\n%s\n", name.c_str());
+                failOpening("Error: Cannot find input file\n%s\n", name.c_str());
             }
             network.addSegment(name);
         }
@@ -443,9 +444,12 @@ int region::readRegionDatFileAndInitSectors(const std::string& fileName) {
     if (runSettings.getTestFlag(TestFlag::DeactivateSectors)) deactivate = readSectorsToDeactivate(runSettings);
 
     if (!fileExists(fileName)) {
+        const int reason = errno;
         std::printf("Region input file not found: %s\n\nCurrent directory: \n", fileName.c_str());
         listWorkingDirectory();
-        fail("Error when reading region input file\n");
+        // The message names the file and the system's reason, so that the
+        // log says what the listing on the screen was for.
+        fail("Error when reading region input file %s\n%s", fileName.c_str(), systemReasonLine(reason).c_str());
     }
     FileHandle file = openOrExit(fileName, "r");
     std::FILE* in = file.get();

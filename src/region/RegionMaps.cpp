@@ -43,7 +43,7 @@ void region::createFullAreaMap(int content, Raster2D& raster, int index, int fla
         fail("Error: Function only implemented for single catchment\n");
     }
     if (!fileExists(header, false)) {
-        fail("Error: file %s does not exist\n", header.c_str());
+        failOpening("Error: file %s does not exist\n", header.c_str());
     }
     // Every map takes its header from the soil map's file, counted afresh.
     setNumVarsRead(0);

@@ -148,7 +148,10 @@ int scanWord(std::FILE* file, std::string& word) {
     word.clear();
     int ch = std::fgetc(file);
     while (ch != EOF && std::isspace(ch)) ch = std::fgetc(file);
-    if (ch == EOF) return EOF;
+    if (ch == EOF) {
+        noteRefusedRead(file, std::ftell(file));
+        return EOF;
+    }
     while (ch != EOF && !std::isspace(ch)) {
         word.push_back(static_cast<char>(ch));
         ch = std::fgetc(file);
@@ -206,10 +209,13 @@ void skipRestOfWord(std::FILE* file) {
 }  // namespace
 
 int scanInt(std::FILE* file, int& value) {
-    setScanFailureNote({});
+    clearScanFailure();
     int ch = std::fgetc(file);
     while (ch != EOF && std::isspace(ch)) ch = std::fgetc(file);
-    if (ch == EOF) return EOF;
+    if (ch == EOF) {
+        noteRefusedRead(file, std::ftell(file));
+        return EOF;
+    }
     // Characters of the number read so far (kept back ones not counted):
     // where the number starts is asked of the file only for a refused one.
     long taken = 1;
@@ -220,6 +226,8 @@ int scanInt(std::FILE* file, int& value) {
     }
     if (ch == EOF || !std::isdigit(ch)) {
         if (ch != EOF) std::ungetc(ch, file);
+        const long current = std::ftell(file);
+        noteRefusedRead(file, current >= 0 ? current - (taken - 1) : -1);
         setScanFailureNote(fileTrouble(file));
         return 0;
     }
@@ -242,6 +250,7 @@ int scanInt(std::FILE* file, int& value) {
     const bool notWhole = ch == '.' || ch == 'e' || ch == 'E' || (ch != EOF && std::isalpha(ch));
     if (tooLarge || notWhole || (!negative && magnitude == kLimit)) {
         const long current = std::ftell(file);
+        noteRefusedRead(file, current >= 0 ? current - taken : -1);
         const std::string text = textFrom(file, current >= 0 ? current - taken : -1);
         skipRestOfWord(file);
         setScanFailureNote("The value " + text + " is not a whole number that fits an int.\n" + fileTrouble(file));
@@ -295,6 +304,12 @@ int scanLikePercentLf(std::FILE* file, double& value, int& taken) {
     // it ("1e" is 1), and refused when strtod takes nothing of it.
     LockedReader in(file);
     taken = 0;
+    // A refused number leaves in `taken` the characters it took.
+    struct TakenOnReturn {
+        const LockedReader& in;
+        int& taken;
+        ~TakenOnReturn() { taken = in.taken; }
+    } takenOnReturn{in, taken};
     int ch = in.next();
     while (ch != EOF && isSpace(ch)) ch = in.next();
     if (ch == EOF) return EOF;
@@ -381,12 +396,11 @@ int scanLikePercentLf(std::FILE* file, double& value, int& taken) {
     const double read = std::strtod(text, &end);
     if (end == text) return 0;
     value = read;
-    taken = in.taken;
     return 1;
 }
 
 int scanDouble(std::FILE* file, double& value) {
-    setScanFailureNote({});
+    clearScanFailure();
     double read = 0.0;
     // The characters the conversion took (white space before the number
     // included) give the number's position, which only a refused value
@@ -397,9 +411,10 @@ int scanDouble(std::FILE* file, double& value) {
         value = read;
         return 1;
     }
+    const long current = std::ftell(file);
+    const long start = current >= 0 ? current - taken : -1;
+    noteRefusedRead(file, start);
     if (result == 1) {
-        const long current = std::ftell(file);
-        const long start = current >= 0 ? current - taken : -1;
         std::string text = textFrom(file, start);
         if (text.empty()) text = formatText("%g", read);
         skipRestOfWord(file);
@@ -708,7 +723,7 @@ int scanCheckedInt(std::FILE* file, const char* name) {
 unsigned int scanCheckedUnsigned(std::FILE* file, const char* name) {
     // Read as a whole number first: a sign or a value beyond the unsigned
     // range would otherwise wrap around ("-1" as 4294967295).
-    setScanFailureNote({});
+    clearScanFailure();
     const long start = std::ftell(file);
     long long read = 0;
     int result = std::fscanf(file, "%lld", &read);
@@ -725,6 +740,7 @@ unsigned int scanCheckedUnsigned(std::FILE* file, const char* name) {
                            std::to_string(std::numeric_limits<unsigned int>::max()) + ".\n");
         result = 0;
     }
+    if (result != 1) noteRefusedRead(file, start);
     checkScanResult(result, name);
     return static_cast<unsigned int>(read);
 }

@@ -33,7 +33,8 @@ int scanDouble(std::FILE* file, double& value);
 // Reads one real number exactly as fscanf(file, "%lf%n", &value, &taken)
 // does in the C locale: the same characters taken and put back, the same
 // value and the same result (1, 0 or EOF), without parsing a format for
-// every value. `taken` (white space included) is set for a value read.
+// every value. `taken` (white space included) is set for a value read, and
+// for a refused one to the characters it took before it was refused.
 int scanLikePercentLf(std::FILE* file, double& value, int& taken);
 
 // One value read from a text file with the scan check (checkScanResult):

@@ -17,8 +17,8 @@ void TimeHandler::readTimeHandler(const std::string& filename) {
     if (!fileExists(filename)) {
         fail(Stop::KeyThenListed,
              " ---------------------------\n ERROR IN FUNCTION < TimeHandler::readTimeHandler>: \n\n"
-             " File <%s> does not exist!\n\nHIT RETURN TO QUIT\n",
-             name.c_str());
+             " File <%s> does not exist!\n%s\nHIT RETURN TO QUIT\n",
+             name.c_str(), systemReasonLine().c_str());
     }
     FileHandle file = openInputFile(filename);
     setNumVarsRead(0);

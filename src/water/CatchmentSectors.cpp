@@ -104,7 +104,7 @@ void scuenca::readSectorKey(const std::string& fileName) {
         cout << endl;
     }
     if (!fileExists(fileName)) {
-        fail("Error: file %s not found\n", fileName.c_str());
+        failOpening("Error: file %s not found\n", fileName.c_str());
     }
     gisKey.initializeFromFile(fileName);
     gisKeyFile = fileName;
@@ -372,7 +372,7 @@ void scuenca::readGridDimensions(int content, Raster2D& fullGrid, int month, boo
         cout << "   TAKE CARE THAT FILE EXISTS." << endl;
     }
     if (!fileExists(name)) {
-        fail("Error; file does not exist %s\n", name.c_str());
+        failOpening("Error; file does not exist %s\n", name.c_str());
     }
     fullGrid.readHeader(name);
     Raster2D part;

@@ -34,7 +34,7 @@ protected:
         // 2 (soil 1).
         std::string text = "3 2 1 1\n";
         for (int a = 0; a < 3; ++a) {
-            text += formatText("%d %d 5 %d %d 1 -1 0 1.0 %d %d", a, 10 + a, a == 2 ? 1 : 0, a % 2, 1000 * (a + 1),
+            text += formatText("%d %d 2 %d %d 1 -1 0 1.0 %d %d", a, 10 + a, a == 2 ? 1 : 0, a % 2, 1000 * (a + 1),
                                900 * (a + 1));
             for (int m = 0; m < calendar.getTotalIrrigationMonths(); ++m) text += " 1.0";
             text += "\n";

@@ -103,7 +103,7 @@ protected:
         const double ky[] = {1.0, 1.0, 0.5};
         std::string text = formatText("%d 2 2 1\n", static_cast<int>(columns.size()));
         for (const int a : columns) {
-            text += formatText("%d %d 5 %d %d 1 %d 0 %f %d %d", a, priceColumns[static_cast<std::size_t>(a)], soil[a],
+            text += formatText("%d %d 2 %d %d 1 %d 0 %f %d %d", a, priceColumns[static_cast<std::size_t>(a)], soil[a],
                                group[a], method[a], ky[a], 1000 * (a + 1), 900 * (a + 1));
             for (int m = 0; m < months; ++m) text += " 1.0";
             text += "\n";
@@ -150,9 +150,9 @@ TEST_F(OtherFarmsHarvestTest, CropWaterDataOfThePlanAndTheMonthsDemandSupplyAndE
     const MatrixDouble& data = o->getCropWaterData();
     ASSERT_EQ(data.getRows(), 3);
     // activity, area, column, price column, yield row, group, model's column, plant share
-    EXPECT_EQ(row(data, 0), withHarvest({0, 5, 0, 1, 5, 0, 0, 0.8}));
-    EXPECT_EQ(row(data, 1), withHarvest({1, 3, 1, -1, 5, -1, 1, -1}));
-    EXPECT_EQ(row(data, 2), withHarvest({2, 3, 2, 2, 5, 1, 2, 0.6}));
+    EXPECT_EQ(row(data, 0), withHarvest({0, 5, 0, 1, 2, 0, 0, 0.8}));
+    EXPECT_EQ(row(data, 1), withHarvest({1, 3, 1, -1, 2, -1, 1, -1}));
+    EXPECT_EQ(row(data, 2), withHarvest({2, 3, 2, 2, 2, 1, 2, 0.6}));
     // The outputs (price columns 1 and 2) are cleared for the harvest.
     EXPECT_EQ(
         (std::vector<double>{o->getSolutionForActivity(0), o->getSolutionForActivity(1), o->getSolutionForActivity(2)}),
@@ -222,7 +222,7 @@ TEST_F(OtherFarmsHarvestTest, YieldsAfterHarvestFromTheSeasonsWaterStress) {
     // other 0.4; k_r 0.48 and ky 1: 480 per ha on 5 ha = 2400, expected
     // 900 x 5 = 4500, loss 2100.
     EXPECT_NEAR(data.getValue(0, 15), 0.48, 1e-12);
-    const std::vector<double> wheat0{0,   5,   0,    1,    5,    0,    0,    0.8,  0, 1000,
+    const std::vector<double> wheat0{0,   5,   0,    1,    2,    0,    0,    0.8,  0, 1000,
                                      900, 480, 5000, 4500, 2400, 0.48, 0.48, 2100, 1};
     for (int c = 0; c < 19; ++c) EXPECT_NEAR(data.getValue(0, c), wheat0[static_cast<std::size_t>(c)], 1e-9) << c;
     // Maize: rain covers its demand, k_r exactly 1: the potential 2000;

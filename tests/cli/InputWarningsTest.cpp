@@ -657,6 +657,25 @@ const RefusedValue kRefusedValues[] = {
      {{kSegment, 5, "1", "0"}, {kSegment, 6, "0 2 0", ""}},
      "innovationsInSegment: innovationID - available - accessible",
      "Innovation[0] of network[0] has no row\nInnovation rows: 0, innovations of network[0]: 1"},
+    // A crop-water activity's yield row lies in the farm MILP (17 rows in
+    // spin_up), and its yields within the largest number of a MILP (-U).
+    {"spin_up",
+     {{"input/dat/valleyCropWat.dat", 2, "1 0 16", "1 0 200"}},
+     "Yield Row in LP",
+     "Error when reading CropWat file in/input/dat/valleyCropWat.dat\nYield Row in LP[200] of activity 0 (counted "
+     "from 0, MILP column 1) lies outside the MILP of 17 rows\n"},
+    {"spin_up",
+     {{"input/dat/valleyCropWat.dat", 2, "1.0 45 40", "1.0 2147483647 40"}},
+     "Crop Yield Potential",
+     "Error in CropWat file in/input/dat/valleyCropWat.dat, line 2: Crop Yield Potential of the activity in LP "
+     "column [1] is 2147483647, beyond the largest number of a MILP; refused outside -99999 to 99999 (option "
+     "-U)\nIn activity 0 (counted from 0) of CropWat file in/input/dat/valleyCropWat.dat\n"},
+    {"spin_up",
+     {{"input/dat/valleyCropWat.dat", 3, "1.25 160 150", "1.25 160 -1e6"}},
+     "Crop Yield Start Value",
+     "Error in CropWat file in/input/dat/valleyCropWat.dat, line 3: Crop Yield Start Value of the activity in LP "
+     "column [3] is -1e+06, beyond the largest number of a MILP; refused outside -99999 to 99999 (option "
+     "-U)\nIn activity 1 (counted from 0) of CropWat file in/input/dat/valleyCropWat.dat\n"},
     // The Kc values of a crop-water record follow the calendar's irrigation
     // months (the file holds 6 per activity for its 4 activities, and the
     // zero-labour columns).
@@ -678,7 +697,8 @@ const RefusedValue kRefusedValues[] = {
        "3 0 16 1 1 1 1 1 1.25 160 150 0.4 0.7 1.0 1.0 0.8 0.5\n0 0\n"}},
      "monthly kc values",
      "Error when reading: Form Of Stress Coefficient KR\nThe value 1.25 is not a whole number that fits an "
-     "int.\nIn activity 1 (counted from 0) of CropWat file in/input/dat/valleyCropWat.dat\nIts 36 values after the "
+     "int.\nRead failed in in/input/dat/valleyCropWat.dat, line 3, at \"1.25\"\nIn activity 1 (counted from 0) of "
+     "CropWat file in/input/dat/valleyCropWat.dat\nIts 36 values after the "
      "header fit 2 activities of 6 Kc values each and the LP columns of zero-labor activities of 2 soil types as "
      "well: the calendar's irrigation months (7 in in/input/dat/valleyTimeHandler.dat) and the Kc values per "
      "activity may disagree\n"},

@@ -218,15 +218,19 @@ TEST_F(BasicDataTest, FatalReadsNameTheValue) {
     };
     const Case cases[] = {
         {"wordcropg", false,
-         "\nError[0] when scanning input file\nCheck input variable[11]\nError when reading: tmpInt\n"},
+         "\nError[0] when scanning input file\nCheck input variable[11]\nError when reading: tmpInt\n" +
+             testsupport::readFailedLine(kDataDir + "/input/dat/wordcropgBData.dat", 2, "maize")},
         {"wordirrig", false,
-         "\nError[0] when scanning input file\nCheck input variable[21]\nError when reading: IRRIGATION\n"},
+         "\nError[0] when scanning input file\nCheck input variable[21]\nError when reading: IRRIGATION\n" +
+             testsupport::readFailedLine(kDataDir + "/input/dat/wordirrigBData.dat", 2, "yes")},
         {"short", false,
          "\nError[-1] when scanning input file\nCheck input variable[10]\nError when reading: "
-         "CONS_MDL\nBecause it reaches EOF.\n"},
+         "CONS_MDL\nBecause it reaches EOF.\n" +
+             testsupport::readFailedLine(kDataDir + "/input/dat/shortBData.dat", 1)},
         {"special6", true,
          "\nError[-1] when scanning input file\nCheck input variable[43]\nError when reading: "
-         "NUM_WHITELIST_AGENTF\nBecause it reaches EOF.\n"},
+         "NUM_WHITELIST_AGENTF\nBecause it reaches EOF.\n" +
+             testsupport::readFailedLine(kDataDir + "/input/dat/special6BData.dat", 6)},
         {"bothlists", true,
          "Error: Cannot have both blacklist and whitelist of farm agents\nCheck basic data input file\n"},
         {"elevencatchments", false,

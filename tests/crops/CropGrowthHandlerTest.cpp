@@ -16,10 +16,10 @@ using croptest::readFile;
 // Four crop-water activities in LP columns 1 to 4.
 const char* const kFourActivities =
     "4 1 6 1\n"
-    "1 10 20 0 0 1 0 0 1 8000 7000 1 1 1 1 1 1\n"
-    "2 11 21 1 0 1 0 0 1 6000 5500 1 1 1 1 1 1\n"
-    "3 12 22 1 0 1 0 0 1 3000 2800 1 1 1 1 1 1\n"
-    "4 13 23 0 0 1 0 0 1 3000 2800 1 1 1 1 1 1\n";
+    "1 10 1 0 0 1 0 0 1 8000 7000 1 1 1 1 1 1\n"
+    "2 11 2 1 0 1 0 0 1 6000 5500 1 1 1 1 1 1\n"
+    "3 12 3 1 0 1 0 0 1 3000 2800 1 1 1 1 1 1\n"
+    "4 13 3 0 0 1 0 0 1 3000 2800 1 1 1 1 1 1\n";
 const char* const kClimate = "0 0 1\n2000 1 2 3 4 5 6\n-9999 1 2 3 4 5 6\n";
 
 // Two activities per soil type, NRU n being soil type n; LP columns 1 to 4.

@@ -22,9 +22,9 @@ namespace croptest {
 // irrigation (group 1).
 inline const char* const kThreeCropWaterActivities =
     "3 2 6 1\n"
-    "1 5 20 0 0 1 0 0 1.0 8000 7000 0.5 0.8 1.0 1.1 0.9 0.6\n"
-    "2 6 21 1 1 1 2 1 1.25 6000 5500 0.4 0.7 1.0 1.0 0.8 0.5\n"
-    "3 7 22 1 -1 0 -1 2 0.8 3000 2800 0.3 0.6 0.9 0.9 0.7 0.4\n";
+    "1 5 1 0 0 1 0 0 1.0 8000 7000 0.5 0.8 1.0 1.1 0.9 0.6\n"
+    "2 6 2 1 1 1 2 1 1.25 6000 5500 0.4 0.7 1.0 1.0 0.8 0.5\n"
+    "3 7 3 1 -1 0 -1 2 0.8 3000 2800 0.3 0.6 0.9 0.9 0.7 0.4\n";
 
 class CropWaterFarmTest : public CropTest {
 protected:

@@ -20,9 +20,9 @@ using croptest::readFile;
 // Kc over six irrigation months.
 const char* const kThreeActivities =
     "3 2 6 1\n"
-    "1 10 20 0 0 1 0 0 1.0 8000 7000 0.5 0.8 1.0 1.1 0.9 0.6\n"
-    "2 11 21 1 1 1 2 1 1.25 6000 5500 0.4 0.7 1.0 1.0 0.8 0.5\n"
-    "3 12 22 1 -1 0 -1 2 0.8 3000 2800 0.3 0.6 0.9 0.9 0.7 0.4\n";
+    "1 10 1 0 0 1 0 0 1.0 8000 7000 0.5 0.8 1.0 1.1 0.9 0.6\n"
+    "2 11 2 1 1 1 2 1 1.25 6000 5500 0.4 0.7 1.0 1.0 0.8 0.5\n"
+    "3 12 3 1 -1 0 -1 2 0.8 3000 2800 0.3 0.6 0.9 0.9 0.7 0.4\n";
 
 class CropWaterTest : public croptest::CropTest {
 protected:
@@ -59,7 +59,7 @@ TEST_F(CropWaterTest, ReadsActivitiesAndBuildsTheLpColumnLookup) {
     const InfoHydro a = w.getInfoOnActivityCropHydrology(1);
     EXPECT_EQ(a.getLpColumn(), 2);
     EXPECT_EQ(a.getPriceColumn(), 11);
-    EXPECT_EQ(a.getYieldRow(), 21);
+    EXPECT_EQ(a.getYieldRow(), 2);
     EXPECT_EQ(a.getSoilType(), 1);
     EXPECT_EQ(a.getIrrigationPriorityGroup(), 1);
     EXPECT_EQ(a.getIrrigationMethod(), 2);
@@ -225,6 +225,11 @@ TEST_F(CropWaterTest, ValuesOfTheFileMustFitTheCalendarsIrrigationMonths) {
 TEST_F(CropWaterTest, StopsInsideTheRecordsNameTheFileAndAnotherReadingOfTheCount) {
     const std::string file = dat("s1CropWat.dat");
     const std::string note1 = "In activity 1 (counted from 0) of CropWat file " + file + "\n";
+    // The scan check's line on where the read failed: the file, the line and
+    // the text of the value.
+    const auto readFailed = [&](int line, const char* token) {
+        return "Read failed in " + file + ", line " + std::to_string(line) + ", at \"" + token + "\"\n";
+    };
     const auto otherReading = [&](const char* fit, int months) {
         return std::string("Its ") + fit + " as well: the calendar's irrigation months (" + std::to_string(months) +
                " in " + dat("s1TimeHandler.dat") + ") and the Kc values per activity may disagree\n";
@@ -232,14 +237,14 @@ TEST_F(CropWaterTest, StopsInsideTheRecordsNameTheFileAndAnotherReadingOfTheCoun
     // Two activities of six Kc values each and the zero-labor columns.
     const std::string sixMonths =
         "2 2 6 1\n"
-        "1 10 20 0 0 1 0 0 1.0 8000 7000 0.5 0.8 1.0 1.1 0.9 0.6\n"
-        "2 11 21 1 1 1 1 1 1.25 6000 5500 0.4 0.7 1.0 1.0 0.8 0.5\n"
+        "1 10 1 0 0 1 0 0 1.0 8000 7000 0.5 0.8 1.0 1.1 0.9 0.6\n"
+        "2 11 2 1 1 1 1 1 1.25 6000 5500 0.4 0.7 1.0 1.0 0.8 0.5\n"
         "1 3\n";
     // Two activities of eight Kc values each, without the zero-labor columns.
     const std::string eightMonths =
         "2 2 6 1\n"
-        "1 10 20 0 0 1 0 0 1.0 8000 7000 0.5 0.8 1.0 1.1 0.9 0.6 0.4 0.3\n"
-        "2 11 21 1 1 1 1 1 1.25 6000 5500 0.4 0.7 1.0 1.0 0.8 0.5 0.4 0.3\n";
+        "1 10 1 0 0 1 0 0 1.0 8000 7000 0.5 0.8 1.0 1.1 0.9 0.6 0.4 0.3\n"
+        "2 11 2 1 1 1 1 1 1.25 6000 5500 0.4 0.7 1.0 1.0 0.8 0.5 0.4 0.3\n";
     struct Case {
         const char* what;
         int months;
@@ -254,7 +259,7 @@ TEST_F(CropWaterTest, StopsInsideTheRecordsNameTheFileAndAnotherReadingOfTheCoun
         {"a month more than the file's, zero-labor columns not read", 7, false, true, sixMonths,
          "\nError[0] when scanning input file\nCheck input variable[29]\nError when reading: Form Of Stress "
          "Coefficient KR\nThe value 1.25 is not a whole number that fits an int.\n" +
-             note1 +
+             readFailed(3, "1.25") + note1 +
              otherReading("36 values after the header fit 2 activities of 6 Kc values each and the LP columns of "
                           "zero-labor activities of 2 soil types",
                           7)},
@@ -263,7 +268,7 @@ TEST_F(CropWaterTest, StopsInsideTheRecordsNameTheFileAndAnotherReadingOfTheCoun
         {"a month less than the file's, zero-labor columns read", 7, true, true, eightMonths,
          "\nError[0] when scanning input file\nCheck input variable[22]\nError when reading: Column in LP\nThe value "
          "0.3 is not a whole number that fits an int.\n" +
-             note1 +
+             readFailed(2, "0.3") + note1 +
              otherReading("38 values after the header fit 2 activities of 8 Kc values each without the LP columns of "
                           "zero-labor activities",
                           7)},
@@ -271,8 +276,8 @@ TEST_F(CropWaterTest, StopsInsideTheRecordsNameTheFileAndAnotherReadingOfTheCoun
         {"a count read one way only", 6, false, true,
          std::string(kThreeActivities).replace(std::string(kThreeActivities).find("-1 2 0.8"), 2, "-1.5"),
          "\nError[0] when scanning input file\nCheck input variable[44]\nError when reading: Irrigation Method\nThe "
-         "value -1.5 is not a whole number that fits an int.\nIn activity 2 (counted from 0) of CropWat file " +
-             file + "\n"},
+         "value -1.5 is not a whole number that fits an int.\n" +
+             readFailed(4, "-1.5") + "In activity 2 (counted from 0) of CropWat file " + file + "\n"},
         {"a record's own check", 6, false, true, "1 1 6 1\n1 1 1 2 0 1 0 0 1 1 1 1 1 1 1 1 1\n",
          "Error when reading CropWat input file\n Activity 0 with inconsistent data for 6 months\nIn activity 0 "
          "(counted from 0) of CropWat file " +
@@ -286,9 +291,8 @@ TEST_F(CropWaterTest, StopsInsideTheRecordsNameTheFileAndAnotherReadingOfTheCoun
              file + "\n"},
         {"a zero-labor column", 6, true, true, "1 1 6 1\n1 1 1 0 0 1 0 0 1 1 1 1 1 1 1 1 1\n0.5 3\n",
          "\nError[0] when scanning input file\nCheck input variable[21]\nError when reading: LP indices for "
-         "zero-labor activities\nThe value 0.5 is not a whole number that fits an int.\nIn the LP columns of "
-         "zero-labor activities of CropWat file " +
-             file + "\n" +
+         "zero-labor activities\nThe value 0.5 is not a whole number that fits an int.\n" +
+             readFailed(3, "0.5") + "In the LP columns of zero-labor activities of CropWat file " + file + "\n" +
              otherReading("19 values after the header fit 1 activities of 8 Kc values each without the LP columns "
                           "of zero-labor activities",
                           6)},
@@ -299,7 +303,8 @@ TEST_F(CropWaterTest, StopsInsideTheRecordsNameTheFileAndAnotherReadingOfTheCoun
         useBasicData(d);
         s().setSpatiallyAllocateOn(c.spatial);
         calendar.setNumIrrigationMonths(c.months);
-        EXPECT_EQ(fatalMessageOf([&] { read(c.text); }), c.message) << c.what;
+        // The message is cut to the error channel's buffer (799 characters).
+        EXPECT_EQ(fatalMessageOf([&] { read(c.text); }), c.message.substr(0, ERROR_MESSAGE_BUFFER_SIZE - 1)) << c.what;
     }
 }
 

@@ -42,11 +42,12 @@ protected:
     std::string echoFile(const std::string& name) const { return (dir / "out" / "test" / name).string(); }
 };
 
-std::string scanError(int result, int position, const std::string& label) {
+// The scan check's message, with `where` its line on the place of the read.
+std::string scanError(int result, int position, const std::string& label, const std::string& where) {
     std::string text = "\nError[" + std::to_string(result) + "] when scanning input file\nCheck input variable[" +
                        std::to_string(position) + "]\nError when reading: " + label + "\n";
     if (result == -1) text += "Because it reaches EOF.\n";
-    return text;
+    return text + where;
 }
 
 }  // namespace
@@ -298,6 +299,9 @@ TEST_F(PerennialCropsTest, FaultyFilesStopTheRun) {
         std::string text;
         std::string message;
     };
+    const auto at = [&](int line, const std::string& token = {}) {
+        return testsupport::readFailedLine(temp.file("PCrops.dat"), line, token);
+    };
     const Case cases[] = {
         {"no labour constraint", "1 0 1 0\n",
          "Error in cultivo::readInputFromFile()\nFound 0 labor constraints in 'PCrops' input file\nAt least 1 "
@@ -305,23 +309,25 @@ TEST_F(PerennialCropsTest, FaultyFilesStopTheRun) {
         {"no machinery constraint", "1 1 0 0\n",
          "Error in cultivo::readInputFromFile()\nFound 0 machinery constraints in 'PCrops' input file\nAt least 1 "
          "constraint with zero coefficients must de defined\n"},
-        {"empty file", "", scanError(-1, 0, "numberCrops")},
-        {"word for a count", "1 x", scanError(0, 1, "numLaborConstraints")},
-        {"missing group count", "1 1 1", scanError(-1, 3, "numGroups")},
-        {"missing object ID", "1 1 1 0\n", scanError(-1, 4, "object ID")},
-        {"missing life span", "1 1 1 0\n5 100", scanError(-1, 6, "purchasePrice, lifeSpan")},
-        {"word for the price", "1 1 1 0\n5 x 2", scanError(0, 5, "purchasePrice, lifeSpan")},
-        {"short age table", "1 1 1 0\n5 100 1\n1 2 3 4 x", scanError(0, 11, "permanent crops")},
-        {"age table cut short", "1 1 1 0\n5 100 1\n1 2 3 4", scanError(-1, 11, "permanent crops")},
-        {"missing group size", "1 1 1 1\n5 100 1\n1 2 3 4 5", scanError(-1, 12, "sizeGroup")},
-        {"missing group member", "1 1 1 1\n5 100 1\n1 2 3 4 5\n1", scanError(-1, 13, "objID")},
+        {"empty file", "", scanError(-1, 0, "numberCrops", at(1))},
+        {"word for a count", "1 x", scanError(0, 1, "numLaborConstraints", at(1, "x"))},
+        {"missing group count", "1 1 1", scanError(-1, 3, "numGroups", at(1))},
+        {"missing object ID", "1 1 1 0\n", scanError(-1, 4, "object ID", at(1))},
+        {"missing life span", "1 1 1 0\n5 100", scanError(-1, 6, "purchasePrice, lifeSpan", at(2))},
+        {"word for the price", "1 1 1 0\n5 x 2", scanError(0, 5, "purchasePrice, lifeSpan", at(2, "x"))},
+        {"short age table", "1 1 1 0\n5 100 1\n1 2 3 4 x", scanError(0, 11, "permanent crops", at(3, "x"))},
+        {"age table cut short", "1 1 1 0\n5 100 1\n1 2 3 4", scanError(-1, 11, "permanent crops", at(3))},
+        {"missing group size", "1 1 1 1\n5 100 1\n1 2 3 4 5", scanError(-1, 12, "sizeGroup", at(3))},
+        {"missing group member", "1 1 1 1\n5 100 1\n1 2 3 4 5\n1", scanError(-1, 13, "objID", at(4))},
         {"missing column", "1 1 1 1\n5 100 1\n1 2 3 4 5\n1 5",
-         scanError(-1, 14, "lp columns in management groups (PCrops)")},
+         scanError(-1, 14, "lp columns in management groups (PCrops)", at(4))},
         {"negative crop count", "-1 1 1 0\n", "Error: Not enough memory for array with -1 PCrops\n"},
-        {"more groups than the file holds", "1 1 1 29999999\n5 100 1\n1 2 3 4 5\n2 7\n", scanError(-1, 14, "objID")},
+        {"more groups than the file holds", "1 1 1 29999999\n5 100 1\n1 2 3 4 5\n2 7\n",
+         scanError(-1, 14, "objID", at(4))},
         {"negative group size", "1 1 1 1\n5 100 1\n1 2 3 4 5\n-2\n",
          "Error: not enough memory for 'objectIDsInGroup'\n"},
-        {"life span larger than the file", "1 1 1 0\n5 100 1000000\n1 2 3\n", scanError(-1, 10, "permanent crops")},
+        {"life span larger than the file", "1 1 1 0\n5 100 1000000\n1 2 3\n",
+         scanError(-1, 10, "permanent crops", at(3))},
     };
     for (const Case& c : cases) {
         cultivo crops(settings(), globalTimeHandler, 1, 1.0);
@@ -339,9 +345,10 @@ TEST_F(PerennialCropsTest, FaultyFilesStopTheRun) {
 
 TEST_F(PerennialCropsTest, FailedCountWritesTheEchoSoFarUnderTestFlagOne) {
     s().setTestFlag(1);
+    const auto at = [&](int line) { return testsupport::readFailedLine(temp.file("PCrops.dat"), line); };
     cultivo crops(settings(), globalTimeHandler, 1, 1.0);
     testsupport::capturedStdout(
-        [&] { EXPECT_EQ(readText("2 1 1 0\n7\n12.5 1\n1 2 3 4 5\n", crops), scanError(-1, 12, "object ID")); });
+        [&] { EXPECT_EQ(readText("2 1 1 0\n7\n12.5 1\n1 2 3 4 5\n", crops), scanError(-1, 12, "object ID", at(4))); });
     const std::string echo = readFile(echoFile("PCrops.tst"));
     EXPECT_EQ(echo.rfind("Number PCrops\t2\nNumber labor demands\t1\n", 0), 0u);
     EXPECT_NE(echo.find("PCropID\t7\nPP\t12.500000\nSp\t1\n"), std::string::npos);
@@ -350,7 +357,7 @@ TEST_F(PerennialCropsTest, FailedCountWritesTheEchoSoFarUnderTestFlagOne) {
     std::filesystem::remove(echoFile("PCrops.tst"));
     cultivo other(settings(), globalTimeHandler, 1, 1.0);
     testsupport::capturedStdout(
-        [&] { EXPECT_EQ(readText("1 1 1 0\n7\n12.5 1\n1 2\n", other), scanError(-1, 9, "permanent crops")); });
+        [&] { EXPECT_EQ(readText("1 1 1 0\n7\n12.5 1\n1 2\n", other), scanError(-1, 9, "permanent crops", at(4))); });
     EXPECT_FALSE(std::filesystem::exists(echoFile("PCrops.tst")));
 }
 

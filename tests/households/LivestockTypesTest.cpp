@@ -321,7 +321,7 @@ TEST_F(LivestockTypesTest, FaultyFilesStopTheRun) {
     };
     for (const Case& c : cases) {
         lsfarm types = table(1, 1, 1);
-        EXPECT_EQ(refused(types, c.text), c.message) << c.what;
+        EXPECT_EQ(testsupport::withoutReadFailedLine(refused(types, c.text)), c.message) << c.what;
     }
     lsfarm noSoils = table(1, 1, 0);
     EXPECT_EQ(refused(noSoils, "0 0 1\n4 7 8 9\n4 50 0 1\n"),
@@ -337,8 +337,10 @@ TEST_F(LivestockTypesTest, FaultyFilesStopTheRun) {
 TEST_F(LivestockTypesTest, FailedScanWritesTheEchoUnderTestFlagOne) {
     s().setTestFlag(1);
     lsfarm types = table(1, 1, 1);
-    testsupport::capturedStdout(
-        [&] { EXPECT_EQ(refused(types, "0 0 1\n4 7 8 9\n4 50 0 1\n1 2"), scanError(-1, 13, "lstckData.weight")); });
+    testsupport::capturedStdout([&] {
+        EXPECT_EQ(testsupport::withoutReadFailedLine(refused(types, "0 0 1\n4 7 8 9\n4 50 0 1\n1 2")),
+                  scanError(-1, 13, "lstckData.weight"));
+    });
     const std::string echo = readFile((dir / "out" / "test" / "LsFarming.tst").string());
     EXPECT_EQ(
         echo.rfind("0 livestock products\n\n0 internal products\n\n1 livestock types\n\n\nLsType\trow0\tcol0\tcolP\n"

@@ -182,7 +182,8 @@ TEST_F(MarketTest, SectionsThatAreSkipped) {
 TEST_F(MarketTest, TwoCountsUnderOneLabelAreCheckedEachOnItsOwn) {
     // The "+" fails the second count: the read stops there instead of going
     // on with the count at its default.
-    EXPECT_EQ(fatalMessageOf([&] { readText("3 + 0\n0\n0\n0\n0\n0.5 1 2\n", basicSwitches()); }),
+    EXPECT_EQ(testsupport::withoutReadFailedLine(
+                  fatalMessageOf([&] { readText("3 + 0\n0\n0\n0\n0\n0.5 1 2\n", basicSwitches()); })),
               "\nError[0] when scanning input file\nCheck input variable[1]\nError when reading: NumRounds "
               "NumCommodities\n");
 }
@@ -221,7 +222,7 @@ TEST_F(MarketTest, FailuresStopTheReadWithTheirMessages) {
     };
     for (const Case& c : cases) {
         const std::string message = fatalMessageOf([&] { readText(c.text, c.switches); });
-        EXPECT_EQ(message, c.message) << c.name;
+        EXPECT_EQ(testsupport::withoutReadFailedLine(message), c.message) << c.name;
     }
     const std::string missing = temp.file("none.dat");
     markt m(0, basicSwitches(), settings(), calendar);

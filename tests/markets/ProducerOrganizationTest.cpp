@@ -237,7 +237,7 @@ TEST_F(ProducerOrganizationTest, EveryIndexOfTheFileIsChecked) {
     for (const Case& c : cases) {
         setNumVarsRead(0);
         const std::string message = fatalMessageOf([&] { organization(c.text); });
-        EXPECT_EQ(message, c.message) << c.text;
+        EXPECT_EQ(testsupport::withoutReadFailedLine(message), c.message) << c.text;
     }
     EXPECT_NE(fatalMessageOf([&] { organization("7\n-1\n"); }).find("number membership Types[-1]"), std::string::npos);
     EXPECT_NE(fatalMessageOf([&] { organization("7\n0\n1000000\n"); }).find("number member services[1000000]"),

@@ -163,7 +163,7 @@ TEST_F(NetworkTest, ObjectWithoutLifetimeOrValuesStopsTheRead) {
 
     s_liste cut(settings(), globalTimeHandler, 0, networkSetup());
     const std::string shortPath = write("short.dat", "1\n7 -1 1 0\n10.0 5 0 1.0\n");
-    EXPECT_EQ(fatalMessageOf([&] { cut.readInputFromFile(shortPath); }),
+    EXPECT_EQ(testsupport::withoutReadFailedLine(fatalMessageOf([&] { cut.readInputFromFile(shortPath); })),
               "\nError[-1] when scanning input file\nCheck input variable[9]\nError when reading: investmentObject: "
               "LpActivity - LpCapacity - LpYieldRow - RhsValue\nBecause it reaches EOF.\n");
 }

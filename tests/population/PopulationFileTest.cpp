@@ -193,7 +193,8 @@ TEST_F(PopulationFileTest, ReadFailuresNameTheValue) {
     for (const Case& c : cases) {
         c_liste pop(settings(), globalTimeHandler, currentRandomStream(), 0, poptest::basicSetup());
         const std::string path = write("broken.dat", c.text);
-        EXPECT_EQ(fatalMessageOf([&] { pop.readInputFromFile(path); }), c.message) << c.text;
+        EXPECT_EQ(testsupport::withoutReadFailedLine(fatalMessageOf([&] { pop.readInputFromFile(path); })), c.message)
+            << c.text;
     }
     c_liste missing(settings(), globalTimeHandler, currentRandomStream(), 0, poptest::basicSetup());
     EXPECT_EQ(fatalMessageOf([&] { missing.readInputFromFile((dir / "none.dat").string()); }),

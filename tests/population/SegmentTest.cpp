@@ -257,7 +257,7 @@ TEST_F(SegmentTest, PerennialBonusReplacesIncomeTransfers) {
     EXPECT_DOUBLE_EQ(net->getSegment(0)->getIncomeTransfer(), 11.5);
     EXPECT_DOUBLE_EQ(net->getSegment(1)->getIncomeTransfer(), 22.5);
     const std::string shortPath = write("short.dat", "3 6\n11.5\n");
-    EXPECT_EQ(fatalMessageOf([&] { net->readPerennialBonus(shortPath); }),
+    EXPECT_EQ(testsupport::withoutReadFailedLine(fatalMessageOf([&] { net->readPerennialBonus(shortPath); })),
               "\nError[-1] when scanning input file\nCheck input variable[3]\nError when reading: PerennialBonus, "
               "income transfer, segment[1][1]\nBecause it reaches EOF.\n");
 }

@@ -186,8 +186,9 @@ TEST_F(RegionFileTest, MissingRegionFileListsTheWorkingDirectory) {
     r.initGlobalPointers(globalTimeHandler);
     std::string message;
     const std::string out = testsupport::capturedStdout([&] { message = fatalMessageOf([&] { r.readRegionFile(); }); });
-    EXPECT_EQ(message, "Error when reading region input file\n");
     const std::string name = (datDir() / "s1Region.dat").string();
+    // The logged message names the file and the system's reason.
+    EXPECT_EQ(message, "Error when reading region input file " + name + "\nNo such file or directory\n");
     EXPECT_EQ(
         out.rfind(
             "Warning: " + name + " not found\n\nRegion input file not found: " + name + "\n\nCurrent directory: \n", 0),
@@ -200,8 +201,9 @@ TEST_F(RegionFileTest, MissingSectorMapStopsTheRun) {
     writeData("Region.dat", "1\na 1 0 0 1 1\n");
     region r(table, settings());
     r.initGlobalPointers(globalTimeHandler);
-    EXPECT_EQ(fatalMessageOf([&] { r.readRegionFile(); }),
-              "Error: file " + (gisDir() / "CatchMap00Sector.txt").string() + " not found\n");
+    EXPECT_EQ(
+        fatalMessageOf([&] { r.readRegionFile(); }),
+        "Error: file " + (gisDir() / "CatchMap00Sector.txt").string() + " not found\nNo such file or directory\n");
 }
 
 TEST_F(RegionFileTest, EchoUnderTestFlag1HoldsTheHeaderAndTheActiveLines) {

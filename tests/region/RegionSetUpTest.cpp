@@ -258,8 +258,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FirstPartFailureTest,
     ::testing::Values(FirstPartFailure{"otherFarmsWithTwoMarkets", 2, 1, 0, 0, "",
                                        "Error: multiple markets not yet implemented for other farm agents\n"},
-                      FirstPartFailure{"missingSegment", 1, 0, 0, 2, "s1Segment0_1.dat",
-                                       "Error: Cannot find input file\n@DAT@/s1Segment0_1.dat\n"},
+                      FirstPartFailure{
+                          "missingSegment", 1, 0, 0, 2, "s1Segment0_1.dat",
+                          "Error: Cannot find input file\n@DAT@/s1Segment0_1.dat\nNo such file or directory\n"},
                       FirstPartFailure{"missingCluster", 1, 0, 0, 0, "s1Clu0_0.dat",
                                        "Error when opening @DAT@/s1Clu0_0.dat\nNo such file or directory\n"},
                       FirstPartFailure{"missingNetwork", 1, 0, 0, 0, "s1Network0.dat",
@@ -357,7 +358,7 @@ TEST_F(SectorBlocksTest, EachProjectsFileSetsTheNumberOfProjects) {
     r->finishInitialization();
     EXPECT_EQ(r->getNumInfrastructureProjects(), 7);
     writeData("InfrastructureProjects1.dat", "x\n");
-    EXPECT_EQ(fatalMessageOf([&] { r->finishInitialization(); }),
+    EXPECT_EQ(testsupport::withoutReadFailedLine(fatalMessageOf([&] { r->finishInitialization(); })),
               "\nError[0] when scanning input file\nCheck input variable[6]\nError when reading: "
               "numInfrastructureProjects\n");  // the count goes on from the six values of catchment 0's project
 }
@@ -415,7 +416,7 @@ TEST_F(SectorBlocksTest, ActualWaterRightsFileMustMatchTheSectors) {
         if (c.text != nullptr) writeData("ActualWaterRights0.dat", c.text);
         std::string message;
         testsupport::capturedStdout([&] { message = fatalMessageOf([&] { r->createAgentsAndWaterRights(); }); });
-        EXPECT_EQ(message, c.message) << (c.text ? c.text : "no file");
+        EXPECT_EQ(testsupport::withoutReadFailedLine(message), c.message) << (c.text ? c.text : "no file");
         settings().setWithIrrigation(0);
     }
     // The first sector reads its block: a right of a farmstead that the

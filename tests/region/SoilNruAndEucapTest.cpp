@@ -85,7 +85,7 @@ TEST_P(SoilNruFailureTest, StopsTheRunWithItsMessage) {
         else
             r.readDatFileSoilToNRU(file());
     });
-    EXPECT_EQ(message, expected);
+    EXPECT_EQ(testsupport::withoutReadFailedLine(message), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -161,7 +161,7 @@ TEST_F(EucapTest, ChecksColumnsEntitlementsAndObjects) {
     EXPECT_EQ(read(std::string(kHead) + "42 0 1 3.5 9\n"),
               "Error in EUCAP2003: You should provide at least one entitlement for grassland and one for arable "
               "land\n");
-    EXPECT_EQ(read(std::string(kHead) + "42 1 1.5 x\n"),
+    EXPECT_EQ(testsupport::withoutReadFailedLine(read(std::string(kHead) + "42 1 1.5 x\n")),
               "\nError[0] when scanning input file\nCheck input variable[11]\nError when reading: EUCAP2003, objId "
               "field, arable entitlements line 0\n");
     EXPECT_EQ(read(std::string(kHead) + "42 500 1 7\n"),

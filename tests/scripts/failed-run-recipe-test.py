@@ -78,7 +78,7 @@ def main():
                                 text=True, timeout=60)
         shown = result.stdout
         parts = shown.split("== ")
-        for seed, words in (("seed1", ["The stop came while reading", "valleyMarket0.dat",
+        for seed, words in (("seed1", ["Read failed in", "valleyMarket0.dat, line 2",
                                        "Error when reading: endogenousPrices", "Exit program"]),
                             ("seed2", ["Error when writing", "valleyp02.out", "Is a directory", "Exit program"])):
             part = [p for p in parts if p.startswith("runs/%s/valley.err" % seed)]

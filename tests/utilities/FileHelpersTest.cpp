@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "base/ErrorChannel.h"
+#include "base/FileHandle.h"
 #include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 
@@ -547,5 +549,78 @@ TEST_F(FileHelpersTest, RealReaderTakesAndRefusesWhatAPercentLfScanDoes) {
         EXPECT_EQ(std::fgetc(ours), std::fgetc(oracle)) << text;
         std::fclose(oracle);
         std::fclose(ours);
+    }
+}
+
+// After the scan check's message one line says where the read failed: the
+// file as it was opened, the line (from 1) and the text of the value, or the
+// end of the file. The reader helpers note the place only when they refuse a
+// read; a reader that refuses a value it has read already names how many
+// values back it stands; without a note the read position of the file
+// opened last is taken.
+TEST_F(FileHelpersTest, ScanFailureNamesTheFileTheLineAndTheValue) {
+    enum class Read { Int, Double, Word, Unsigned };
+    struct Case {
+        const char* what;
+        const char* text;
+        Read read;
+        int valuesBefore;  // read before the one that fails
+        const char* where;
+    };
+    const Case cases[] = {
+        {"a word for a whole number", "1 2\n3 abc 5\n", Read::Int, 3, "line 2, at \"abc\""},
+        {"a fraction for a whole number", "1\n\n2.5 4\n", Read::Int, 1, "line 3, at \"2.5\""},
+        {"a sign without digits", "0.5\t-x\n", Read::Double, 1, "line 1, at \"-x\""},
+        {"a number that is not finite", "1\n2\n1e999\n", Read::Double, 2, "line 3, at \"1e999\""},
+        {"a negative unsigned number", "7\n-1\n", Read::Unsigned, 1, "line 2, at \"-1\""},
+        {"the end after a line end", "1 2\n", Read::Int, 2, "line 1, at the end of the file"},
+        {"the end within a line", "1\n2 3", Read::Double, 3, "line 2, at the end of the file"},
+        {"the end of words", "a\nb\n", Read::Word, 2, "line 2, at the end of the file"},
+        {"an empty file", "", Read::Int, 0, "line 1, at the end of the file"},
+        {"bytes that are not text", "1 \x01z\n", Read::Int, 1, "line 1, at \"\\x01z\""},
+        {"a long word, cut", "1 xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\n", Read::Int, 1,
+         "line 1, at \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\""},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(path("in.txt"), std::ios::binary) << c.text;
+        const FileHandle f = openInputFile(path("in.txt"));
+        ASSERT_TRUE(f) << c.what;
+        setNumVarsRead(0);
+        const auto read = [&] {
+            switch (c.read) {
+                case Read::Int: scanCheckedInt(f.get(), "v"); break;
+                case Read::Double: scanCheckedDouble(f.get(), "v"); break;
+                case Read::Word: scanCheckedWord(f.get(), "v"); break;
+                case Read::Unsigned: scanCheckedUnsigned(f.get(), "v"); break;
+            }
+        };
+        for (int k = 0; k < c.valuesBefore; ++k) read();
+        const std::string message = testsupport::fatalMessageOf(read);
+        const std::string line = "Read failed in " + path("in.txt") + ", " + c.where + "\n";
+        EXPECT_EQ(message.substr(message.size() - std::min(message.size(), line.size())), line)
+            << c.what << ": " << message;
+        EXPECT_NE(message.find("Check input variable[" + std::to_string(c.valuesBefore) + "]"), std::string::npos)
+            << c.what;
+    }
+    // A value read and then refused by its reader (beyond the range it
+    // takes), counted back from the read position.
+    std::ofstream(path("in.txt")) << "5 99999999999\n7\n";
+    {
+        const FileHandle f = openInputFile(path("in.txt"));
+        for (int k = 0; k < 3; ++k) scanCheckedDouble(f.get(), "v");
+        noteRefusedValueRead(f.get(), 2);
+        const std::string message = testsupport::fatalMessageOf([&] { checkScanResult(0, "v"); });
+        EXPECT_NE(message.find("Read failed in " + path("in.txt") + ", line 1, at \"99999999999\"\n"),
+                  std::string::npos)
+            << message;
+    }
+    // Without a note: the value at the read position of the file opened last.
+    {
+        const FileHandle f = openInputFile(path("in.txt"));
+        scanCheckedDouble(f.get(), "v");
+        scanCheckedDouble(f.get(), "v");
+        const std::string message = testsupport::fatalMessageOf([&] { checkScanResult(0, "v"); });
+        EXPECT_NE(message.find("Read failed in " + path("in.txt") + ", line 2, at \"7\"\n"), std::string::npos)
+            << message;
     }
 }

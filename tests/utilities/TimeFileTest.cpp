@@ -169,7 +169,8 @@ TEST_F(TimeFileTest, MissingFileStopsTheRun) {
                                 " ERROR IN FUNCTION < TimeHandler::readTimeHandler>: \n\n"
                                 " File <" +
                                 missing +
-                                "> does not exist!\n\n"
+                                "> does not exist!\n"
+                                "No such file or directory\n\n"
                                 "HIT RETURN TO QUIT\n"
                                 "EXITING ...\n",
                             0),
@@ -199,7 +200,9 @@ TEST_F(TimeFileTest, ShortOrMalformedFileNamesTheValue) {
         TimeHandler th;
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
-        EXPECT_EQ(controltest::fatalMessageOf([&] { th.readTimeHandler(kData + c.file); }), c.message);
+        EXPECT_EQ(testsupport::withoutReadFailedLine(
+                      controltest::fatalMessageOf([&] { th.readTimeHandler(kData + c.file); })),
+                  c.message);
         testing::internal::GetCapturedStderr();
         testing::internal::GetCapturedStdout();
     }

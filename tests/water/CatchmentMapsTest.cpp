@@ -290,7 +290,8 @@ TEST_F(CatchmentMapsTest, SetUpErrors) {
     build();
     // The key file is missing.
     const std::string missing = (dir / "none.txt").string();
-    EXPECT_EQ(fatalMessageOf([&] { catchment->readSectorKey(missing); }), "Error: file " + missing + " not found\n");
+    EXPECT_EQ(fatalMessageOf([&] { catchment->readSectorKey(missing); }),
+              "Error: file " + missing + " not found\nNo such file or directory\n");
 
     // The key's cells do not match the plot size of the run.
     s().setPlotSize(0.5);
@@ -336,7 +337,7 @@ TEST_F(CatchmentMapsTest, MissingSoilGridStopsTheAssembly) {
     Raster2D full;
     const std::string name = fullTevraFilename(0, 2, 0, -1, -1, -1, -1, -1);
     EXPECT_EQ(fatalMessageOf([&] { catchment->readGridDimensions(2, full, -1, false); }),
-              "Error; file does not exist " + name + "\n");
+              "Error; file does not exist " + name + "\nNo such file or directory\n");
 }
 
 TEST_F(CatchmentMapsTest, TraceMessagesUnderTheirTestFlags) {

@@ -298,6 +298,7 @@ TEST_F(CatchmentTest, RiverFlowFileErrors) {
         const auto file = dir / "flows.dat";
         testsupport::writeFile(file, c.text);
         DynamicRiverFlows series(settings());
-        EXPECT_EQ(fatalMessageOf([&] { series.loadRiverFlows(file.string()); }), c.message);
+        EXPECT_EQ(testsupport::withoutReadFailedLine(fatalMessageOf([&] { series.loadRiverFlows(file.string()); })),
+                  c.message);
     }
 }

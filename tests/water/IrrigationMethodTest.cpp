@@ -180,7 +180,7 @@ TEST_F(IrrigationMethodTest, FileErrors) {
         IrrigationMethod table(settings());
         const std::string message = fatalMessageOf([&] { table.readAllIrrigationMethods(0); });
         if (c.message != nullptr)
-            EXPECT_EQ(message, c.message);
+            EXPECT_EQ(testsupport::withoutReadFailedLine(message), c.message);
         else
             EXPECT_EQ(message.rfind("Error: ", 0), 0u) << message;
     }

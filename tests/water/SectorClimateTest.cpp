@@ -35,9 +35,9 @@ using croptest::fatalMessageOf;
 // Kc over six irrigation months.
 const char* const kThreeActivities =
     "3 2 6 1\n"
-    "1 10 20 0 0 1 0 0 1.0 8000 7000 0.5 0.8 1.0 1.1 0.9 0.6\n"
-    "2 11 21 1 1 1 2 1 1.25 6000 5500 0.4 0.7 1.0 1.0 0.8 0.5\n"
-    "3 12 22 1 -1 0 -1 2 0.8 3000 2800 0.3 0.6 0.9 0.9 0.7 0.4\n";
+    "1 10 1 0 0 1 0 0 1.0 8000 7000 0.5 0.8 1.0 1.1 0.9 0.6\n"
+    "2 11 2 1 1 1 2 1 1.25 6000 5500 0.4 0.7 1.0 1.0 0.8 0.5\n"
+    "3 12 3 1 -1 0 -1 2 0.8 3000 2800 0.3 0.6 0.9 0.9 0.7 0.4\n";
 
 // Years 1996 and 1997 and the averages, six irrigation months.
 const char* const kPrecipitation = "0 0 2\n1996 10 20 30 40 50 60\n1997 11 21 31 41 51 61\n-9999 5 6 7 8 9 10\n";

@@ -304,8 +304,8 @@ TEST_F(SoilYieldTest, AnNruWithoutHectaresStopsTheRun) {
 
 const char* const kCropWat =
     "2 2 6 1\n"
-    "1 3 20 0 0 1 0 0 1.0 8000 7000 0.5 0.8 1.0 1.1 0.9 0.6\n"
-    "2 3 21 1 1 2 2 1 1.25 6000 5500 0.4 0.7 1.0 1.0 0.8 0.5\n";
+    "1 3 3 0 0 1 0 0 1.0 8000 7000 0.5 0.8 1.0 1.1 0.9 0.6\n"
+    "2 3 4 1 1 2 2 1 1.25 6000 5500 0.4 0.7 1.0 1.0 0.8 0.5\n";
 
 class CropWaterYieldTest : public HarvestTest {
 protected:
@@ -314,7 +314,8 @@ protected:
         data.irrigation = 1;
         HarvestTest::SetUp();
         setSpatiallyAllocateOn(false);
-        addFarmTemplate(0);
+        // The crop-water activities' yield rows are rows 3 and 4 of the MILP.
+        addFarmTemplate(0, "milp/farmPlanYieldRows.milp");
         waterHandler = std::make_unique<CropGrowthHandler>(s(), globalTimeHandler);
         waterHandler->setFarmTemplateSource([this] { return templates[1][0].get(); });
         writeData("CropWat.dat", kCropWat);
@@ -334,7 +335,7 @@ protected:
         // The plantations' yield row is the orchard's yield row of the
         // crop-water model: the production problem writes the expected
         // yield times the year's yield factor there.
-        catalogue.back().LpYieldRow = 21;
+        catalogue.back().LpYieldRow = 4;
     }
     // The household's plan: 2 ha of activity 0 (LP column 1), 1.5 ha of the
     // orchard (activity 1, LP column 2) and planned sales of 40 (or those
@@ -356,7 +357,7 @@ protected:
         f->milpLink().umf().at(3) = plannedSales;
         f->createDataForCropWaterModule();
         const MatrixDouble& d = f->getCropWaterData();
-        const std::vector<std::vector<double>> rows = {{0, 2.0, 1, 3, 20, 0, 1, 0.8}, {1, 1.5, 2, 3, 21, 1, 2, 0.8}};
+        const std::vector<std::vector<double>> rows = {{0, 2.0, 1, 3, 3, 0, 1, 0.8}, {1, 1.5, 2, 3, 4, 1, 2, 0.8}};
         for (int r = 0; r < 2; ++r) {
             for (int c = 0; c < 8; ++c)
                 EXPECT_EQ(d.getValue(r, c), rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]) << r << c;
@@ -480,7 +481,7 @@ TEST_F(CropWaterYieldTest, TheSeasonsWaterStressGivesTheHarvestAndTheCoefficient
     int row = -1;
     int col = -1;
     EXPECT_DOUBLE_EQ(actualYieldCoefficient(*f, 7, row, col), -2250.0 * 0.5);
-    EXPECT_EQ(std::make_pair(row, col), std::make_pair(21, 2));
+    EXPECT_EQ(std::make_pair(row, col), std::make_pair(4, 2));
     EXPECT_DOUBLE_EQ(actualYieldCoefficient(*f, 13, row, col), 0.0);
     EXPECT_EQ(std::make_pair(row, col), std::make_pair(f->getFirstLandRow() + 2 + 5, 2));
 

@@ -203,7 +203,7 @@ TEST_F(ExpectationsTest, CropWaterYieldsAndDemandsStartFromTheModelAndTheSector)
     data.cropg = 2;
     useBasicData(data);
     writeData("CropWat.dat",
-              "2 1 6 1\n1 10 20 0 -1 0 -1 0 1 8000 7000 1 1 1 1 1 1\n2 11 21 1 -1 0 -1 0 1 6000 5500 1 1 1 1 1 1\n");
+              "2 1 6 1\n1 10 1 0 -1 0 -1 0 1 8000 7000 1 1 1 1 1 1\n2 11 2 1 -1 0 -1 0 1 6000 5500 1 1 1 1 1 1\n");
     for (const char* stem : {"ActualPrecipitation", "PotentialEvapotranspiration", "FloodFactor"})
         writeData(std::string(stem) + "0.dat", "0 0 1\n2000 1 2 3 4 5 6\n-9999 1 2 3 4 5 6\n");
     writeData("CropSimilarity.dat", "0\n");

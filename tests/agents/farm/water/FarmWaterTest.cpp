@@ -210,7 +210,7 @@ TEST_F(FarmWaterTest, CropWaterDataDemandAndPriorityGroupsOfAMonth) {
     const MatrixDouble& data = f.getCropWaterData();
     ASSERT_EQ(data.rows(), 2);
     ASSERT_EQ(data.cols(), 19);
-    const double row0[] = {0, 4, 1, 5, 20, 0, 1, 0.5};
+    const double row0[] = {0, 4, 1, 5, 1, 0, 1, 0.5};
     for (int c = 0; c < 8; ++c) EXPECT_EQ(data.getValue(0, c), row0[c]) << c;
     EXPECT_EQ(data.getValue(1, 7), 0.8);
     EXPECT_EQ(data.getValue(0, 8), -1.0);  // filled after harvest
