@@ -176,8 +176,7 @@ void agentF::copyHerdInvMode() {
     // no animal. The household's right-hand sides stay as they are; the
     // production copy sets them from the herd after the purchases are booked.
     const MatrixDouble lsRHS = herdRightHandSides(herd);
-    for (int r = 0; r < lsRHS.rows(); ++r)
-        t.setRhsValue(static_cast<int>(lsRHS.getValue(r, 0)), lsRHS.getValue(r, 1));
+    for (int r = 0; r < lsRHS.rows(); ++r) t.setRhsValue(static_cast<int>(lsRHS.getValue(r, 0)), lsRHS.getValue(r, 1));
 }
 
 void agentF::copyHerdPrdMode() {
