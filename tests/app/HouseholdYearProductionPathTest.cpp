@@ -234,11 +234,13 @@ TEST_F(HouseholdYearProductionPathTest, ASavedHouseholdWritesItsStartPerennialsE
 }
 
 // The orchard example with the MILPs of all four households saved: the two
-// households with soil-0 land (1 and 3) plant 1.97 ha of the orchard (object
-// 301, plantation column 29, yield row 28) in the first period, the others
-// none. Each period's file is there for every household; the second
-// period's start lists the orchard of those who planted it, and is empty
-// for those without permanent crops.
+// households with soil-0 land (1 and 3) plant the orchard (object 301,
+// plantation column 29, yield row 28) in the first period, the others none.
+// Each leaves soil-0 land for the cows it holds and the 3 it buys: farmstead
+// 1 (2 ha, 2 cows held at 0.00911 ha each) plants 2 - 2 x 0.00911 - 3 x 0.01
+// = 1.95178 ha, farmstead 3 (3 ha, 4 cows held, 1 ha of a soil-0 crop) 3 - 1
+// - 4 x 0.00911 - 3 x 0.01 = 1.93356 ha (the file has four decimals). Each period's file is there for every household;
+// the second period's start lists the orchard of those who planted it, and is empty for those without permanent crops.
 TEST_F(HouseholdYearProductionPathTest, TheStartPerennialsListTheOrchardPlantedLastPeriod) {
     useExample("perennials_livestock");
     editInput("valleyBData.dat", "1 1.0\n0\n0\n", "1 1.0\n1\n0 0 0 0 0 0 0 0 0 0.0 4 -1 -2 -3 -4\n0\n");
@@ -258,7 +260,7 @@ TEST_F(HouseholdYearProductionPathTest, TheStartPerennialsListTheOrchardPlantedL
                 EXPECT_EQ(object, 301.0);
                 EXPECT_EQ(column, 29.0);
                 EXPECT_EQ(yieldRow, 28.0);
-                EXPECT_DOUBLE_EQ(area, 1.97);
+                EXPECT_NEAR(area, id == 1 ? 1.9518 : 1.9336, 5e-5);
             }
         }
     }

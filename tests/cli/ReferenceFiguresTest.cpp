@@ -316,13 +316,17 @@ const Figure figures[] = {
     {"NetworkMarginAtTheFirstRegularPeriod", "spin_up", "files/out/valleyd01.out", "", "^08\\s", 2, 0.0, 5e-5},
     {"NetworkAreaInTheSecondRound", "spin_up", "files/out/valleyd00.out", "", "^07\\s", 2, 4 * 3 * 1.0, 5e-5},
 
-    // perennials_livestock: the orchard household 1 plants in period 1 (1.97 ha,
-    // column 29 of its plan) has the yield levels 0, 0.5, 1, 1 by age and a
-    // life of four years; milk and fruit follow their price paths.
+    // perennials_livestock: the orchard household 1 plants in period 1 (column
+    // 29 of its plan) has the yield levels 0, 0.5, 1, 1 by age and a life of
+    // four years; milk and fruit follow their price paths. Its investment
+    // plan plants the soil-0 land that the soil-0 crop (at most 1 ha) and its
+    // cows leave: the 4 it holds (2 of age 0, 1 of age 1, 1 of age 2), 0.00911
+    // ha each over their remaining lives, and the 3 it buys, 0.01 ha each:
+    // 3 - 1 - 4 x 0.00911 - 3 x 0.01 = 1.93356 ha.
     {"FruitSoldInPeriod2", "perennials_livestock", "files/out/valleyu02.out", "", HOUSEHOLD_ROW("02", "1"),
-     firstValue + 30, 0.5 * 1.97, 5e-5},
+     firstValue + 30, 0.5 * (3.0 - 1.0 - 4 * 0.00911 - 3 * 0.01), 5e-5},
     {"FruitSoldInPeriod3", "perennials_livestock", "files/out/valleyu03.out", "", HOUSEHOLD_ROW("02", "1"),
-     firstValue + 30, 1.0 * 1.97, 5e-5},
+     firstValue + 30, 1.0 * (3.0 - 1.0 - 4 * 0.00911 - 3 * 0.01), 5e-5},
     {"OrchardGoneInPeriod5", "perennials_livestock", "files/out/valleyu05.out", "", HOUSEHOLD_ROW("02", "1"),
      firstValue + 29, 0.0, 5e-5},
     {"MilkPriceOfPeriod1", "perennials_livestock", "files/out/valleyu01.out", "", HOUSEHOLD_ROW("03", "1"),
@@ -330,10 +334,10 @@ const Figure figures[] = {
     {"FruitPriceOfPeriod2", "perennials_livestock", "files/out/valleyu02.out", "", HOUSEHOLD_ROW("03", "1"),
      firstValue + 30, 9200.0, 5e-5},
     // The orchard stands on its plots from the period it is planted: its
-    // capacity row (17) holds the 1.97 ha booked and is an equality, so the
+    // capacity row (17) holds the 1.93356 ha booked and is an equality, so the
     // plantation column takes them in period 1's production plan too.
     {"OrchardHoldsItsLandInPeriod1", "perennials_livestock", "files/out/valleyu01.out", "", HOUSEHOLD_ROW("02", "1"),
-     firstValue + 29, 1.97, 5e-5},
+     firstValue + 29, 3.0 - 1.0 - 4 * 0.00911 - 3 * 0.01, 5e-5},
     // The orchard column's objective, which the gross margin values (payment
     // type 5): minus the costs of the orchard's age, on both cost rows
     // (400 + 0, 120 + 0, 60 + 0), counted once in the period of planting.
@@ -348,13 +352,17 @@ const Figure figures[] = {
     // 4 of age 1 and 1 of age 2.
     {"HerdCostsInPeriod1", "perennials_livestock", "files/out/valleyu01.out", "", HOUSEHOLD_ROW("03", "1"),
      firstValue + 14, -(2 * 40.0 + 4 * 60.0 + 60.0) / 7, 5e-5},
-    // Household 2's 5 cows (1 of age 0, 4 of age 1) need 0.009 ha each on
-    // average and it has 0.03 ha of soil 0 beside its orchard: whole animals,
-    // it keeps 3 and sells 2 of age 1 at the start of period 1.
+    // Household 2's investment plan of period 1 sees the 2 cows it holds (1 of
+    // age 0, 1 of age 1): it buys 3 and plants the 2 ha of soil 0 less the
+    // land of the 5, 2 - 2 x 0.00911 - 3 x 0.01 = 1.95178 ha. Its production
+    // plan then keeps the 5 cows (1 of age 0, 4 of age 1, 0.045 ha) on the
+    // land left and sells none of them at the start of the period.
+    {"OrchardLeavesLandForTheHerdHeld", "perennials_livestock", "files/out/valleyu01.out", "", HOUSEHOLD_ROW("02", "2"),
+     firstValue + 29, 2.0 - 2 * 0.00911 - 3 * 0.01, 5e-5},
     {"WholeCowsKeptInPeriod1", "perennials_livestock", "files/out/valleyu01.out", "", HOUSEHOLD_ROW("02", "2"),
-     firstValue + 14, 3.0, 5e-5},
-    {"WholeCowsSoldInPeriod1", "perennials_livestock", "files/out/valleyu01.out", "", HOUSEHOLD_ROW("02", "2"),
-     firstValue + 16, 2.0, 5e-5},
+     firstValue + 14, 2.0 + 3.0, 5e-5},
+    {"NoBoughtCowSoldInPeriod1", "perennials_livestock", "files/out/valleyu01.out", "", HOUSEHOLD_ROW("02", "2"),
+     firstValue + 16, 0.0, 5e-5},
 
     // rental_market: sector 0 holds 6 plots of 1 ha; in period 2 household 1
     // rents one plot of each soil type for three periods (periods 2 to 4),

@@ -1,7 +1,8 @@
 // Livestock in the farm household's copy modes: the coefficients of animals
 // bought at purchase age, the herd's expected coefficients in the investment
-// problem, and its actual and expected coefficients and right-hand sides by
-// age in the production problem. The rows and columns of every livestock type
+// problem, its actual and expected coefficients in the production problem, and
+// in both problems the right-hand sides of the herd rows (the animals held, in
+// all and by age). The rows and columns of every livestock type
 // come from the livestock types table; the coefficients from the herd.
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "base/FormatText.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
+#include "households/ls_list.h"
 #include "households/lsfarm.h"
 #include "milp/mpPrbl.h"
 #include "population/investmentObject.h"
@@ -75,6 +77,16 @@ void putVector(mpPrbl& t, const lsfarm& types, int farmstead, int lsID, const Ma
         put(t, farmstead, lsID, (types.*row)(lsID, k), rowName, (types.*column)(lsID, k), columnName, sign * x,
             rowShift, columnShift);
     }
+}
+
+// The right-hand sides of the herd rows: per type held, the row above its
+// first herd row with all its units, then one row per age with the units of
+// that age (column 0 the row, column 1 the value).
+MatrixDouble herdRightHandSides(ls_list& herd) {
+    MatrixDouble unitsPerType;
+    MatrixDouble rhs;
+    herd.initHerd(unitsPerType, rhs);
+    return rhs;
 }
 
 }  // namespace
@@ -157,6 +169,14 @@ void agentF::copyHerdInvMode() {
             -v.weight.getValue(0, 0));
         if (cashSum != 0.0) t.setObjCoefficient(cashCol, -cashSum);
     }
+
+    // The animals held bound the herd rows as in the production problem, so
+    // that the plan keeps the herd it has and buys only the animals it wants
+    // beyond it: without them the herd row (kept plus sold = held) would hold
+    // no animal. The household's right-hand sides stay as they are; the
+    // production copy sets them from the herd after the purchases are booked.
+    const MatrixDouble lsRHS = herdRightHandSides(herd);
+    for (int r = 0; r < lsRHS.rows(); ++r) t.setRhsValue(static_cast<int>(lsRHS.getValue(r, 0)), lsRHS.getValue(r, 1));
 }
 
 void agentF::copyHerdPrdMode() {
@@ -221,9 +241,7 @@ void agentF::copyHerdPrdMode() {
     }
 
     // The herd's units by type and age bound its rows.
-    MatrixDouble unitsPerType;
-    MatrixDouble lsRHS;
-    herd.initHerd(unitsPerType, lsRHS);
+    const MatrixDouble lsRHS = herdRightHandSides(herd);
     if (runSettings.isMilpToSave(FarmsteadID))
         lsRHS.writeToFile(formatText("%s/out/test/%s%d_%dLivestockRHS%d.tst", runSettings.getOUTDIR().c_str(),
                                      runSettings.getSimulationName().c_str(),

@@ -283,6 +283,41 @@ TEST_F(PerennialAndHerdCopyTest, ProductionModeWritesThisYearsPlantationAndTheHe
     }
 }
 
+// The investment problem must see the animals the household holds: the herd
+// row is an equality (kept plus sold = held), so without its right-hand side
+// the plan could keep no animal and would buy as if it had none. Animals the
+// plan buys join the herd when the purchase is booked, and only then reach
+// the herd rows, once.
+TEST_F(PerennialAndHerdCopyTest, TheInvestmentProblemHoldsTheHerdAndABookedPurchaseJoinsItOnce) {
+    auto f = farm();  // three animals: two of age 0, one of age 1
+    const double before[] = {f->getRHS(23), f->getRHS(24), f->getRHS(25)};
+    f->copyLPdataInvMode(0);
+    const double held[] = {3.0, 2.0, 1.0};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_DOUBLE_EQ(plan().getRhsValue(23 + k), held[k]) << k;
+        // The household's own right-hand sides are the production copy's.
+        EXPECT_DOUBLE_EQ(f->getRHS(23 + k), before[k]) << k;
+    }
+
+    // The plan buys two animals (purchase age 0); the booking adds them.
+    catalogue[1].RhsValue = 0.0;  // a purchase supplies no capacity row
+    f->setLiquidMeans(1e6);
+    f->milpLink().varsRHS().at(kLiquidity) = 1e6;  // the investment problem's liquidity
+    f->milpLink().umf().at(kPurchase) = 2.0;
+    f->implementInvestmentPlan();
+    ASSERT_EQ(f->getHerd().getNumUnits(), 5);
+    const double withPurchase[] = {5.0, 4.0, 1.0};
+    f->copyLPdataPrdMode(0);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_DOUBLE_EQ(plan().getRhsValue(23 + k), withPurchase[k]) << k;
+        EXPECT_DOUBLE_EQ(f->getRHS(23 + k), withPurchase[k]) << k;
+    }
+    // The next investment problem starts from the same herd, not from the
+    // herd plus the purchase again.
+    f->copyLPdataInvMode(0);
+    for (int k = 0; k < 3; ++k) EXPECT_DOUBLE_EQ(plan().getRhsValue(23 + k), withPurchase[k]) << k;
+}
+
 // The accounts value the period's plan at the household's objective row, so
 // this year's costs of the plantations and of the herd kept must stand there
 // as in the template, whichever problem the production copy underlies. In
