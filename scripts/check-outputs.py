@@ -172,13 +172,15 @@ IDENTITY_A = ["AgentID", "CatchmentID", "SectorID", "FarmsteadID", "PopulationID
 # investment are charged as positive amounts, debt is set to 0 when it falls
 # below the smallest amount, and withdrawals are the market's consumption
 # for the family (its minimum per person plus a share of a positive surplus).
-NON_NEGATIVE_P0 = ["DistanceCosts", "AdditionalTransportCosts",
+NON_NEGATIVE_P0 = ["DistanceCosts",
                    "WithdrawalsForConsumption", "FixCosts",
                    "Deposits", "Depreciation", "LiqMeansUsedForInvestment",
                    "PrincipalPaid", "DebtCapital", "GrossInvestments"]
 # (Asset sales are booked net of the debt still on the asset sold: they may
-# be negative.)
-NON_NEGATIVE_P1 = ["DistanceCosts", "AdditionalTransportCosts", "Depreciation",
+# be negative. The additional transport costs may be too: a plot rented out
+# takes its cost off, and a spin-up round keeps those of the contracts of
+# set-up for the first regular period.)
+NON_NEGATIVE_P1 = ["DistanceCosts", "Depreciation",
                    "MaleAdults", "FemaleAdults", "MaleChildren", "FemaleChildren",
                    "DebtCapital"]
 # (With the consumption model the withdrawals are what the cash flow leaves

@@ -333,6 +333,10 @@ CASES = [
     ("transport costs of the statement beside used-up additional transport costs",
      {"sp02.out": panel(10600.0, DebtCapital=950.0, TranspCosts=7.0, AdditionalTransportCosts=0.0),
       "test/p2_ca0_ag3_Income.tst": income(TranspCosts=7.0, NetCashSurplus=983.0)}, None),
+    # (a plot rented out takes its cost off the additional transport costs;
+    # a spin-up round keeps those of the contracts of set-up in its rows)
+    ("additional transport costs below 0",
+     {"sp02.out": panel(10600.0, DebtCapital=950.0, AdditionalTransportCosts=-0.1)}, None),
     # (with the file's transport costs 0 too, the cash before transfers does
     # not close: 5000 - 0 - 1000 leaves 4000, more than the interest paid)
     ("transport costs 0 in the statement and the panel",

@@ -118,7 +118,6 @@ void FarmAccounts::chargeFixAndTransportCosts(double fixCosts, double transportC
     Cashflow -= fixCosts + transportCosts;
     Income -= fixCosts + transportCosts + Depreciation;
     TransportCostsCharged = transportCosts;
-    AdditionalTransportCosts = 0.0;
 }
 
 void FarmAccounts::bookFactorPayments(double familyLabour, double wage, double valueOfOwnLandAndWater, double r,
@@ -193,10 +192,11 @@ void FarmAccounts::payRents(double paid) {
     periodRentPayments += paid;
 }
 
-void FarmAccounts::closeRentsOfPeriod() {
+void FarmAccounts::closeBookingsOfPeriod() {
     RentalPayments = periodRentPayments;
     periodRentPayments = 0.0;
     periodLandPayments = 0.0;
+    AdditionalTransportCosts = 0.0;
 }
 
 void FarmAccounts::payRentOfNewContract(double rent, double unit) {

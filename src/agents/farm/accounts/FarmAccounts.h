@@ -86,9 +86,9 @@ public:
     enum class FactorActivity { CreditTaken, Deposit, LabourIn, LabourOut };
     void bookFactorActivity(FactorActivity kind, double x, double z);
     // Fix and transport costs leave the cash flow and, with depreciation,
-    // the income; the additional transport costs are used up. The transport
-    // costs charged are kept for the period's panel row, which is written
-    // after the additional transport costs are gone.
+    // the income. The transport costs charged are kept for the period's
+    // panel row, which is written after the additional transport costs are
+    // used up (closeBookingsOfPeriod).
     void chargeFixAndTransportCosts(double fixCosts, double transportCosts);
     // The factor payments: the payment to land is the income less the
     // family's labour at the wage `wage`, the equity's interest at the
@@ -145,11 +145,14 @@ public:
     void bookWaterPayment(double x) { periodRentPayments += x; }
     void bookLandPayment(double x) { periodLandPayments += x; }
     // The rents accumulated since the last statement become its rental
-    // payments; the period's rent and land payments start again at 0.
-    void closeRentsOfPeriod();
-    // A spin-up round shows the rents booked so far but keeps them: the
-    // rounds replay the first period, and no land-rent step runs in them.
-    void showRentsOfSpinUpRound() { RentalPayments = periodRentPayments; }
+    // payments; the period's rent and land payments and the additional
+    // transport costs, which the statement charged, start again at 0.
+    void closeBookingsOfPeriod();
+    // A spin-up round shows the rents booked so far and has charged the
+    // transport costs, but keeps both for the next statement: the rounds
+    // replay the first period, and no land-rent step or market runs in them,
+    // so what they find was booked at set-up, for the first regular period.
+    void keepBookingsOfSpinUpRound() { RentalPayments = periodRentPayments; }
     // The first payment of a contract the land market closes: the owner
     // takes the rent (negative when received, as in bookPlotRentedOut)
     // into the liquid means; the tenant pays it from them, and liquid means

@@ -154,13 +154,14 @@ void agentF::makeIncomeStatement() {
         if (year == cap->year) allocateCAPEntitlements();
     }
 
-    // 30. and 31. Rents of the period. The rents of the contracts that exist
-    // at set-up are booked before the first period and paid then; a spin-up
-    // round leaves them for the first regular period's statement.
+    // 30. and 31. Rents of the period; the additional transport costs
+    // charged in 9. to 11. are used up with them. The contracts that exist at
+    // set-up book their rents and transport costs before the first period; a
+    // spin-up round leaves both for the first regular period's statement.
     if (spinUp)
-        accounts.showRentsOfSpinUpRound();
+        accounts.keepBookingsOfSpinUpRound();
     else
-        accounts.closeRentsOfPeriod();
+        accounts.closeBookingsOfPeriod();
     writeKey(file, "TotalAssetsEnd", accounts.getTotalAssets());
     writeKey(file, "EquityCapitalEnd", accounts.getEquityCapital());
     writeKey(file, "DebtCapitalEnd", accounts.getDebtCapital());

@@ -121,10 +121,11 @@ TEST(FarmAccountsTest, RentsBetweenStatementsAndTheirClosing) {
     EXPECT_DOUBLE_EQ(a.getLiquidMeans(), 46.0);
     EXPECT_DOUBLE_EQ(a.getPeriodRentPayments(), 15.0);
 
-    a.closeRentsOfPeriod();
+    a.closeBookingsOfPeriod();
     EXPECT_DOUBLE_EQ(a.getRentalPayments(), 15.0);
     EXPECT_EQ(a.getPeriodRentPayments(), 0.0);
     EXPECT_EQ(a.getPeriodLandPayments(), 0.0);
+    EXPECT_EQ(a.getAdditionalTransportCosts(), 0.0);
 }
 
 TEST(FarmAccountsTest, TheLandMarketsPaymentsOfANewContract) {
@@ -301,7 +302,7 @@ TEST(FarmAccountsTest, TheStatementFromGrossMarginToIncome) {
     a.chargeFixAndTransportCosts(12.0, 5.0);
     EXPECT_DOUBLE_EQ(a.getCashflow(), 100.0 - 17.0);
     EXPECT_DOUBLE_EQ(a.getIncome(), 200.0 - 17.0 - 30.0);
-    EXPECT_EQ(a.getAdditionalTransportCosts(), 0.0);
+    EXPECT_EQ(a.getTransportCostsCharged(), 5.0);
     // Two family workers at a wage of 20, long-term interest 7.
     a.bookFactorPayments(2.0, 20.0, 600.0, 0.05, 7.0);
     EXPECT_DOUBLE_EQ(a.getValueAdded(), 3.0 + 153.0);

@@ -217,13 +217,35 @@ TEST_F(IncomeStatementTest, StocksStayWithEquityDynamicsOffOrInSpinUpButFlowsAre
         EXPECT_NEAR(f->getCashflow(), 80.0 - 7.0 - longTermInterest - 15.0, 1e-9) << spinUp;
         EXPECT_EQ(f->getWithdrawalsForConsumption(), 60.0) << spinUp;
         EXPECT_EQ(f->getAge(), spinUp ? ageBefore : ageBefore + 1);
-        // The rents booked before the statement are shown; a spin-up round
-        // keeps them for the next statement (they are those of the contracts
-        // of set-up, paid once, before the rounds).
+        // The rents and transport costs booked before the statement are
+        // shown and charged; a spin-up round keeps them for the next
+        // statement (they are those of the contracts of set-up, paid once,
+        // before the rounds).
         EXPECT_EQ(f->getRentalPayments(), 15.0) << spinUp;
         EXPECT_EQ(f->getPeriodRentPayments(), spinUp ? 15.0 : 0.0) << spinUp;
         EXPECT_EQ(f->getPeriodLandPayments(), spinUp ? 4.0 : 0.0) << spinUp;
+        EXPECT_EQ(f->getAdditionalTransportCosts(), spinUp ? 7.0 : 0.0) << spinUp;
     }
+}
+
+// The first regular statement after a spin-up round charges what was
+// booked before the round (the rents and transport costs of the contracts of
+// set-up) as a run without spin-up rounds does in its first period.
+TEST_F(IncomeStatementTest, ASpinUpRoundLeavesTheRentsAndTransportCostsOfSetUpToTheFirstPeriod) {
+    auto direct = plannedHousehold();
+    direct->makeIncomeStatement();
+    s().setSpinUpActive(1);
+    auto f = plannedHousehold();
+    f->makeIncomeStatement();
+    s().setSpinUpActive(0);
+    f->makeIncomeStatement();
+    EXPECT_NEAR(f->getCashflow(), 80.0 - 7.0 - longTermInterest - 15.0, 1e-9);
+    EXPECT_NEAR(f->getCashflow(), direct->getCashflow(), 1e-9);
+    EXPECT_NEAR(f->getIncome(), direct->getIncome(), 1e-9);
+    EXPECT_NEAR(f->getLiquidMeans(), direct->getLiquidMeans(), 1e-9);
+    EXPECT_EQ(f->getRentalPayments(), 15.0);
+    EXPECT_EQ(f->getPeriodRentPayments(), 0.0);
+    EXPECT_EQ(f->getAdditionalTransportCosts(), 0.0);
 }
 
 TEST_F(IncomeStatementTest, DebtBelowOneCurrencyUnitIsClearedAndNoLiquidityPostponesPerennials) {
