@@ -499,6 +499,30 @@ INSTANTIATE_TEST_SUITE_P(Examples, ReferenceFigure, ::testing::ValuesIn(figures)
                              return std::string(info.param.scenario) + "_" + info.param.name;
                          });
 
+// The rows of one record code of a perennials_livestock table (a file under
+// out/ of the recorded case), by AgentID, as numbers: after the code and the
+// AgentID, the values of the MILP's column or row c stand at index
+// firstValue - 2 + c.
+std::map<std::string, std::vector<double>> perennialsLivestockRecords(const std::string& file,
+                                                                      const std::string& code) {
+    const auto chain = clicases::chainOf(testsupport::dataPath("cli"), "scenario_perennials_livestock");
+    std::map<std::string, std::vector<double>> rows;
+    const auto found = clicases::inheritedPath(chain, "files/out/" + file);
+    EXPECT_TRUE(found.has_value()) << file;
+    if (!found) return rows;
+    std::istringstream text(testsupport::readFile(*found));
+    for (std::string line; std::getline(text, line);) {
+        std::istringstream fields(line);
+        std::string kind, agent;
+        fields >> kind >> agent;
+        if (kind != code) continue;
+        std::vector<double> values;
+        for (std::string v; fields >> v;) values.push_back(std::stod(v));
+        rows[agent] = values;
+    }
+    return rows;
+}
+
 // perennials_livestock: every household's plan of every period keeps to the
 // land it holds. The crops of the farm MILP on each soil type (land row 0:
 // the two soil-0 crops in columns 1 and 4, the orchard planted in column 28
@@ -512,27 +536,7 @@ TEST(PerennialsLivestockPlans, TheCropsOfEveryPlanFitTheLandHeld) {
         std::vector<int> columns;
     };
     const std::vector<LandRow> landRows = {{0, {1, 4, 28, 29}}, {1, {2, 3}}};
-    const auto chain = clicases::chainOf(testsupport::dataPath("cli"), "scenario_perennials_livestock");
-    // The rows of one record code of a table, by AgentID, as numbers.
-    const auto records = [&chain](const std::string& file, const std::string& code) {
-        const auto found = clicases::inheritedPath(chain, "files/out/" + file);
-        EXPECT_TRUE(found.has_value()) << file;
-        std::map<std::string, std::vector<double>> rows;
-        if (!found) return rows;
-        std::istringstream text(testsupport::readFile(*found));
-        for (std::string line; std::getline(text, line);) {
-            std::istringstream fields(line);
-            std::string kind, agent;
-            fields >> kind >> agent;
-            if (kind != code) continue;
-            std::vector<double> values;
-            for (std::string v; fields >> v;) values.push_back(std::stod(v));
-            rows[agent] = values;
-        }
-        return rows;
-    };
-    // After the code and the AgentID, the values of the MILP's column or row
-    // c stand at index firstValue - 2 + c.
+    const auto& records = perennialsLivestockRecords;
     constexpr int offset = firstValue - 2;
     for (const char* period : {"01", "02", "03", "04", "05"}) {
         const auto plans = records(std::string("valleyu") + period + ".out", "02");
@@ -560,24 +564,7 @@ TEST(PerennialsLivestockPlans, TheCropsOfEveryPlanFitTheLandHeld) {
 // nothing). A cost column of type 0 would leave its cost out of the margin.
 // Each value of a table is rounded to 4 decimals, which bounds the sum's error.
 TEST(PerennialsLivestockPlans, TheGrossMarginValuesEveryColumnOfThePlan) {
-    const auto chain = clicases::chainOf(testsupport::dataPath("cli"), "scenario_perennials_livestock");
-    const auto rows = [&chain](const std::string& file, const std::string& code) {
-        std::map<std::string, std::vector<double>> found;
-        const auto path = clicases::inheritedPath(chain, "files/out/" + file);
-        EXPECT_TRUE(path.has_value()) << file;
-        if (!path) return found;
-        std::istringstream text(testsupport::readFile(*path));
-        for (std::string line; std::getline(text, line);) {
-            std::istringstream fields(line);
-            std::string kind, agent;
-            fields >> kind >> agent;
-            if (kind != code) continue;
-            std::vector<double> values;
-            for (std::string v; fields >> v;) values.push_back(std::stod(v));
-            found[agent] = values;
-        }
-        return found;
-    };
+    const auto& rows = perennialsLivestockRecords;
     constexpr int offset = firstValue - 2;  // value 0 of the rows after the code and AgentID
     constexpr double halfUnit = 5e-5;       // of the last printed decimal
     for (const char* period : {"01", "02", "03", "04", "05"}) {
@@ -630,18 +617,10 @@ TEST(PerennialsLivestockPlans, TheHerdsBuyKeepAndSellWholeAnimalsAsTheBookingTak
     const std::vector<int> salesAtStart = {15, 16, 17, 23, 24};
     double soldInAll = 0.0;
     for (const char* period : {"01", "02", "03", "04", "05"}) {
-        const auto file = clicases::inheritedPath(chain, std::string("files/out/valleyu") + period + ".out");
-        ASSERT_TRUE(file.has_value()) << period;
-        std::istringstream text(testsupport::readFile(*file));
+        const auto plansOfPeriod = perennialsLivestockRecords(std::string("valleyu") + period + ".out", "02");
         int plans = 0;
-        for (std::string line; std::getline(text, line);) {
-            std::istringstream fields(line);
-            std::string kind, agent;
-            fields >> kind >> agent;
-            if (kind != "02") continue;
+        for (const auto& [agent, values] : plansOfPeriod) {
             ++plans;
-            std::vector<double> values;
-            for (std::string v; fields >> v;) values.push_back(std::stod(v));
             for (const int c : herdColumns) {
                 const double x = values.at(static_cast<std::size_t>(offset + c));
                 EXPECT_NEAR(x, std::round(x), 5e-5)

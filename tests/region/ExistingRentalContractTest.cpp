@@ -106,6 +106,31 @@ protected:
         globalPointers.userAssociations[0][0].reset();
         if (associationsSized) globalPointers.userAssociations.clear();
     }
+    // The owner's row as one parcel group, as set-up grows it from the
+    // owner's cells (the parcel list already holds the plots).
+    parcelGroup* ownersRowAsOneGroup() {
+        ldscape& landscape = globalPointers.getSector(0, 0)->getLandscape();
+        auto group = std::make_unique<parcelGroup>(settings(), owner->getAgentID(), -1, 0, 0, 0, 0.0,
+                                                   &landscape.getSectorLinks());
+        parcelGroup* ownersGroup = group.get();
+        landscape.addParcelGroup(std::move(group));
+        for (int c = 0; c < 3; ++c) ownersGroup->addPlot(landscape.getCell(0, c));
+        return ownersGroup;
+    }
+    // The association applies the contracts file holding `lines` as set-up
+    // does, with existing contracts switched on for the read.
+    void applyContractsFile(const std::string& lines) {
+        const int contracts = landMarketParameters.EXISTING_CONTRACTS;
+        landMarketParameters.EXISTING_CONTRACTS = 1;
+        const std::string path = (dir / "contracts.dat").string();
+        testsupport::writeFile(path, lines);
+        FileHandle file(std::fopen(path.c_str(), "r"));
+        int catchment = 0, sectorIndex = 0;
+        testsupport::capturedStdout([&] {
+            globalPointers.userAssociations[0][0]->applyExistingRentalContracts(file.get(), catchment, sectorIndex);
+        });
+        landMarketParameters.EXISTING_CONTRACTS = contracts;
+    }
     bool sectorsSized = false;
     bool listsSized = false;
     bool associationsSized = false;
@@ -166,26 +191,11 @@ TEST_F(ExistingRentalContractTest, AFarmsteadPlotCannotBeRentedOut) {
 // the sector then splits the owner's parcel group by user, so that the
 // rented plot forms a group of its own with the tenant as user.
 TEST_F(ExistingRentalContractTest, AnAppliedContractSplitsTheOwnersParcelGroupByUser) {
-    const int contracts = landMarketParameters.EXISTING_CONTRACTS;
-    landMarketParameters.EXISTING_CONTRACTS = 1;
     ldscape& landscape = globalPointers.getSector(0, 0)->getLandscape();
-    // The owner's row as one parcel group, as set-up grows it from the
-    // owner's cells (the parcel list already holds the plots).
-    auto group =
-        std::make_unique<parcelGroup>(settings(), owner->getAgentID(), -1, 0, 0, 0, 0.0, &landscape.getSectorLinks());
-    parcelGroup* ownersGroup = group.get();
-    landscape.addParcelGroup(std::move(group));
-    for (int c = 0; c < 3; ++c) ownersGroup->addPlot(landscape.getCell(0, c));
+    parcelGroup* ownersGroup = ownersRowAsOneGroup();
     ASSERT_EQ(landscape.getNumberOfParcelGroups(), 1);
     // Tenant 13 rents map row 5, column 11 (local (0, 1)) for 3 years at 120.
-    const std::string path = (dir / "contracts.dat").string();
-    testsupport::writeFile(path, "13 5 11 120 3\n");
-    FileHandle file(std::fopen(path.c_str(), "r"));
-    int catchment = 0, sectorIndex = 0;
-    testsupport::capturedStdout([&] {
-        globalPointers.userAssociations[0][0]->applyExistingRentalContracts(file.get(), catchment, sectorIndex);
-    });
-    landMarketParameters.EXISTING_CONTRACTS = contracts;
+    applyContractsFile("13 5 11 120 3\n");
 
     EXPECT_EQ(landscape.getCell(0, 1)->getPlotStatus(), 4);
     ASSERT_EQ(landscape.getNumberOfParcelGroups(), 2);
@@ -246,23 +256,10 @@ TEST_F(ExistingRentalContractTest, ATenantShortOfMoneyPaysWhatItHas) {
 // contract's rent while it runs, a deal's from the deal on, and nothing once
 // the contract has ended and the plot is back with its owner.
 TEST_F(ExistingRentalContractTest, TheRentMapHoldsTheCurrentRentsOfThePlotsGroup) {
-    const int contracts = landMarketParameters.EXISTING_CONTRACTS;
-    landMarketParameters.EXISTING_CONTRACTS = 1;
     ldscape& landscape = globalPointers.getSector(0, 0)->getLandscape();
-    auto group =
-        std::make_unique<parcelGroup>(settings(), owner->getAgentID(), -1, 0, 0, 0, 0.0, &landscape.getSectorLinks());
-    parcelGroup* ownersGroup = group.get();
-    landscape.addParcelGroup(std::move(group));
-    for (int c = 0; c < 3; ++c) ownersGroup->addPlot(landscape.getCell(0, c));
+    parcelGroup* ownersGroup = ownersRowAsOneGroup();
     // Tenant 13 rents map row 5, column 11 (local (0, 1)) for its last year at 120.
-    const std::string path = (dir / "contracts.dat").string();
-    testsupport::writeFile(path, "13 5 11 120 1\n");
-    FileHandle file(std::fopen(path.c_str(), "r"));
-    int catchment = 0, sectorIndex = 0;
-    testsupport::capturedStdout([&] {
-        globalPointers.userAssociations[0][0]->applyExistingRentalContracts(file.get(), catchment, sectorIndex);
-    });
-    landMarketParameters.EXISTING_CONTRACTS = contracts;
+    applyContractsFile("13 5 11 120 1\n");
     const auto rentMap = [&](int col) { return landscape.getCell(0, col)->getByContent(104); };
     EXPECT_DOUBLE_EQ(rentMap(1), 120.0);
     EXPECT_DOUBLE_EQ(rentMap(0), 0.0);
