@@ -509,8 +509,16 @@ std::string refusedReadLine() {
     std::string token;
     if (!locateRefusedRead(file, at, valuesBack, line, token)) return {};
     const std::string name = inputFileName(file);
-    const std::string where = formatText("Read failed in %s, line %lld, at ", name.c_str(), line);
-    return where + (token.empty() ? std::string("the end of the file") : "\"" + shownToken(token) + "\"") + "\n";
+    std::string where = formatText("Read failed in %s, line %lld, at ", name.c_str(), line);
+    if (token.empty()) {
+        where += "the end of the file";
+    } else {
+        where += '"';
+        where += shownToken(token);
+        where += '"';
+    }
+    where += '\n';
+    return where;
 }
 
 }  // namespace
