@@ -64,11 +64,13 @@ void parcelGroup::addPlot(tevraPlotCell* plot) {
     plots.insert(plot);
     plot->setParcelGroup(this);
     typicalRentCurrent = 0;
+    averageRentStamp = 0;
 }
 
 void parcelGroup::removePlot(tevraPlotCell* plot) {
     plots.erase(plot);
     typicalRentCurrent = 0;
+    averageRentStamp = 0;
 }
 
 void parcelGroup::addPlotAndInitWithOwner(tevraPlotCell* plot, agent& a) {
@@ -147,9 +149,13 @@ double parcelGroup::getAverageRent() const {
     if (plots.empty()) {
         fail("Error: Requesting average rent of empty parcel group %d\n", id);
     }
-    double sum = 0.0;
-    for (const tevraPlotCell* p : plots) sum += p->getRent();
-    return sum / static_cast<double>(plots.size());
+    if (averageRentStamp != plotRentsStamp()) {
+        double sum = 0.0;
+        for (const tevraPlotCell* p : plots) sum += p->getRent();
+        averageRent = sum / static_cast<double>(plots.size());
+        averageRentStamp = plotRentsStamp();
+    }
+    return averageRent;
 }
 
 void parcelGroup::updateAssociationValue(double rate) {

@@ -3,6 +3,7 @@
 // groups; each plot points back to the group it belongs to.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <set>
 #include <utility>
@@ -89,6 +90,10 @@ private:
     double associationValue = 0.0;
     double typicalRent = 0.0;
     int typicalRentCurrent = 0;
+    // The average rent of the plots, summed at the rents' stamp it holds (0:
+    // not summed since the plots last changed).
+    mutable double averageRent = 0.0;
+    mutable std::uint64_t averageRentStamp = 0;
     int containsFarmsteadPlot = 0;
     int permanentCropPlots = 0;
     SectorLinks* sectorLinks;

@@ -12,6 +12,13 @@
 #include "landscape/SectorLinks.h"
 #include "utilities/FileHelpers.h"
 
+namespace {
+std::uint64_t rentsStamp = 1;
+}  // namespace
+
+std::uint64_t plotRentsStamp() { return rentsStamp; }
+void noteRentChange() { ++rentsStamp; }
+
 // Capacity layers of every plot cell of a run, kept in its run context.
 struct PlotCellSwitches {
     int capacityLayers = 1;
@@ -60,7 +67,7 @@ void tevraPlotCell::reset() {
     pGroup = nullptr;
     plotStatus = 0;
     rentalYears = 0;
-    rent = 0.0;
+    setRent(0.0);
     attachedAssets.clear();
     capacityForAssets.assign(static_cast<std::size_t>(getNumberOfPlotCapacityLayers()), 1.0);
     hasCrop = false;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <iosfwd>
 #include <memory>
@@ -38,6 +39,11 @@ int getNumberOfPlotCapacityLayers();
 void setNumberOfPlotCapacityLayers(int n);
 
 // Id and average rent of a parcel group (contents 103 and 104 of its plots).
+// The rents' stamp changes whenever a plot's rent is set, so that a group's
+// average, which a map asks of each of its plots in turn, is summed once
+// while no rent changes.
+std::uint64_t plotRentsStamp();
+void noteRentChange();
 int parcelGroupIdOf(const parcelGroup& group);
 double parcelGroupAverageRentOf(const parcelGroup& group);
 
@@ -134,7 +140,10 @@ public:
     int getRentalYears() const { return rentalYears; }
     double getRent() const { return rent; }
     void setRentalYears(int y) { rentalYears = y; }
-    void setRent(double r) { rent = r; }
+    void setRent(double r) {
+        rent = r;
+        noteRentChange();
+    }
     int getPlotStatus() const { return plotStatus; }
     void setStatusFree() { plotStatus = 0; }
     void setStatusFarmstead() { plotStatus = 1; }
