@@ -22,9 +22,11 @@ namespace {
 constexpr int kFpuControlWord = 0x27F;
 constexpr int kDefaultNumYears = 999;
 
-// Leading number of an option value, read like atoi/atof (anything after the
-// number is ignored), but a value without a number stops the run instead of
-// silently meaning 0.
+// The number an option value holds. The value must be the number and
+// nothing else: a value without a number, or a number followed by other
+// characters (-Y2x, -S5,), stops the run naming the option and the value,
+// where reading it like atoi/atof would silently take 0 or the leading
+// digits and run with a value the user did not write.
 [[noreturn]] void failNotANumber(char letter, const std::string& value) {
     fail("Error: Option -%c expects a number, received '%s'\n", letter, value.c_str());
 }
@@ -34,7 +36,7 @@ int intValue(char letter, const std::string& value) {
     char* end = nullptr;
     errno = 0;
     const long n = std::strtol(start, &end, 10);
-    if (end == start || errno == ERANGE || n < -2147483647L - 1 || n > 2147483647L) {
+    if (end == start || *end != '\0' || errno == ERANGE || n < -2147483647L - 1 || n > 2147483647L) {
         failNotANumber(letter, value);
     }
     return static_cast<int>(n);
@@ -46,7 +48,7 @@ double realValue(char letter, const std::string& value) {
     const char* start = value.c_str();
     char* end = nullptr;
     const double x = std::strtod(start, &end);
-    if (end == start) failNotANumber(letter, value);
+    if (end == start || *end != '\0') failNotANumber(letter, value);
     if (!std::isfinite(x)) fail("Error: Option -%c expects a finite number, received '%s'\n", letter, value.c_str());
     return x;
 }
@@ -167,6 +169,13 @@ const CommandLineOption kCommandLineOptions[] = {
          }
          if (n < 0) fail("Error: Option -A%s: export number %d out of range (0 to %d)\n", value.c_str(), n, count - 1);
          s.SpatialExport_setTrue(n);
+         // A number of the range that no export has is taken, as the
+         // settings take it, but no map will ever be written for it.
+         if (!s.isSpatialExportDefined(n))
+             warn(
+                 "Warning: Option -A%s: no map export has the number %d, so it makes no map (-A? lists the "
+                 "exports)\n",
+                 value.c_str(), n);
      },
      UsageSection::Outputs, "-A<#>",
      "Request spatial output\n   Run TEVRA with -A? for list of possible options for -A<#> "},
@@ -291,6 +300,13 @@ const CommandLineOption* findOption(char letter, const std::string& value) {
     return nullptr;
 }
 
+// Whether an option letter takes a value: its usage form shows one
+// ("-S<#>", "-I<indir>").
+bool takesValue(char letter) {
+    const CommandLineOption* option = findOption(letter, std::string());
+    return option != nullptr && std::string(option->form).find('<') != std::string::npos;
+}
+
 // The usage lines of one option.
 void printUsageLines(const CommandLineOption& option) {
     if (option.lineAsWritten != nullptr) {
@@ -309,13 +325,19 @@ void printUsageLines(const CommandLineOption& option) {
 }
 }  // namespace
 
-void reportBadArgumentWord(const std::string& word) {
+void reportBadArgumentWord(const std::string& word, const std::string& previousWord) {
     settings().printUsage();
     const char first = word.empty() ? '\0' : word[0];
     std::printf("-----------------------------\n");
     std::printf("Error during handling of executable arguments!\n");
     std::printf(" RECEIVED: %s\n", word.c_str());
     std::printf("  (first: )  <%c>,  val: %d\n", first, static_cast<int>(first));
+    // The usual cause: a blank between an option and its value (-S 5), which
+    // makes the value a word of its own.
+    if (previousWord.size() == 2 && previousWord[0] == '-' && takesValue(previousWord[1])) {
+        std::printf("The value of option %s must follow the option without a blank: %s%s, not %s %s\n",
+                    previousWord.c_str(), previousWord.c_str(), word.c_str(), previousWord.c_str(), word.c_str());
+    }
     std::printf("HIT RETURN TO EXIT PROGRAM\n");
     std::fflush(stdout);
 }
@@ -360,7 +382,7 @@ void SettingsHandler::parseCommandLine(int argc, char** argv, int defaultsSet) {
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
         if (word.empty() || word[0] != '-') {
-            reportBadArgumentWord(word);
+            reportBadArgumentWord(word, i > 1 ? argv[i - 1] : "");
             fail(Stop::KeyThenListed);
         }
         const char letter = word.size() > 1 ? word[1] : '\0';

@@ -4,8 +4,10 @@
 #include <string>
 
 // Reports an argument word that does not begin with "-": the usage text and
-// the error block on standard output. The caller ends the run.
-void reportBadArgumentWord(const std::string& word);
+// the error block on standard output; when the word before it is an option
+// that takes a value but came without one, a line saying that the value must
+// follow the option without a blank. The caller ends the run.
+void reportBadArgumentWord(const std::string& word, const std::string& previousWord);
 
 class SettingsHandler;
 // Sets, before any option is applied, the output directory and the scenario

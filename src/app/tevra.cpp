@@ -106,10 +106,11 @@ void tevra::handleArguments(int argc, char** argv) {
         fail(Stop::Listed);
     }
     bool seenN = false;
+    const char* firstN = "";
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
         if (word[0] != '-') {
-            reportBadArgumentWord(word);
+            reportBadArgumentWord(word, i > 1 ? argv[i - 1] : "");
             fail(Stop::Listed);
         }
         const char letter = word[1];
@@ -132,8 +133,13 @@ void tevra::handleArguments(int argc, char** argv) {
             case 'F': fail("Error: Options -F..\nThis executable has not been compiled with ODB support.\n");
             case 'N':
                 if (seenN) {
-                    fail("Error: Options -F.. and -N.. are mutually exclusive.\n");
+                    // No -F exists in this build: the conflict is a second -N.
+                    fail(
+                        "Error: Options -F.. and -N.. are mutually exclusive.\nOption -N was given twice (%s "
+                        "and %s): a run has one scenario stub.\n",
+                        firstN, word);
                 }
+                firstN = word;
                 seenN = true;
                 break;
             default: break;

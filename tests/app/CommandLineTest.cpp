@@ -138,7 +138,7 @@ TEST_F(CommandLineTest, EveryOptionIsAppliedInOrder) {
         {"-U500.5", [](const SettingsHandler& s) { return s.getLpUpperBound() == 500.5; }},
         {"-Xxmldir", [](const SettingsHandler& s) { return s.getXmlDirectory() == "xmldir"; }},
         {"-Y3", [](const SettingsHandler& s) { return s.getNumYears() == 3; }},
-        {"-A7x",
+        {"-A7",
          [](const SettingsHandler& s) {
              return s.getSpatialExportFlag(7) && s.getSpatialOn() && s.getSpatiallyAllocateOn();
          }},
@@ -221,6 +221,18 @@ TEST_F(CommandLineTest, BadOptionsStopTheRunNamingTheOption) {
         {{"-Ndemo", "-e.x"}, "Error: Option -e expects a number, received '.x'"},
         {{"-Ndemo", "-H"}, "Error: Option -H expects a number, received ''"},
         {{"-Ndemo", "-Zmissing.dyn"}, "Error when opening missing.dyn\n"},
+        // A number followed by other characters is a typo, not the number:
+        // every numeric option refuses it.
+        {{"-Ndemo", "-Y2x"}, literalPattern("Error: Option -Y expects a number, received '2x'\n")},
+        {{"-Ndemo", "-S2x"}, literalPattern("Error: Option -S expects a number, received '2x'\n")},
+        {{"-Ndemo", "-T3x"}, literalPattern("Error: Option -T expects a number, received '3x'\n")},
+        {{"-Ndemo", "-A0x"}, literalPattern("Error: Option -A expects a number, received '0x'\n")},
+        {{"-Ndemo", "-J1x"}, literalPattern("Error: Option -J expects a number, received '1x'\n")},
+        {{"-Ndemo", "-R4."}, literalPattern("Error: Option -R expects a number, received '4.'\n")},
+        {{"-Ndemo", "-S5,"}, literalPattern("Error: Option -S expects a number, received '5,'\n")},
+        {{"-Ndemo", "-U1e3x"}, literalPattern("Error: Option -U expects a number, received '1e3x'\n")},
+        {{"-Ndemo", "-H1.5x"}, literalPattern("Error: Option -H expects a number, received '1.5x'\n")},
+        {{"-Ndemo", "-e0.1 "}, literalPattern("Error: Option -e expects a number, received '0.1 '\n")},
         // Values that no run can mean: non-finite reals, and those whose
         // results would be wrong (crossed bounds, negative surplus water,
         // every water amount cut to zero, no period at all).
@@ -257,15 +269,67 @@ TEST_F(CommandLineTest, EdgeValuesThatMeanSomethingAreKept) {
 }
 
 TEST_F(CommandLineTest, BadWordReportShowsWordAndFirstCharacter) {
-    testing::internal::CaptureStdout();
-    reportBadArgumentWord("s1");
-    const std::string out = testing::internal::GetCapturedStdout();
-    const std::string block =
-        "-----------------------------\nError during handling of executable arguments!\n"
-        " RECEIVED: s1\n  (first: )  <s>,  val: 115\nHIT RETURN TO EXIT PROGRAM\n";
-    ASSERT_GE(out.size(), block.size());
-    EXPECT_EQ(out.substr(out.size() - block.size()), block);
-    EXPECT_EQ(out.rfind("\n\n------", 0), 0u);  // the usage text comes first
+    // The word before the bad one decides whether the report adds that the
+    // value must follow its option without a blank: only an option that
+    // takes a value and came without one.
+    struct Case {
+        std::string word;
+        std::string previous;
+        std::string hint;
+    };
+    const Case cases[] = {
+        {"s1", "", ""},
+        {"5", "-S", "The value of option -S must follow the option without a blank: -S5, not -S 5\n"},
+        {"s1", "-N", "The value of option -N must follow the option without a blank: -Ns1, not -N s1\n"},
+        {"in", "-I", "The value of option -I must follow the option without a blank: -Iin, not -I in\n"},
+        {"22", "-A", "The value of option -A must follow the option without a blank: -A22, not -A 22\n"},
+        {"5", "-S4", ""},  // the option has its value
+        {"5", "-M", ""},   // an option without a value
+        {"5", "-K", ""},   // no option at all
+        {"5", "S", ""},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStdout();
+        reportBadArgumentWord(c.word, c.previous);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string first(1, c.word[0]);
+        const std::string block =
+            "-----------------------------\nError during handling of executable arguments!\n"
+            " RECEIVED: " +
+            c.word + "\n  (first: )  <" + first + ">,  val: " + std::to_string(static_cast<int>(c.word[0])) + "\n" +
+            c.hint + "HIT RETURN TO EXIT PROGRAM\n";
+        ASSERT_GE(out.size(), block.size()) << c.previous << " " << c.word;
+        EXPECT_EQ(out.substr(out.size() - block.size()), block) << c.previous << " " << c.word;
+        EXPECT_EQ(out.rfind("\n\n------", 0), 0u);  // the usage text comes first
+    }
+}
+
+TEST_F(CommandLineTest, ExportNumberWithoutExportIsTakenWithAWarning) {
+    // 25 lies inside the range but no export has it (-A? lists none): the
+    // run goes on, warned that it makes no map; a defined export and -A
+    // alone (export 0) are taken in silence.
+    struct Case {
+        std::string word;
+        int number;
+        std::string warning;
+    };
+    const Case cases[] = {
+        {"-A25", 25,
+         "Warning: Option -A25: no map export has the number 25, so it makes no map (-A? lists the exports)\n"},
+        {"-A45", 45,
+         "Warning: Option -A45: no map export has the number 45, so it makes no map (-A? lists the exports)\n"},
+        {"-A22", 22, ""},
+        {"-A", 0, ""},
+    };
+    for (const Case& c : cases) {
+        testsupport::RunState run;  // a fresh run for this case
+        ASSERT_FALSE(run.settings().isSpatialExportDefined(25));
+        testing::internal::CaptureStderr();
+        parse({"-Ndemo", c.word});
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, c.warning.empty() ? "" : c.warning + "\n") << c.word;
+        EXPECT_TRUE(run.settings().getSpatialExportFlag(c.number)) << c.word;
+    }
 }
 
 TEST_F(CommandLineTest, ListingsUnderTestFlag34) {

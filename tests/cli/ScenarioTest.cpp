@@ -29,6 +29,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +41,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -395,6 +397,132 @@ std::vector<std::string> caseArgs(const std::string& name, const fs::path& caseD
     return args;
 }
 
+// One printed value in which the two engines' tables differ: the table
+// (below the output folder), the row's record code and household (its first
+// two fields), the field (0-based) and the two texts.
+struct EngineDifference {
+    std::string file;
+    std::string record;
+    std::string household;
+    int field = 0;
+    std::string symphony;
+    std::string cbc;
+    bool operator<(const EngineDifference& o) const {
+        return std::tie(file, record, household, field, symphony, cbc) <
+               std::tie(o.file, o.record, o.household, o.field, o.symphony, o.cbc);
+    }
+};
+
+// The households' rows begin with the record code and 13 identity columns;
+// the MILP's row r (k tables) or column c (u tables) follows as field 14 + r.
+constexpr int kIdentityFields = 14;
+
+// Every field whose text differs between the two runs' tables, the sign of a
+// zero and the last digit included, in the files both wrote (files written
+// by one run only, or lines of another layout, the comparison by value
+// reports). A differing line of another number of fields counts as one
+// difference of field -1.
+std::set<EngineDifference> exactDifferences(const std::map<std::string, std::string>& symphony,
+                                            const std::map<std::string, std::string>& cbc) {
+    std::set<EngineDifference> differences;
+    for (const auto& [file, text] : symphony) {
+        const auto other = cbc.find(file);
+        if (other == cbc.end() || other->second == text) continue;
+        std::istringstream a(text), b(other->second);
+        for (std::string lineA, lineB; std::getline(a, lineA) && std::getline(b, lineB);) {
+            if (lineA == lineB) continue;
+            std::vector<std::string> fa, fb;
+            std::istringstream wa(lineA), wb(lineB);
+            for (std::string w; wa >> w;) fa.push_back(w);
+            for (std::string w; wb >> w;) fb.push_back(w);
+            const std::string record = fa.empty() ? "" : fa[0];
+            const std::string household = fa.size() < 2 ? "" : fa[1];
+            if (fa.size() != fb.size()) {
+                differences.insert({file, record, household, -1, lineA, lineB});
+                continue;
+            }
+            for (std::size_t k = 0; k < fa.size(); ++k)
+                if (fa[k] != fb[k]) differences.insert({file, record, household, static_cast<int>(k), fa[k], fb[k]});
+        }
+    }
+    return differences;
+}
+
+// A difference as a row of the README's table: "row r" and "MILP column c"
+// for the k and u tables of the scenario's stub, else the table's "column n"
+// counted from 1 (as docs/outputs.md numbers the columns).
+std::string asReadmeRow(const EngineDifference& d, const std::string& stub) {
+    const std::string name = d.file.rfind("out/", 0) == 0 ? d.file.substr(4) : d.file;
+    const char kind = name.rfind(stub, 0) == 0 && name.size() > stub.size() ? name[stub.size()] : '\0';
+    const bool milpTable = kind == 'k' || kind == 'u';
+    const bool digitsFollow =
+        name.size() > stub.size() + 1 &&
+        (std::isdigit(static_cast<unsigned char>(name[stub.size() + 1])) != 0 || name[stub.size() + 1] == '-');
+    std::string value;
+    if (d.field < 0)
+        value = "(line)";
+    else if (milpTable && digitsFollow && d.field >= kIdentityFields)
+        value = (kind == 'k' ? "row " : "MILP column ") + std::to_string(d.field - kIdentityFields);
+    else
+        value = "column " + std::to_string(d.field + 1);
+    return "| `" + name + "` | `" + d.record + "` | " + d.household + " | " + value + " | " + d.symphony + " | " +
+           d.cbc + " |";
+}
+
+// The values in which the scenario's README says the engines differ: the
+// table of its section "## The two engines" (file, record, household, value,
+// SYMPHONY, Cbc; the value "row r" or "MILP column c" is field 14 + r or
+// 14 + c, "column n" field n - 1); a section without a table says that the
+// tables are the same byte for byte. Nothing when the README has no such
+// section; a README that names this test without one fails the test, so
+// that a renamed heading cannot turn the check off.
+std::optional<std::set<EngineDifference>> documentedEngineDifferences(const std::string& scenario) {
+    const fs::path readme = kExamplesDir / scenario / "README.md";
+    if (!fs::is_regular_file(readme)) return std::nullopt;
+    const std::string text = readFile(readme);
+    const std::string heading = "## The two engines\n";
+    const std::size_t start = text.find(heading);
+    if (start == std::string::npos) {
+        if (text.find("ReferenceScenarioEnginesTest") != std::string::npos)
+            ADD_FAILURE() << readme << " names ReferenceScenarioEnginesTest but has no section '## The two engines'";
+        return std::nullopt;
+    }
+    const std::size_t end = text.find("\n## ", start + heading.size());
+    std::istringstream lines(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    const std::regex value(R"(^(row|MILP column|column) (\d+)\b.*)");
+    std::set<EngineDifference> documented;
+    int tableLines = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("|", 0) != 0) continue;
+        if (++tableLines <= 2) continue;  // the header and the separator
+        std::vector<std::string> cells;
+        std::istringstream in(line.substr(1));
+        for (std::string cell; std::getline(in, cell, '|');) {
+            cell.erase(std::remove(cell.begin(), cell.end(), '`'), cell.end());
+            cells.push_back(trimmed(cell));
+        }
+        std::smatch m;
+        if (cells.size() != 6 || !std::regex_match(cells[3], m, value)) {
+            ADD_FAILURE() << readme << ": a row of the table of the two engines is not "
+                          << "'| file | record | household | row r, MILP column c or column n | SYMPHONY | Cbc |': "
+                          << line;
+            continue;
+        }
+        const int n = std::stoi(m[2].str());
+        const int field = m[1].str() == "column" ? n - 1 : kIdentityFields + n;
+        documented.insert({"out/" + cells[0], cells[1], cells[2], field, cells[4], cells[5]});
+    }
+    return documented;
+}
+
+// The scenario's stub: the value of its last -N.
+std::string stubOf(const std::vector<std::string>& args) {
+    std::string stub;
+    for (const std::string& a : args)
+        if (a.rfind("-N", 0) == 0) stub = a.substr(2);
+    return stub;
+}
+
 class ReferenceScenarioEnginesTest : public ::testing::TestWithParam<std::string> {};
 }  // namespace
 
@@ -488,6 +616,26 @@ TEST_P(ReferenceScenarioEnginesTest, BothEnginesWriteTheSameResultTables) {
                       << report;
     for (const auto& [file, differs] : ties)
         EXPECT_TRUE(differs) << file << " is listed as a tie of the engines but is the same on both: drop it";
+
+    // Where the scenario's README lists the values in which the engines
+    // differ, the list must be exactly the runs' differences, text for text.
+    if (const auto documented = example ? documentedEngineDifferences(name) : std::nullopt) {
+        const std::set<EngineDifference> actual = exactDifferences(symphony, cbc);
+        const std::string stub = stubOf(symphonyArgs);
+        std::string missing, unlisted, all;
+        for (const EngineDifference& d : *documented)
+            if (actual.count(d) == 0) missing += asReadmeRow(d, stub) + "\n";
+        for (const EngineDifference& d : actual) {
+            all += asReadmeRow(d, stub) + "\n";
+            if (documented->count(d) == 0) unlisted += asReadmeRow(d, stub) + "\n";
+        }
+        EXPECT_TRUE(missing.empty() && unlisted.empty())
+            << "examples/" << name << "/README.md, \"The two engines\", does not list the values in which the "
+            << "engines' tables differ.\nListed, but not a difference of the runs:\n"
+            << missing << "A difference of the runs, but not listed:\n"
+            << unlisted << "The runs differ in these values (the table's rows as they should read):\n"
+            << all;
+    }
     if (!HasFailure()) fs::remove_all(base);
 }
 
