@@ -2,6 +2,7 @@
 // operations as written: the figures go to the outputs to the last digit.
 #include "agents/farm/accounts/FarmAccounts.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kernel/assetInventoryEntry.h"
@@ -78,6 +79,40 @@ void FarmAccounts::chargeAssetOfYear(const assetInventoryEntry& e, int L, double
         else
             interest += (1.0 - s) * i * e.n * e.PP;
     }
+}
+
+std::pair<double, double> FarmAccounts::chargeHerdEntryOfYear(const assetInventoryEntry& e, int L, double r,
+                                                              double& principal, double& interest) {
+    const int a = e.Age;
+    const double s = e.self;
+    const double i = e.i;
+    const double V = e.PP * e.n;
+    const double creditRepayment = std::pow(1.0 + i, a) * (annuityFactor(L, i) - i);
+    const double charge = V * (s * std::pow(1.0 + r, a) * (annuityFactor(L, r) - r) + (1.0 - s) * creditRepayment);
+    const double depreciation = std::min(charge, std::max(e.bookValue, 0.0));
+    Depreciation += depreciation;
+    double repaid = 0.0;
+    if (s < 1.0) {
+        repaid = std::min(V * (1.0 - s) * creditRepayment, std::max(e.bookCredit, 0.0));
+        principal += repaid;
+        if (a > 0)
+            interest += i * remainingCapitalValue(L, a, V * (1.0 - s), i);
+        else
+            interest += (1.0 - s) * i * e.n * e.PP;
+    }
+    return {depreciation, repaid};
+}
+
+void FarmAccounts::writeOffAnimalsLeft(double& principal) {
+    Depreciation += herdValueLeft;
+    principal += herdCreditLeft;
+    herdValueLeft = 0.0;
+    herdCreditLeft = 0.0;
+}
+
+void FarmAccounts::writeOffAtEndOfLife(double value, double credit, double& principal) {
+    Depreciation += std::max(value, 0.0);
+    principal += std::max(credit, 0.0);
 }
 
 // ---- The income statement -----------------------------------------------------------
