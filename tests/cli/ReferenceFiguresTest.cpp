@@ -380,7 +380,8 @@ const Figure figures[] = {
     // storage units (150 each, age 1, life 20) and the one it bought (age 0,
     // half on credit at 5 %).
     {"CowsSoldLeaveTheBooks", "perennials_livestock", "files/out/valleyp01.out", "", HOUSEHOLD_ROW("01", "4"),
-     depreciation, 60000 * repaid(12, 0.03, 1) + 2 * 150 * repaid(20, 0.03, 1) +
+     depreciation,
+     60000 * repaid(12, 0.03, 1) + 2 * 150 * repaid(20, 0.03, 1) +
          150 * (0.5 * repaid(20, 0.03, 0) + 0.5 * repaid(20, 0.05, 0)) + 3 * valueLeft(400, 3, 0.03, 1) +
          valueLeft(400, 3, 0.03, 2),
      5e-5},
@@ -391,7 +392,8 @@ const Figure figures[] = {
     // (2 x 150, half at 5 %, age 2, life 20) and its orchard (1.95178 ha at
     // 1500, 60 % on credit at 6 %, age 1, life 4).
     {"CreditOfCowsSoldIsRepaid", "perennials_livestock", "files/out/valleyp02.out", "", HOUSEHOLD_ROW("01", "2"),
-     principalPaid, 30000 * repaid(12, 0.06, 6) + 150 * repaid(20, 0.05, 2) +
+     principalPaid,
+     30000 * repaid(12, 0.06, 6) + 150 * repaid(20, 0.05, 2) +
          0.6 * 1500 * (2.0 - 2 * 0.00911 - 3 * 0.01) * repaid(4, 0.06, 1) + 200.0 * 2 / 3 + 200.0 / 3,
      5e-5},
 

@@ -182,24 +182,16 @@ TEST_F(IncomeStatementTest, AnimalsSoldLeaveTheBooksWithTheirValueAndCredit) {
         double credit;
     };
     const Case cases[] = {
-        {"a self-financed herd sold out",
-         {{1, 1.0, 0.0}, {3, 1.0, 0.0}},
-         value(1, 1.0, 0.0) + value(3, 1.0, 0.0),
-         0.0},
-        {"an animal half on credit",
-         {{2, 0.5, 0.05}},
-         value(2, 0.5, 0.05),
-         remainingValue(L, 2, 450.0, 0.05)},
-        {"a calf of the set-up, booked at its price",
-         {{0, 0.5, 0.05}},
-         900.0,
-         450.0},
+        {"a self-financed herd sold out", {{1, 1.0, 0.0}, {3, 1.0, 0.0}}, value(1, 1.0, 0.0) + value(3, 1.0, 0.0), 0.0},
+        {"an animal half on credit", {{2, 0.5, 0.05}}, value(2, 0.5, 0.05), remainingValue(L, 2, 450.0, 0.05)},
+        {"a calf of the set-up, booked at its price", {{0, 0.5, 0.05}}, 900.0, 450.0},
     };
     for (const Case& c : cases) {
         auto without = plannedHousehold();
         without->makeIncomeStatement();
         auto f = plannedHousehold();
-        for (const Animal& a : c.herd) f->addAssetToInventory(" ", 80, a.age, -1, -1, 900.0, 1.0, a.self, a.i, 0.0, 0, -1);
+        for (const Animal& a : c.herd)
+            f->addAssetToInventory(" ", 80, a.age, -1, -1, 900.0, 1.0, a.self, a.i, 0.0, 0, -1);
         f->bookHerdAtSetUp();
         for (const Animal& a : c.herd) f->removeSoldLivestockFromInventory({{80, a.age, 1}});
         f->makeIncomeStatement();
