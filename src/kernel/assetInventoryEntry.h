@@ -12,4 +12,10 @@ struct assetInventoryEntry {
     double i = 0.0;            // interest rate
     int plotCol = -1;          // -1: not attached to a plot
     int plotRow = -1;
+    // What the entry still stands in the household's books for: its value
+    // (what was booked in, less the depreciation charged since) and the
+    // credit still owed on it. The herd's entries leave the books with
+    // these when the animal is sold or reaches the end of its life.
+    double bookValue = 0.0;
+    double bookCredit = 0.0;
 };

@@ -168,6 +168,7 @@ void b_liste::initializeHouseholdsFromClusters() {
             household->getSegmentID(), runSettings.getPlotSize() * household->getNumberOfPlots());
         household->setPtrToInvestmentObjects(&networkList->getInvestmentObjects());
         household->setSegmentParameters(SegmentParameterPointers::of(*found));
+        household->bookHerdAtSetUp();
         if (households) household->writeHouseholdMembers(households.get());
         if (initialization) household->writeHouseholdMembers(initialization.get());
     });

@@ -343,7 +343,7 @@ const ChangedValue kChangedValues[] = {
      {kMarket, 9, "27 200", "27 -200"},
      "Future prices over simulation",
      {"future price 0, round 0 in ", "is -200, outside its meaningful range 0 or more"},
-     "58cc1b84fe247ecd/48"},
+     "cae07ab46fa13bf1/48"},
     {"dry",
      {kMarket, 8, "0.0 100.0 0.0", "0.0 -100.0 0.0"},
      "minCons",
@@ -355,7 +355,7 @@ const ChangedValue kChangedValues[] = {
      "purchasePrice, lifeSpan",
      {"purchase price of the permanent crop of object 301 in ",
       "valleyPCrops.dat is -1500, outside its meaningful range 0 or more"},
-     "58cc1b84fe247ecd/48"},
+     "cae07ab46fa13bf1/48"},
     // The orchard's plantation column without the land entry its investment
     // column has: the plans would grow annual crops on the orchard's land.
     {"perennials_livestock",
@@ -364,12 +364,12 @@ const ChangedValue kChangedValues[] = {
      {"Warning: in the MILP file ", "valleyMILP10.dat the plantation column 29 of permanent crop 301 (network file ",
       "valleyNetwork0.dat) has no entry in land row 0, where its investment column 28 has 1: the plantations the "
       "households hold take no land in their plans, and annual crops are planned on the same hectares\n"},
-     "8bf1ef17a5de0a17/48"},
+     "563d989680cb8fee/48"},
     {"perennials_livestock",
      {"input/dat/valleyLivest.dat", 4, "1 400.0", "1 -400.0"},
      "lstckData.lsID, lstckData.purchP, lstckData.purchA, lstckData.lfspan",
      {"purchase price of livestock type 1 in ", "valleyLivest.dat is -400, outside its meaningful range 0 or more"},
-     "0e93086d4f07dcee/48"},
+     "7c3d7aeee3225c2f/48"},
     // Water: the sectors' canals and water rights, crop coefficients,
     // irrigation methods and routing matrices.
     {"irrigated",
@@ -484,7 +484,7 @@ const ChangedValue kChangedValues[] = {
      {"Warning: sector lowerValley (GIS ID 2) of the region file ", "valleyRegion.dat has no cell on the sector map ",
       "CatchMap00Sector.txt (its GIS ID is the map's no-data value): the sector holds no plot, and no farm of it "
       "becomes an agent"},
-     "fe27f2f23da8db31/48"},
+     "697c0b0e1f866e29/48"},
     {"irrigated",
      {"input/dat/valleyActualWaterRights0.dat", 1, "0 0 1 7", "0 0 99 7"},
      "agFstID_",

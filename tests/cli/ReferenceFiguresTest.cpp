@@ -49,6 +49,15 @@ std::ostream& operator<<(std::ostream& out, const Figure& f) { return out << f.s
 // MILP's column c of the solution or objective rows is field 14 + c.
 constexpr int firstValue = 14;
 constexpr int rentalPayments = firstValue + 25;
+constexpr int depreciation = firstValue + 19;
+constexpr int principalPaid = firstValue + 21;
+// The annuity factor over L years at rate i, the share of a value that the
+// year of age a repays of it, and what is left of a value V after a years.
+double annuity(int L, double i) { return i * std::pow(1 + i, L) / (std::pow(1 + i, L) - 1); }
+double repaid(int L, double i, int a) { return std::pow(1 + i, a) * (annuity(L, i) - i); }
+double valueLeft(double V, int L, double i, int a) {
+    return V * (1 - (std::pow(1 + i, a) - 1) / (std::pow(1 + i, L) - 1));
+}
 // The water table: the sector's inflow through its water rights.
 constexpr int sectorInflow = 9;
 // The river-flow series and static inflows are converted from m3 to litres.
@@ -363,6 +372,30 @@ const Figure figures[] = {
      firstValue + 14, 2.0 + 3.0, 5e-5},
     {"NoBoughtCowSoldInPeriod1", "perennials_livestock", "files/out/valleyu01.out", "", HOUSEHOLD_ROW("02", "2"),
      firstValue + 16, 0.0, 5e-5},
+    // Household 4 sells its 4 cows at the start of period 1 (3 of age 1, 1
+    // of age 2, generated fully self-financed at the value of their ages,
+    // 400 less what the deposit rate of 3 % has depreciated over their years,
+    // life 3): they leave the books with those values, written off with the
+    // period's depreciation of its tractor (60000, age 1, life 12), its two
+    // storage units (150 each, age 1, life 20) and the one it bought (age 0,
+    // half on credit at 5 %).
+    {"CowsSoldLeaveTheBooks", "perennials_livestock", "files/out/valleyp01.out", "", HOUSEHOLD_ROW("01", "4"),
+     depreciation,
+     60000 * repaid(12, 0.03, 1) + 2 * 150 * repaid(20, 0.03, 1) +
+         150 * (0.5 * repaid(20, 0.03, 0) + 0.5 * repaid(20, 0.05, 0)) + 3 * valueLeft(400, 3, 0.03, 1) +
+         valueLeft(400, 3, 0.03, 2),
+     5e-5},
+    // Household 2's two generated cows, half on credit at 0 % (life 3), are
+    // sold in period 2 at ages 1 and 2: the credit still owed on them,
+    // 200 x 2/3 + 200 x 1/3, is repaid with the period's principal of its
+    // tractor (60000, half on credit at 6 %, age 6, life 12), its storage
+    // (2 x 150, half at 5 %, age 2, life 20) and its orchard (1.95178 ha at
+    // 1500, 60 % on credit at 6 %, age 1, life 4).
+    {"CreditOfCowsSoldIsRepaid", "perennials_livestock", "files/out/valleyp02.out", "", HOUSEHOLD_ROW("01", "2"),
+     principalPaid,
+     30000 * repaid(12, 0.06, 6) + 150 * repaid(20, 0.05, 2) +
+         0.6 * 1500 * (2.0 - 2 * 0.00911 - 3 * 0.01) * repaid(4, 0.06, 1) + 200.0 * 2 / 3 + 200.0 / 3,
+     5e-5},
 
     // rental_market: sector 0 holds 6 plots of 1 ha; in period 2 household 1
     // rents one plot of each soil type for three periods (periods 2 to 4),

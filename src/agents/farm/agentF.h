@@ -325,6 +325,10 @@ public:
     void splitStartCapital(double leverage) { accounts.splitStartCapital(leverage); }
     void writeOffSinceBought(double value, double debt) { accounts.writeOffSinceBought(value, debt); }
     void closeStartCapital() { accounts.closeStartCapital(); }
+    // Once a generated household has its network's objects and its
+    // segment's rates, each animal of its herd stands in the books for the
+    // value and the credit its vintage left.
+    void bookHerdAtSetUp();
 
     // ---- Asset accounting and costs --------------------------------------
     // Depreciation of the inventory, interest (added to `interest`) and the

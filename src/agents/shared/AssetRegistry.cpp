@@ -62,6 +62,9 @@ int AssetRegistry::add(const std::string& status, int objectID, int Age, int plo
     e.i = i;
     e.plotCol = plotX;
     e.plotRow = plotY;
+    // What a purchase books: the price paid, the credit part owed.
+    e.bookValue = PP * n;
+    e.bookCredit = (1.0 - self) * PP * n;
 
     if (plotX >= 0 && where.attach != 0 && where.layer >= 0)
         plots.attachAssetToPlot(owner.getAgentID(), k, plotX, plotY, objectID, n * where.capacityPerUnit, where.layer);

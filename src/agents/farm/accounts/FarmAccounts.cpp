@@ -2,6 +2,7 @@
 // operations as written: the figures go to the outputs to the last digit.
 #include "agents/farm/accounts/FarmAccounts.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "kernel/assetInventoryEntry.h"
@@ -63,21 +64,67 @@ void FarmAccounts::clearCapitalBelow(double unit) {
 
 // ---- Depreciation and interest of the asset inventory -------------------------------
 
-void FarmAccounts::chargeAssetOfYear(const assetInventoryEntry& e, int L, double r, double& principal,
-                                     double& interest) {
+namespace {
+// The year's depreciation, principal and interest of an asset entry of
+// lifespan L at the deposit rate r (principal and interest only on the part
+// on credit, s < 1).
+struct YearCharge {
+    double depreciation;
+    double principal;
+    double interest;
+    bool onCredit;
+};
+
+YearCharge yearChargeOf(const assetInventoryEntry& e, int L, double r) {
     const int a = e.Age;
     const double s = e.self;
     const double i = e.i;
     const double V = e.PP * e.n;
     const double creditRepayment = std::pow(1.0 + i, a) * (annuityFactor(L, i) - i);
-    Depreciation += V * (s * std::pow(1.0 + r, a) * (annuityFactor(L, r) - r) + (1.0 - s) * creditRepayment);
-    if (s < 1.0) {
-        principal += V * (1.0 - s) * creditRepayment;
-        if (a > 0)
-            interest += i * remainingCapitalValue(L, a, V * (1.0 - s), i);
-        else
-            interest += (1.0 - s) * i * e.n * e.PP;
+    YearCharge c{V * (s * std::pow(1.0 + r, a) * (annuityFactor(L, r) - r) + (1.0 - s) * creditRepayment), 0.0, 0.0,
+                 s < 1.0};
+    if (c.onCredit) {
+        c.principal = V * (1.0 - s) * creditRepayment;
+        c.interest = a > 0 ? i * remainingCapitalValue(L, a, V * (1.0 - s), i) : (1.0 - s) * i * e.n * e.PP;
     }
+    return c;
+}
+}  // namespace
+
+void FarmAccounts::chargeAssetOfYear(const assetInventoryEntry& e, int L, double r, double& principal,
+                                     double& interest) {
+    const YearCharge c = yearChargeOf(e, L, r);
+    Depreciation += c.depreciation;
+    if (c.onCredit) {
+        principal += c.principal;
+        interest += c.interest;
+    }
+}
+
+std::pair<double, double> FarmAccounts::chargeHerdEntryOfYear(const assetInventoryEntry& e, int L, double r,
+                                                              double& principal, double& interest) {
+    const YearCharge c = yearChargeOf(e, L, r);
+    const double depreciation = std::min(c.depreciation, std::max(e.bookValue, 0.0));
+    Depreciation += depreciation;
+    double repaid = 0.0;
+    if (c.onCredit) {
+        repaid = std::min(c.principal, std::max(e.bookCredit, 0.0));
+        principal += repaid;
+        interest += c.interest;
+    }
+    return {depreciation, repaid};
+}
+
+void FarmAccounts::writeOffAnimalsLeft(double& principal) {
+    Depreciation += herdValueLeft;
+    principal += herdCreditLeft;
+    herdValueLeft = 0.0;
+    herdCreditLeft = 0.0;
+}
+
+void FarmAccounts::writeOffAtEndOfLife(double value, double credit, double& principal) {
+    Depreciation += std::max(value, 0.0);
+    principal += std::max(credit, 0.0);
 }
 
 // ---- The income statement -----------------------------------------------------------

@@ -5,6 +5,7 @@
 // const getters (get + the figure's name) and changes them only through the
 // bookings below, so that each booking rule is written once, here.
 #pragma once
+#include <utility>
 
 struct assetInventoryEntry;
 
@@ -58,6 +59,30 @@ public:
     // depreciation is added to Depreciation, the year's principal to
     // `principal` and the interest to `interest`.
     void chargeAssetOfYear(const assetInventoryEntry& e, int L, double r, double& principal, double& interest);
+    // The same charge for an entry of the herd, which never depreciates
+    // more than the entry still stands for in the books (bookValue) nor
+    // repays more than the credit still owed on it (bookCredit): a raised
+    // animal, booked in at 0, carries no depreciation, and an animal that
+    // is kept beyond what the charges of its age assume is not depreciated
+    // below 0. Returns the depreciation and the principal charged, which
+    // the full update takes off the entry's book values.
+    std::pair<double, double> chargeHerdEntryOfYear(const assetInventoryEntry& e, int L, double r, double& principal,
+                                                    double& interest);
+    // An animal leaves the herd between two statements (sold at the start or
+    // the end of a period): what it still stands for in the books and the
+    // credit still owed on it wait for the next statement.
+    void bookAnimalLeft(double value, double credit) {
+        herdValueLeft += value;
+        herdCreditLeft += credit;
+    }
+    // The full update of the statement: the value of the animals that left
+    // since the last statement, and of those that reach the end of their
+    // life in it (writeOffAtEndOfLife), is written off with the year's
+    // depreciation, and their credit is repaid from the liquid means with
+    // the year's principal (added to `principal`), as the sale of an asset
+    // settles the debt still on it.
+    void writeOffAnimalsLeft(double& principal);
+    void writeOffAtEndOfLife(double value, double credit, double& principal);
 
     // ---- The income statement, in the order of its steps -----------------------------
     // The statement's figures of the period start at 0.
@@ -280,4 +305,8 @@ private:
     // Not one of the household's accounts: what the last statement charged
     // for transport.
     double TransportCostsCharged = 0.0;
+    // Not accounts either: the book value and the credit of the animals
+    // that left the herd since the last statement.
+    double herdValueLeft = 0.0;
+    double herdCreditLeft = 0.0;
 };

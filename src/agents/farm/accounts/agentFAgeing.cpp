@@ -67,6 +67,7 @@ void agentF::removeSoldLivestockFromInventory(const std::vector<livestockSale>& 
             const assetInventoryEntry& e = assets.entries()[static_cast<std::size_t>(k)];
             if (e.Age < 0 || e.objectID != sale.lsID || e.Age != sale.age) continue;
             const int units = static_cast<int>(e.n);
+            accounts.bookAnimalLeft(e.bookValue, e.bookCredit);
             deinventarizeAsset(k, 1, 1);
             u -= units;
         }

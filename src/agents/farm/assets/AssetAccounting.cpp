@@ -33,13 +33,27 @@ double agentF::updateAssetInventory(double& interest, int full) {
     }
     const bool accounting = full != 0 && runSettings.getSpinUpActive() == 0;
     const int livst = runSettings.getLivstMdl();
+    // The animals sold since the last statement leave the books with it.
+    if (accounting) accounts.writeOffAnimalsLeft(principal);
 
     for (int k = 0; k < assets.size(); ++k) {
         assetInventoryEntry& e = assets.entries()[static_cast<std::size_t>(k)];
         if (e.Age < 0) continue;
         const int L = getLifespanOfObject(e.objectID);
-        if (e.PP != 0.0 && e.status != "r") accounts.chargeAssetOfYear(e, L, depositRate(), principal, interest);
         const bool livestock = isLivestock(e.objectID);
+        const bool animal = livst == 1 && livestock;
+        if (e.PP != 0.0 && e.status != "r") {
+            if (animal) {
+                const auto [depreciation, repaid] =
+                    accounts.chargeHerdEntryOfYear(e, L, depositRate(), principal, interest);
+                if (accounting) {
+                    e.bookValue -= depreciation;
+                    e.bookCredit -= repaid;
+                }
+            } else {
+                accounts.chargeAssetOfYear(e, L, depositRate(), principal, interest);
+            }
+        }
         if (livst == 1 && accounting && runSettings.getDynamicsOffLivestock() == 0 && livestock && e.status == "x") {
             const lsfarm& types = *services.livestockTypes();
             if (e.Age + 1 == types.getPurchaseAge(e.objectID)) {
@@ -61,6 +75,11 @@ double agentF::updateAssetInventory(double& interest, int full) {
         if (e.Age >= L) {
             const double units = e.n;
             const int objectID = e.objectID;
+            // An animal at the end of its life leaves the books with what it
+            // still stands for (a bought animal enters at its purchase age
+            // with the whole price it cost, more than the charges from that
+            // age on depreciate).
+            if (animal) accounts.writeOffAtEndOfLife(e.bookValue, e.bookCredit, principal);
             deinventarizeAsset(k, 1, 0);
             if (runSettings.getPermcMdl() == 1 && isPerennial(objectID)) {
                 const int soil = getSoilTypeOfObject(objectID);

@@ -118,10 +118,19 @@ double agentF::implementDisinvestments() {
         const int L = o.lifeSpan;
         const double s = e.self;
         const double i = e.i;
-        if (e.n - x >= 1e-6)
+        // An animal of the herd leaves the books with the share sold of what
+        // its entry still stands for in them.
+        const bool animal = runSettings.getLivstMdl() == 1 && isLivestock(e.objectID);
+        const double share = x / e.n;
+        const double bookValue = e.bookValue * share;
+        const double bookCredit = e.bookCredit * share;
+        if (e.n - x >= 1e-6) {
             e.n -= x;
-        else
+            e.bookValue -= bookValue;
+            e.bookCredit -= bookCredit;
+        } else {
             deinventarizeAsset(k, 1, 1);
+        }
 
         // An object that supplies no capacity may have no capacity row.
         if (o.RhsValue != 0.0) {
@@ -133,8 +142,8 @@ double agentF::implementDisinvestments() {
 
         const double resale = (1.0 - static_cast<double>(a) / L) * PP * x * o.shareResaleValue + o.resaleTopup -
                               a * o.reducedResaleTopupPerYearOfAge;
-        const double eq = remainingCapitalValue(L, a, s * x * PP, rateSD);
-        const double debt = remainingCapitalValue(L, a, (1.0 - s) * x * PP, i);
+        const double debt = animal ? bookCredit : remainingCapitalValue(L, a, (1.0 - s) * x * PP, i);
+        const double eq = animal ? bookValue - bookCredit : remainingCapitalValue(L, a, s * x * PP, rateSD);
         const double net = resale - debt;
         accounts.bookAssetSale(net, eq, debt);
         proceeds += net;

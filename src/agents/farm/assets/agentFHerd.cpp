@@ -6,6 +6,7 @@
 #include "base/SettingsHandler.h"
 #include "base/TestFlags.h"
 #include "households/lsfarm.h"
+#include "utilities/FinancialHelpers.h"
 #include "utilities/MatrixDouble.h"
 
 void agentF::addHerdOffspringToInventory() {
@@ -30,3 +31,19 @@ void agentF::addHerdOffspringToInventory() {
 // The herd is read back from the image that writeLivestockImage wrote; the
 // units keep their IDs, types and ages.
 void agentF::restoreLivestockList() { herd.readImage(FarmsteadID); }
+
+// A generated household's animals were booked at the value of their age
+// (the remaining value of the price paid, at the deposit rate for the
+// self-financed part and the credit's rate for the rest) with the credit
+// still owed at that age: the same values the yearly charges from that age
+// on depreciate and repay.
+void agentF::bookHerdAtSetUp() {
+    if (runSettings.getLivstMdl() != 1) return;
+    for (assetInventoryEntry& e : assets.entries()) {
+        if (e.Age < 0 || !isLivestock(e.objectID)) continue;
+        const int L = getLifespanOfObject(e.objectID);
+        const double V = e.PP * e.n;
+        e.bookValue = remainingCapitalValueMixed(L, e.Age, V, depositRate(), e.i, e.self);
+        e.bookCredit = remainingCapitalValue(L, e.Age, (1.0 - e.self) * V, e.i);
+    }
+}

@@ -152,6 +152,68 @@ TEST_F(IncomeStatementTest, EveryLineOfTheStatementAgainstAHandComputation) {
 // the additional transport costs up and a plot rented in after it (the
 // land-rent step) brings 3 for the next statement; its cash flow, income,
 // fix costs and rents are the statement's too.
+// Animals that leave the herd before the statement: the same planned
+// household with and without them. A generated animal stands in the books
+// at the value of its age (the price less what the deposit rate, and the
+// credit's rate for the part on credit, have depreciated over its years)
+// with the credit still owed at that age; sold, it leaves them with both:
+// the value is written off with the period's depreciation (the equity
+// falls by it) and the credit is repaid with the principal, out of the
+// liquid means. The withdrawals follow the depreciation and principal, so
+// the differences are taken beside theirs.
+TEST_F(IncomeStatementTest, AnimalsSoldLeaveTheBooksWithTheirValueAndCredit) {
+    data.livst = 1;
+    useBasicData(data);
+    useLivestock().types = {{80, {1, 900.0}}};
+    catalogue.push_back(makeObject(80, 4, 7, -1));
+    const int L = 4;
+    const auto value = [&](int a, double self, double i) {
+        return self * remainingValue(L, a, 900.0, r) + (self < 1 ? (1 - self) * remainingValue(L, a, 900.0, i) : 0.0);
+    };
+    struct Animal {
+        int age;
+        double self;
+        double i;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Animal> herd;
+        double value;
+        double credit;
+    };
+    const Case cases[] = {
+        {"a self-financed herd sold out", {{1, 1.0, 0.0}, {3, 1.0, 0.0}}, value(1, 1.0, 0.0) + value(3, 1.0, 0.0), 0.0},
+        {"an animal half on credit", {{2, 0.5, 0.05}}, value(2, 0.5, 0.05), remainingValue(L, 2, 450.0, 0.05)},
+        {"a calf of the set-up, booked at its price", {{0, 0.5, 0.05}}, 900.0, 450.0},
+    };
+    for (const Case& c : cases) {
+        auto without = plannedHousehold();
+        without->makeIncomeStatement();
+        auto f = plannedHousehold();
+        for (const Animal& a : c.herd)
+            f->addAssetToInventory(" ", 80, a.age, -1, -1, 900.0, 1.0, a.self, a.i, 0.0, 0, -1);
+        f->bookHerdAtSetUp();
+        for (const Animal& a : c.herd) f->removeSoldLivestockFromInventory({{80, a.age, 1}});
+        f->makeIncomeStatement();
+        const double withdrawn = f->getWithdrawalsForConsumption() - without->getWithdrawalsForConsumption();
+        EXPECT_NEAR(f->getDepreciation() - without->getDepreciation(), c.value, 1e-9) << c.what;
+        EXPECT_NEAR(f->getPrincipalPaid() - without->getPrincipalPaid(), c.credit, 1e-9) << c.what;
+        EXPECT_NEAR(f->getEquityCapital() - without->getEquityCapital(), -c.value - withdrawn, 1e-9) << c.what;
+        EXPECT_NEAR(f->getDebtCapital() - without->getDebtCapital(), -c.credit, 1e-9) << c.what;
+        EXPECT_NEAR(f->getLiquidMeans() - without->getLiquidMeans(), -c.credit - withdrawn, 1e-9) << c.what;
+        EXPECT_NEAR(f->getInterestsPaid(), without->getInterestsPaid(), 1e-9) << c.what;  // no more interest
+        // The next statement has nothing left of them.
+        auto next = [](agentF& h) {
+            h.makeIncomeStatement();
+            return std::pair{h.getDepreciation(), h.getPrincipalPaid()};
+        };
+        const auto [depreciation, principal] = next(*f);
+        const auto [alone, alonePrincipal] = next(*without);
+        EXPECT_NEAR(depreciation, alone, 1e-9) << c.what;
+        EXPECT_NEAR(principal, alonePrincipal, 1e-9) << c.what;
+    }
+}
+
 TEST_F(IncomeStatementTest, ThePanelRowShowsTheTransportCostsTheStatementCharged) {
     auto f = plannedHousehold();
     testsupport::capturedStdout([&] { f->makeIncomeStatement(); });

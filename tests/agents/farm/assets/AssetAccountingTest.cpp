@@ -97,8 +97,71 @@ TEST_F(AssetAccountingTest, NewbornLivestockReceivesItsPriceAtThePurchaseAge) {
     EXPECT_EQ(f->getAssetAge(calf), 2);
     EXPECT_EQ(f->copyAsset(heifer).status, "x");
     EXPECT_EQ(f->getAssetPricePaid(heifer), 0.0);
+    // Raised on the farm, it was booked in at 0: there is nothing to
+    // depreciate once it has its price.
     f->updateAssetInventory(interest, 0);
-    EXPECT_NEAR(f->getDepreciation(), 900.0 * std::pow(1 + rateSD, 2) * (annuity(6, rateSD) - rateSD), 1e-9);
+    EXPECT_EQ(f->getDepreciation(), 0.0);
+}
+
+// Over an animal's stay the depreciation charged and the write-off when it
+// leaves add up to what it was booked in for, and the principal to the
+// credit it was booked in with: a bought animal (in at its purchase age,
+// at the whole price, as the investment booking makes it), a generated one
+// of the set-up (the value of its age) and a raised one (0), each kept to
+// the end of its life of 6 years, the last one removed in the update of its
+// last year.
+TEST_F(AssetAccountingTest, AnAnimalsChargesOverItsStayAddUpToWhatItWasBookedInFor) {
+    data.livst = 1;
+    useBasicData(data);
+    useLivestock().types = {{80, {2, 900.0}}};
+    const double r = rateSD;
+    struct Case {
+        const char* what;
+        bool generated;  // booked at set-up
+        const char* status;
+        int age;
+        double PP;
+        double self;
+        double i;
+        double value;   // booked in
+        double credit;  // booked in
+        int updates;    // to the end of its life
+    };
+    const Case cases[] = {
+        {"bought at the purchase age", false, " ", 2, 900.0, 1.0, 0.0, 900.0, 0.0, 4},
+        {"generated at age 3, half on credit", true, " ", 3, 900.0, 0.5, 0.05,
+         0.5 * remainingValue(6, 3, 900.0, r) + 0.5 * remainingValue(6, 3, 900.0, 0.05),
+         remainingValue(6, 3, 450.0, 0.05), 3},
+        {"raised from a newborn", false, "x", 0, 0.0, 1.0, 0.0, 0.0, 0.0, 6},
+    };
+    for (const Case& c : cases) {
+        f = household();
+        const int k = add(c.status, 80, c.age, c.PP, 1.0, c.self, c.i);
+        if (c.generated) f->bookHerdAtSetUp();
+        double depreciation = 0.0;
+        double principal = 0.0;
+        double last = 0.0;
+        for (int u = 0; u < c.updates; ++u) {
+            double interest = 0.0;
+            principal += f->updateAssetInventory(interest, 1);
+            depreciation += f->getDepreciation();
+            last = f->getDepreciation();
+        }
+        EXPECT_EQ(f->getNumberOfInventarizedAssets(), 0) << c.what;
+        EXPECT_NEAR(depreciation, c.value, 1e-9) << c.what;
+        EXPECT_NEAR(principal, c.credit, 1e-9) << c.what;
+        if (c.age == 2) {
+            // The bought animal: the charge of its last year and the part of
+            // its price that the charges from its purchase age on leave.
+            EXPECT_NEAR(last, 900.0 * std::pow(1 + r, 5) * (annuity(6, r) - r) + 900.0 - remainingValue(6, 2, 900.0, r),
+                        1e-9);
+        }
+        EXPECT_EQ(f->copyAsset(k).status, "o") << c.what;
+        // Nothing of it is left for the next update.
+        double interest = 0.0;
+        EXPECT_EQ(f->updateAssetInventory(interest, 1), 0.0) << c.what;
+        EXPECT_EQ(f->getDepreciation(), 0.0) << c.what;
+    }
 }
 
 TEST_F(AssetAccountingTest, TransportCostsShrinkWithIdleLand) {

@@ -315,6 +315,60 @@ TEST_F(DisinvestmentTest, TheNetProceedsOfASaleWorkedOutByHand) {
               "rows\n");
 }
 
+// An animal of the herd sold through a disinvestment activity leaves the
+// books with what its entry stands for in them: the resale value less that
+// joins the equity, the credit still owed on it leaves the debt. A cow
+// (the tractor's object as livestock type 80, price 900, bought or
+// becoming productive at age 1) of age 1: bought, raised on the farm
+// (booked in at 0), or generated half on credit at the set-up.
+TEST_F(DisinvestmentTest, AnAnimalSoldLeavesTheBooksWithWhatItStandsFor) {
+    useLivestock().types = {{80, {1, 900.0}}};
+    investmentObject cow = tractor();
+    cow.objectID = 80;
+    catalogue.assign(1, cow);
+    const double resale = (1.0 - 1.0 / 10) * 900.0 * 0.5 + 30.0 - 5.0;
+    struct Case {
+        const char* what;
+        double value;   // in the books at age 1
+        double credit;  // owed at age 1
+    };
+    const double r = rateSD;
+    const Case cases[] = {
+        {"bought", 900.0, 0.0},
+        {"raised", 0.0, 0.0},
+        {"generated half on credit", 0.5 * remaining(10, 1, 900.0, r) + 0.5 * remaining(10, 1, 900.0, 0.06),
+         remaining(10, 1, 450.0, 0.06)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto f = farm();
+        s().setLivstMdl(1);  // the herd of the plan's copy stays empty
+        const std::string what = c.what;
+        if (what == "bought") {
+            f->addAssetToInventory(" ", 80, 1, -1, -1, 900.0, 1.0, 1.0, 0.0, 0.0, 0, -1);
+        } else if (what == "raised") {
+            f->addAssetToInventory("x", 80, 0, -1, -1, 0.0, 1.0, 1.0, 0.0, 0.0, 0, -1);
+            double interest = 0.0;
+            f->updateAssetInventory(interest, 1);  // productive at age 1, with its price
+            ASSERT_EQ(f->getAssetPricePaid(0), 900.0);
+        } else {
+            f->addAssetToInventory(" ", 80, 1, -1, -1, 900.0, 1.0, 0.5, 0.06, 0.0, 0, -1);
+            f->bookHerdAtSetUp();
+        }
+        f->setLiquidMeans(500.0);
+        f->setDebtCapital(2000.0);
+        f->setEquityCapital(3000.0);
+        f->copyCoeffDisinvestmentMILP();
+        f->milpLink().umf().at(kDisinvestColumn) = 1.0;
+        EXPECT_NEAR(f->implementDisinvestments(), resale - c.credit, 1e-9);
+        EXPECT_NEAR(f->getLiquidMeans(), 500.0 + resale - c.credit, 1e-9);
+        EXPECT_NEAR(f->getDebtCapital(), 2000.0 - c.credit, 1e-9);
+        EXPECT_NEAR(f->getEquityCapital(), 3000.0 + resale - c.value, 1e-9);
+        EXPECT_EQ(f->getNumberOfInventarizedAssets(), 0);
+        s().setLivstMdl(0);
+    }
+}
+
 TEST_F(DisinvestmentTest, ASoldAssetsReplacementIsBoughtInTheSameBooking) {
     auto f = farmSellingTractorsWithReplacement();
     f->milpLink().umf().at(kDisinvestColumn) = 2.0;
