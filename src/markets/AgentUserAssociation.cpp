@@ -214,8 +214,10 @@ void AgentUserAssociation::readWaterRightsRegistry(std::FILE* file, int& catchme
                 fail(
                     "Error: Inconsistent data when reading 'waterRightsRegistry'\nCatchment %d, sector "
                     "%d\nFound %d entries for agents, expected %d members\nCheck input file for user "
-                    "associations\n",
-                    catchmentIndex, sectorIndex, usedRecords, numRegistryEntries);
+                    "associations\n%s, line %lld: farm %d is the farm number %d with water rights in sector %d of "
+                    "catchment %d, which has %d members\n",
+                    catchmentIndex, sectorIndex, usedRecords, numRegistryEntries, inputFileName(file).c_str(),
+                    lineOfReadPosition(file), fst, usedRecords, sectorIndex, catchmentIndex, numRegistryEntries);
             }
             r = usedRecords - 1;
             waterRightsRegistry[static_cast<std::size_t>(r)].farmsteadId = fst;
@@ -235,7 +237,10 @@ void AgentUserAssociation::readWaterRightsRegistry(std::FILE* file, int& catchme
             break;
         }
         if (result == 0) {
-            fail("Error when reading water right from file: %d\n", -1);
+            fail(
+                "Error when reading water right from file: %d\n%s, line %lld: the value after the water right of "
+                "farm %d in inflow %d is not a catchment ID (a whole number)\n%s",
+                -1, inputFileName(file).c_str(), lineOfReadPosition(file), fst, inflow, getScanFailureNote().c_str());
         }
         setNumVarsRead(getNumVarsRead() + 1);
         catchment = next;
