@@ -175,6 +175,14 @@ void AgentUserAssociation::checkScan(int result, const char* label, bool lottery
     checkScanResult(result, label);
 }
 
+namespace {
+// The name of the water-rights file being read, for its stops.
+std::string waterRightsFileName(std::FILE* file) {
+    const std::string name = inputFileName(file);
+    return name.empty() ? std::string("The water-rights file") : name;
+}
+}  // namespace
+
 void AgentUserAssociation::readWaterRightsRegistry(std::FILE* file, int& catchment, int& sectorOut) {
     setNumVarsRead(0);
     const int n = runSettings.getNumInflows();
@@ -216,7 +224,7 @@ void AgentUserAssociation::readWaterRightsRegistry(std::FILE* file, int& catchme
                     "%d\nFound %d entries for agents, expected %d members\nCheck input file for user "
                     "associations\n%s, line %lld: farm %d is the farm number %d with water rights in sector %d of "
                     "catchment %d, which has %d members\n",
-                    catchmentIndex, sectorIndex, usedRecords, numRegistryEntries, inputFileName(file).c_str(),
+                    catchmentIndex, sectorIndex, usedRecords, numRegistryEntries, waterRightsFileName(file).c_str(),
                     lineOfReadPosition(file), fst, usedRecords, sectorIndex, catchmentIndex, numRegistryEntries);
             }
             r = usedRecords - 1;
@@ -240,7 +248,8 @@ void AgentUserAssociation::readWaterRightsRegistry(std::FILE* file, int& catchme
             fail(
                 "Error when reading water right from file: %d\n%s, line %lld: the value after the water right of "
                 "farm %d in inflow %d is not a catchment ID (a whole number)\n%s",
-                -1, inputFileName(file).c_str(), lineOfReadPosition(file), fst, inflow, getScanFailureNote().c_str());
+                -1, waterRightsFileName(file).c_str(), lineOfReadPosition(file), fst, inflow,
+                getScanFailureNote().c_str());
         }
         setNumVarsRead(getNumVarsRead() + 1);
         catchment = next;

@@ -166,10 +166,11 @@ std::string DynamicRiverFlows::missingYearPlace(int year) const {
     if (numberOfYears <= 0)
         return formatText("%s: the river-flow series holds no year; the run asks for the year %d\n",
                           seriesName().c_str(), year);
-    return formatText("%s: the river-flow series holds the years %d to %d (%d from its earliest year); the run asks "
-                      "for the year %d\n",
-                      seriesName().c_str(), static_cast<int>(yearList.getValue(0, 0)),
-                      static_cast<int>(yearList.getValue(0, numberOfYears - 1)), numberOfYears, year);
+    return formatText(
+        "%s: the river-flow series holds the years %d to %d (%d from its earliest year); the run asks "
+        "for the year %d\n",
+        seriesName().c_str(), static_cast<int>(yearList.getValue(0, 0)),
+        static_cast<int>(yearList.getValue(0, numberOfYears - 1)), numberOfYears, year);
 }
 
 int DynamicRiverFlows::yearIndex(int year) const {

@@ -107,11 +107,11 @@ void sector::setInflowIds(const MatrixDouble& inflowTable) {
     if (inflowTable.rows() != settings.numInflows) {
         fail(
             "Error: Sector[%d][%d] receives inconsistent info\nnumInflowsInSector[%d] -- "
-            "numInflowsInMatrix[%d]\n%s: the inflow table has %d inflows (rows); the region file %s gives %d "
+            "numInflowsInMatrix[%d]\n%s%s inflow table has %d inflows (rows); the region file %s gives %d "
             "(Number Inflows)\n",
             catchmentID, sectorNumber, settings.numInflows, inflowTable.rows(),
-            parentCatchment != nullptr ? parentCatchment->staticInflowFileName().c_str() : "the inflow table",
-            inflowTable.rows(),
+            parentCatchment != nullptr ? parentCatchment->staticInflowFileName().c_str() : "",
+            parentCatchment != nullptr ? ": the" : "The", inflowTable.rows(),
             (runSettings.getTestFlag(TestFlag::ReadCouplingData)
                  ? runSettings.getFullTevraFilename(13, 1114, -1, -1, -1, -1, -1, -1)
                  : runSettings.getFullTevraFilename(4, 1114, -1, -1, -1, -1, -1, -1))

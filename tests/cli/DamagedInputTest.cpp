@@ -258,7 +258,9 @@ const Damage kDamages[] = {
      8,
      "0 1 1 0",
      "2 1 1 0",
-     {"Error: for plot[0,1] of agent 3 \nSoil type 2 greater than  1 = indicated number of soil types (2) - 1 = \n"},
+     {"Error: for plot[0,1] of agent 3 \nSoil type 2 greater than  1 = indicated number of soil types (2) - 1 = \n",
+      "input/gis/CatchMap00Soil.txt: the soil type 2 in cell (column 0, row 1) is not below the number of soil types "
+      "(TYPEN 2 of the basic data)\n"},
      {}},
     // A finite but absurd slope erodibility overflows the soil model's
     // erosion: the run stops instead of writing inf into the yield table.
@@ -691,7 +693,111 @@ const Damage kDamages[] = {
       "valleyMarket0.dat (values read so far: 3).\nExit program"}},
 };
 
+// Refusals of the water, landscape, crop and market readers whose message
+// the run keeps: after it, the file (the damaged one, and the file the
+// damage contradicts) and the record, the cell or the line.
+const Damage kPlacedRefusals[] = {
+    // The static inflow table's size line written twice: its inflow id
+    // becomes 1, where the river-flow series lists inflow 7.
+    {"irrigated",
+     "input/dat/valleyNirtRiverFlows0.dat",
+     Edit::ReplaceOnLine,
+     1,
+     "1 13",
+     "1 13\n1 13",
+     {"Error: Dynamic inflow IDs do not match internal catchment structure\n",
+      "input/dat/valleyRiverFlows_FullTimeSeries0.dat: river 1 of the river-flow series is inflow 7; the "
+      "catchment's inflow table (",
+      "input/dat/valleyNirtRiverFlows0.dat) holds inflow 1 there: the series must list the table's inflows in the "
+      "same order\n"},
+     {"valleyNirtRiverFlows0.dat) holds inflow 1 there"}},
+    // A river-flow series that starts a year after the calendar.
+    {"irrigated",
+     "input/dat/valleyRiverFlows_FullTimeSeries0.dat",
+     Edit::ReplaceOnLine,
+     1,
+     "2020 6 1 1",
+     "2021 5 1 1",
+     {"Cannot find year\nPassed: year: 2020\nFound: year: -1\n",
+      "input/dat/valleyRiverFlows_FullTimeSeries0.dat: the river-flow series holds the years 2021 to 2025 (5 from "
+      "its earliest year); the run asks for the year 2020\n"},
+     {"the river-flow series holds the years 2021 to 2025"}},
+    // A farmstead without population, and a value below the no-data value.
+    {"dry",
+     "input/gis/CatchMap00Pop.txt",
+     Edit::ReplaceOnLine,
+     7,
+     "0 0 0 0",
+     "-1 0 0 0",
+     {"Error in <sector::createAgentsInSector>\nCannot find data for agentID[2] in grid\n",
+      "input/gis/CatchMap00Pop.txt: the farmstead of farm 1 in cell (column 0, row 2) of the farm map ",
+      "input/gis/CatchMap00Farm.txt has no value (Pop) on this map\n"},
+     {"CatchMap00Pop.txt: the farmstead of farm 1"}},
+    {"dry",
+     "input/gis/CatchMap00Clu.txt",
+     Edit::ReplaceOnLine,
+     7,
+     "0 0 0 0",
+     "0 -2 0 0",
+     {"Grid (2 - 1): unexpected small value\nContent: Clu\nValue: -2.000000\n",
+      "input/gis/CatchMap00Clu.txt: the value -2 in cell (column 1, row 2) is negative and not the map's no-data "
+      "value -1\n"},
+     {}},
+    {"dry",
+     "input/gis/CatchMap00Clu.txt",
+     Edit::ReplaceOnLine,
+     1,
+     "ncols 4",
+     "ncols 4.5",
+     {"Error in grid header: the value of NCOLS must be a whole number, got 4.5\nIn ",
+      "input/gis/CatchMap00Clu.txt, line 1\n"},
+     {}},
+    // A word where the next water right's catchment stands.
+    {"irrigated",
+     "input/dat/valleyActualWaterRights0.dat",
+     Edit::ReplaceOnLine,
+     3,
+     "0 1 2 7 0.6",
+     "x 1 2 7 0.6",
+     {"Error when reading water right from file: -1\n",
+      "input/dat/valleyActualWaterRights0.dat, line 3: the value after the water right of farm 3 in inflow 7 is not "
+      "a catchment ID (a whole number)\n"},
+     {}},
+    // The climate series' input type, the crop-water file's priority
+    // groups and an irrigation method's share of plant availability.
+    {"irrigated",
+     "input/dat/valleyActualPrecipitation0.dat",
+     Edit::ReplaceOnLine,
+     1,
+     "0 0 6",
+     "1 0 6",
+     {"So far, only implemented for input type 0\n",
+      "input/dat/valleyActualPrecipitation0.dat, line 1: the input type is 1; only type 0 (a table of years and "
+      "months) is read\n"},
+     {}},
+    {"irrigated",
+     "input/dat/valleyCropWat.dat",
+     Edit::ReplaceOnLine,
+     1,
+     "4 2 6 1",
+     "4 0 6 1",
+     {"Error: CropWat does not contain irrigation priority groups\n",
+      "input/dat/valleyCropWat.dat: the number of irrigation priority groups (the header's second value) is 0\n"},
+     {}},
+    {"irrigated",
+     "input/dat/valleyNirtIrrigationMethods0.dat",
+     Edit::ReplaceOnLine,
+     2,
+     "Furrow 0.05 0.6",
+     "Furrow 0.05 0",
+     {"Error: CropWat receives zero plant share for [0]\nCheck water activity[0] in input file\n",
+      "input/dat/valleyCropWat.dat: water activity 0 (counted from 0, LP column 1) takes irrigation method 0, whose "
+      "share of plant availability in the irrigation methods of sector 0 is 0\n"},
+     {}},
+};
+
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedInputTest, ::testing::ValuesIn(kDamages));
+INSTANTIATE_TEST_SUITE_P(PlacedRefusals, DamagedInputTest, ::testing::ValuesIn(kPlacedRefusals));
 INSTANTIATE_TEST_SUITE_P(ColumnBounds, DamagedInputTest,
                          ::testing::ValuesIn(onBothEngines({std::begin(kColumnBoundDamages),
                                                             std::end(kColumnBoundDamages)})));
