@@ -429,13 +429,22 @@ void p_liste::calcSlopeDataPerNRU(const CropSoil* soilModel) {
             SectorLinks& l = p->getSectorLinks();
             const double sl = l.getValueInCell(p->getRow(), p->getCol(), 16);
             const double se = l.getValueInCell(p->getRow(), p->getCol(), 17);
+            // A cell without data on the map holds -1.
             if (sl < 0.0) {
-                fail("Error agent[%d][%d]: plot (%d-%d) negative slope length\n", agentID(), catchmentID(), p->getRow(),
-                     p->getCol());
+                fail(
+                    "Error agent[%d][%d]: plot (%d-%d) negative slope length\n%s: the plot in cell (column %d, row %d) "
+                    "has no value (%g)\n",
+                    agentID(), catchmentID(), p->getRow(), p->getCol(),
+                    runSettings.getFullTevraFilename(0, 16, p->getCatchmentIdx(), -1, -1, -1, -1, -1).c_str(),
+                    p->getGlobalCol(), p->getGlobalRow(), sl);
             }
             if (se < 0.0) {
-                fail("Error agent[%d][%d]: plot (%d-%d) negative slope erod.\n", agentID(), catchmentID(), p->getRow(),
-                     p->getCol());
+                fail(
+                    "Error agent[%d][%d]: plot (%d-%d) negative slope erod.\n%s: the plot in cell (column %d, row %d) "
+                    "has no value (%g)\n",
+                    agentID(), catchmentID(), p->getRow(), p->getCol(),
+                    runSettings.getFullTevraFilename(0, 17, p->getCatchmentIdx(), -1, -1, -1, -1, -1).c_str(),
+                    p->getGlobalCol(), p->getGlobalRow(), se);
             }
             sumSl += sl;
             sumSe += se;

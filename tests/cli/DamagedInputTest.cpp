@@ -794,6 +794,26 @@ const Damage kPlacedRefusals[] = {
       "input/dat/valleyCropWat.dat: water activity 0 (counted from 0, LP column 1) takes irrigation method 0, whose "
       "share of plant availability in the irrigation methods of sector 0 is 0\n"},
      {}},
+    // The soil model's file and maps: a crop beyond the crops, a plot
+    // without a slope length.
+    {"soil_nutrients",
+     "input/dat/valleySoils.dat",
+     Edit::ReplaceOnLine,
+     26,
+     "7 0 0 0",
+     "7 5 0 0",
+     {"Error: inconsistent CropSoil input\n'crpID' [5] 'NUM_CROPS' [1]\n",
+      "input/dat/valleySoils.dat, line 26: the crop of activity 0 of soil type 0 is 5; crops are numbered 0 to 0\n"},
+     {}},
+    {"soil_nutrients",
+     "input/gis/CatchMap00SL.txt",
+     Edit::ReplaceOnLine,
+     8,
+     "50 50 50 50",
+     "-1 50 50 50",
+     {"Error agent[1][0]: plot (1-0) negative slope length\n",
+      "input/gis/CatchMap00SL.txt: the plot in cell (column 0, row 1) has no value (-1)\n"},
+     {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedInputTest, ::testing::ValuesIn(kDamages));
