@@ -172,12 +172,12 @@ double ClimateSeries::getValueOfCroppingYear(int year, int month, int catchment,
     if (index == -1) {
         // The message's text takes the year; the place follows it.
         const std::string message = formatText(texts.yearMissing, year);
-        const std::string place =
-            numberOfYears > 0 ? formatText(
-                                    "%s: the series lists the cropping years %d to %d (in the order of the file); none "
-                                    "starts in %d\n",
-                                    firstFile.c_str(), getYear(0), getYear(numberOfYears - 1), year)
-                              : formatText("%s: the series lists no cropping year\n", firstFile.c_str());
+        std::string years;
+        for (int i = 0; i < numberOfYears; ++i) years += " " + std::to_string(getYear(i));
+        const std::string place = numberOfYears > 0
+                                      ? formatText("%s: the series lists the cropping years%s; none starts in %d\n",
+                                                   firstFile.c_str(), years.c_str(), year)
+                                      : formatText("%s: the series lists no cropping year\n", firstFile.c_str());
         fail("%s%s", message.c_str(), place.c_str());
     }
     return getActualValue(index, month, catchment, sector);

@@ -794,6 +794,39 @@ const Damage kPlacedRefusals[] = {
       "input/dat/valleyCropWat.dat: water activity 0 (counted from 0, LP column 1) takes irrigation method 0, whose "
       "share of plant availability in the irrigation methods of sector 0 is 0\n"},
      {}},
+    // A climate series without the calendar's first year, a river-flow
+    // series of the other hemisphere, a static inflow table of two inflows
+    // where the region file gives one.
+    {"irrigated",
+     "input/dat/valleyActualPrecipitation0.dat",
+     Edit::ReplaceOnLine,
+     2,
+     "2020 10",
+     "2019 10",
+     {"Error: No precipitation data defined for cropping year that starts in 2020\n",
+      "input/dat/valleyActualPrecipitation0.dat: the series lists the cropping years 2019 2021 2022 2023 2024 2025; "
+      "none starts in 2020\n"},
+     {}},
+    {"irrigated",
+     "input/dat/valleyRiverFlows_FullTimeSeries0.dat",
+     Edit::ReplaceOnLine,
+     1,
+     "2020 6 1 1",
+     "2020 6 1 0",
+     {"Inconsistent data with regards to hemisphere\n",
+      "input/dat/valleyRiverFlows_FullTimeSeries0.dat: the series' hemisphere flag (the header's fourth value) says "
+      "southern, the calendar northern\n"},
+     {}},
+    {"irrigated",
+     "input/dat/valleyNirtRiverFlows0.dat",
+     Edit::ReplaceOnLine,
+     1,
+     "1 13",
+     "2 13\n8 0 0 0 0 0 0 0 0 0 0 0 0",
+     {"Error: Sector[0][0] receives inconsistent info\nnumInflowsInSector[1] -- numInflowsInMatrix[2]\n",
+      "input/dat/valleyNirtRiverFlows0.dat: the inflow table has 2 inflows (rows); the region file ",
+      "input/dat/valleyRegion.dat gives 1 (Number Inflows)\n"},
+     {}},
     // The soil model's file and maps: a crop beyond the crops, a plot
     // without a slope length.
     {"soil_nutrients",
