@@ -827,6 +827,19 @@ const Damage kPlacedRefusals[] = {
       "input/dat/valleyNirtRiverFlows0.dat: the inflow table has 2 inflows (rows); the region file ",
       "input/dat/valleyRegion.dat gives 1 (Number Inflows)\n"},
      {}},
+    // A sector's number of lottery values below 1, in a run without a
+    // lottery file.
+    {"irrigated",
+     "input/dat/valleyRegion.dat",
+     Edit::ReplaceOnLine,
+     4,
+     "0.6  0",
+     "0.6  -1",
+     {"Lottery block of sector[0][0] (1 inflows x -1 values) cannot be read\nNo water-rights lottery file is open: "
+      "the block takes 1 inflows of -1 lottery values each (Number Inflows and the sector's lottery values in the "
+      "region file ",
+      "input/dat/valleyRegion.dat)\n"},
+     {}},
     // The soil model's file and maps: a crop beyond the crops, a plot
     // without a slope length.
     {"soil_nutrients",

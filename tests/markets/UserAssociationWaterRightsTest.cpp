@@ -190,7 +190,8 @@ TEST_F(UserAssociationWaterRightsTest, LotteryBlockIsReadAndChecked) {
     EXPECT_EQ(fatalMessageOf([&] { other.readLotteryDataFromStream(open("wrong.dat", "2 4 7 100 1\n")); }),
               "\nError: AgentUserAssociation::readLotteryDataFromStream()\nInconsistent data when reading "
               "'WaterRightsLottery'\nExpected water lottery[2][5], found data for catchment[2][4]\nCheck input file "
-              "for user associations\n");
+              "for user associations\nThe water-rights file, line 1: lottery row 0 of the sector carries catchment 2 "
+              "and sector 4\n");
 }
 
 TEST_F(UserAssociationWaterRightsTest, RandomAssignmentSharesTheSectorsInflowsByHectares) {
