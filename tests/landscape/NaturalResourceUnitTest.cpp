@@ -203,9 +203,11 @@ TEST_F(NaturalResourceUnitTest, SlopeDataAreTheMeansOfTheUnitsPlotsWhichStartFro
     }
     EXPECT_EQ(plots[2]->getSoilProcess()->state[soilstate::SON1], 900.0);
     EXPECT_EQ(plots[2]->getHistory()[0], 15.0);
+    // A plot without data on the map: the stop names the map and the cell.
     sector.slopeErod[{0, 2}] = -1.0;
     EXPECT_EQ(fatalMessageOf([&] { list.calcSlopeDataPerNRU(&soil); }),
-              "Error agent[1][0]: plot (0-2) negative slope erod.\n");
+              "Error agent[1][0]: plot (0-2) negative slope erod.\n.//input/gis/CatchMap00Se.txt: the plot in cell "
+              "(column 102, row 200) has no value (-1)\n");
 }
 
 // A plot that joins the list without a soil-process state (rented in from
