@@ -108,8 +108,12 @@ TEST_F(NaturalResourceUnitTest, StaticAssignmentNeedsOneUnitPerSoilTypeAndUpdate
     list.setSoilTypesAsNRUs(perTypeCounts, 1, 2, nullptr);
     EXPECT_EQ(list.getNumPlotsInNRU(1), 2);
     s().setNumberNru(3);
+    // The stop names the basic-data file and both numbers.
     const std::string message =
-        "Error: Number of soil types does not match number of NRUs\nCheck entry for 'static assignment' in BasicData\n";
+        "Error: Number of soil types does not match number of NRUs\nCheck entry for 'static assignment' in "
+        "BasicData\n" +
+        s().getFullTevraFilename(4, 1100, -1, -1, -1, -1, -1, -1) +
+        ": TYPE_NRU_ASSIGN 1 (static assignment) takes one NRU per soil type, but TYPEN is 2 and NUMBER_NRU 3\n";
     EXPECT_EQ(fatalMessageOf([&] { list.setSoilTypesAsNRUs(perTypeCounts, -1, -1, nullptr); }), message);
     p_liste other(settings(), &farm);
     EXPECT_EQ(fatalMessageOf([&] { other.initializeNRUs(perTypeCounts); }), message);
