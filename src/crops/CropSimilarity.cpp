@@ -105,9 +105,8 @@ void CropGrowthHandler::countClustersPerLevel() {
             }
         if (count == 0) {
             fail(
-                "Error in <countClustersPerLevel()>\nCannot find any cluster in crop similarity level[%d]\n%s: level "
-                "%d "
-                "lists no activity\n",
+                "Error in <countClustersPerLevel()>\nCannot find any cluster in crop similarity level[%d]\n%s: "
+                "level %d lists no activity\n",
                 l, settings.getFullTevraFilename(4, 1117, -1, -1, -1, -1, -1, -1).c_str(), l);
         }
         clustersPerLevel.setVectorValue(l, count);

@@ -827,6 +827,18 @@ const Damage kPlacedRefusals[] = {
       "input/dat/valleyNirtRiverFlows0.dat: the inflow table has 2 inflows (rows); the region file ",
       "input/dat/valleyRegion.dat gives 1 (Number Inflows)\n"},
      {}},
+    // Two crop-water activities in one LP column.
+    {"irrigated",
+     "input/dat/valleyCropWat.dat",
+     Edit::ReplaceOnLine,
+     3,
+     "3 0 16 1",
+     "1 0 16 1",
+     {"Could not create consistent lookup table for LP columns\n - Found 3 LP indices - Expected 4 crop-water "
+      "activites\n",
+      "Check CropWat and Matrix input files\n",
+      "input/dat/valleyCropWat.dat: activity 1 (counted from 0) has the LP column 1, which activity 0 has already\n"},
+     {}},
     // A sector's number of lottery values below 1, in a run without a
     // lottery file.
     {"irrigated",
