@@ -271,7 +271,8 @@ const Damage kDamages[] = {
      "0.0005 0.0005 0.0005 0.0005",
      "1e300 0.0005 0.0005 0.0005",
      {"Error in <CropSoil::computeYieldAndSoilDynamics>\nagent[2] NRU[0] activity[0]: 'PER' is not a finite number "
-      "(inf)\nCheck the soil file and the soil maps (slope erodibility 5e+299"},
+      "(inf)\nCheck the soil file and the soil maps (slope erodibility 5e+299",
+      "input/dat/valleySoils.dat, the slope maps ", "input/gis/CatchMap00Se.txt and ", "input/gis/CatchMap00SL.txt\n"},
      {"'PER' is not a finite number"}},
     // Grid contents kept as ints: a number beyond an int is not converted.
     {"dry",
