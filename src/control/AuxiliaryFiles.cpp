@@ -106,6 +106,13 @@ void SettingsHandler::readCanalModelFile(const std::string& fn) {
     int type = 0;
     checkScanResult(readWordAndNumber(f.get(), word, "%d", &type), "tmp, val_int");
     if (getTestFlag(TestFlag::TraceInputReading)) std::printf("   ... %s \t\t%d\n", word.c_str(), type);
+    // The setter's stop, with the place of the value read.
+    if (type < 0 || type > 4) {
+        fail(
+            "Error in <setCANAL_MODEL>\nCanalModelType[%d] too high\n%s, line %lld: the canal model type is %d; "
+            "types 0 to 4 are known\n",
+            type, fn.c_str(), lineOfReadPosition(f.get()), type);
+    }
     setCANAL_MODEL(type);
 
     double* const targets[] = {&switchValues.canalBetaShare, &switchValues.canalLossFactor,

@@ -284,7 +284,9 @@ void SettingsHandler::readBasicData() {
         if (values.NUM_WHITELIST_AGENTF > 0 && values.NUM_BLACKLIST_AGENTF > 0) {
             fail(
                 "Error: Cannot have both blacklist and whitelist of farm agents\nCheck basic data "
-                "input file\n");
+                "input file\n%s: NUM_BLACKLIST_AGENTF is %d and NUM_WHITELIST_AGENTF is %d; at most one of them may "
+                "be above 0\n",
+                path.c_str(), values.NUM_BLACKLIST_AGENTF, values.NUM_WHITELIST_AGENTF);
         }
         if (values.NUM_WHITELIST_AGENTF > 0)
             in.readList(values.WHITELIST_AGENTF, values.NUM_WHITELIST_AGENTF, "WHITELIST_AGENTF");

@@ -170,7 +170,15 @@ double ClimateSeries::getValueOfCroppingYear(int year, int month, int catchment,
     if (!calendar.isNorthernHemisphere() && month > 5) --year;
     const int index = getYearIndex(year);
     if (index == -1) {
-        fail(texts.yearMissing, year);
+        // The message's text takes the year; the place follows it.
+        const std::string message = formatText(texts.yearMissing, year);
+        std::string years;
+        for (int i = 0; i < numberOfYears; ++i) years += " " + std::to_string(getYear(i));
+        const std::string place = numberOfYears > 0
+                                      ? formatText("%s: the series lists the cropping years%s; none starts in %d\n",
+                                                   firstFile.c_str(), years.c_str(), year)
+                                      : formatText("%s: the series lists no cropping year\n", firstFile.c_str());
+        fail("%s%s", message.c_str(), place.c_str());
     }
     return getActualValue(index, month, catchment, sector);
 }
@@ -321,7 +329,8 @@ void ClimateSeries::readHeader(std::FILE* file, int catchment) {
     inputType = value;
     if (trace) std::printf("  >  Read  type: %d\n", inputType);
     if (inputType != 0) {
-        fail("%s", texts.inputTypeNotZero);
+        fail("%s%s, line %lld: the input type is %d; only type 0 (a table of years and months) is read\n",
+             texts.inputTypeNotZero, currentFile.c_str(), lineOfReadPosition(file), inputType);
     }
     checkScanResultAndDump(scanInt(file, value), "data by sector", catchment);
     const bool perSector = value != 0;
@@ -423,7 +432,9 @@ void ClimateSeries::readFromFile(const std::string& fileName, int catchment) {
     currentFile = fileName;
     readHeader(in.get(), catchment);
     if (catchment < 0 || catchment > numberOfCatchments - 1) {
-        fail("%s", texts.catchmentOutOfRange);
+        const std::string text = texts.catchmentOutOfRange;
+        fail("%s%s%s: catchment %d of %d catchments (the basic data's number of catchments)\n", text.c_str(),
+             text.ends_with('\n') ? "" : "\n", fileName.c_str(), catchment, numberOfCatchments);
     }
     const auto c = static_cast<std::size_t>(catchment);
     const int blocks = dataPerSector ? numberOfSectors : 1;

@@ -301,7 +301,12 @@ void CropMorva::readCropYieldsFromStream(std::FILE* in) {
         const int result = scanInt(in, id);
         if (result == EOF) break;
         if (result != 1) {
-            fail("Error when reading crop yields from file: %d\n", lastId);
+            const std::string name = inputFileName(in);
+            fail(
+                "Error when reading crop yields from file: %d\n%s, line %lld: the value after the record of crop "
+                "activity %d is not a crop activity ID (a whole number)\n%s",
+                lastId, name.empty() ? "The crop-yields file" : name.c_str(), lineOfReadPosition(in), lastId,
+                getScanFailureNote().c_str());
         }
         lastId = id;
         InfoMorvaCrops& a = record(getMorvaArrayIndexForCropActivityID(id));

@@ -104,7 +104,10 @@ void CropGrowthHandler::countClustersPerLevel() {
                 previous = id;
             }
         if (count == 0) {
-            fail("Error in <countClustersPerLevel()>\nCannot find any cluster in crop similarity level[%d]\n", l);
+            fail(
+                "Error in <countClustersPerLevel()>\nCannot find any cluster in crop similarity level[%d]\n%s: "
+                "level %d lists no activity\n",
+                l, settings.getFullTevraFilename(4, 1117, -1, -1, -1, -1, -1, -1).c_str(), l);
         }
         clustersPerLevel.setVectorValue(l, count);
     }
@@ -132,8 +135,10 @@ void CropGrowthHandler::createCropSimilarityTree() {
             if (it == known.end() || it->first != id) {
                 ++k;
                 if (k > clusters) {
-                    fail("Error in <createCropSimilarityTree()>\nFound %d clusters but should have only %d\n", k,
-                         clusters);
+                    fail(
+                        "Error in <createCropSimilarityTree()>\nFound %d clusters but should have only %d\n%s: "
+                        "level %d of the crop similarities, row %d (cluster %d)\n",
+                        k, clusters, settings.getFullTevraFilename(4, 1117, -1, -1, -1, -1, -1, -1).c_str(), l, a, id);
                 }
                 iterFound = cropSimilarityTree.append_child(iterLevels[L], levelName(l) + "clu" + std::to_string(id));
                 iterClusters[L][static_cast<std::size_t>(k - 1)] = iterFound;

@@ -183,7 +183,11 @@ void CropSoil::readInputFromFile(const std::string& fileName) {
             readDouble(in, record.inLab, "craInp->inLab");
             for (double& f : record.inFer) readDouble(in, f, "craInp->inFer");
             if (record.crpID < 0 || record.crpID >= NumCrops) {
-                fail("Error: inconsistent CropSoil input\n'crpID' [%d] 'NUM_CROPS' [%d]\n", record.crpID, NumCrops);
+                fail(
+                    "Error: inconsistent CropSoil input\n'crpID' [%d] 'NUM_CROPS' [%d]\n%s, line %lld: the crop of "
+                    "activity %d of soil type %d is %d; crops are numbered 0 to %d\n",
+                    record.crpID, NumCrops, fileName.c_str(), lineOfValue(fileName, getNumVarsRead() - 2 - NumMiFer), a,
+                    t, record.crpID, NumCrops - 1);
             }
         }
     if (settings.getTypeNruAssign() == 1) {

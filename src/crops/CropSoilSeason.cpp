@@ -228,8 +228,12 @@ void CropSoil::computeYieldAndSoilDynamics(int agentId, int catchmentId, int sec
                 fail(
                     "Error in <CropSoil::computeYieldAndSoilDynamics>\n"
                     "agent[%d] NRU[%d] activity[%d]: '%s' is not a finite number (%f)\n"
-                    "Check the soil file and the soil maps (slope erodibility %g, slope length %g)\n",
-                    agentId, nru.nru, activity, name, value, nru.avgSe, nru.avgSl);
+                    "Check the soil file and the soil maps (slope erodibility %g, slope length %g)\n"
+                    "The soil file is %s, the slope maps %s and %s\n",
+                    agentId, nru.nru, activity, name, value, nru.avgSe, nru.avgSl,
+                    settings.getFullTevraFilename(4, 1103, -1, -1, -1, -1, -1, -1).c_str(),
+                    settings.getFullTevraFilename(0, 17, catchmentId, -1, -1, -1, -1, -1).c_str(),
+                    settings.getFullTevraFilename(0, 16, catchmentId, -1, -1, -1, -1, -1).c_str());
             }
         }
         if (tpl == nullptr) {

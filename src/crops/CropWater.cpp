@@ -305,6 +305,16 @@ std::string CropWater::otherReadingOfCount(long long held, int months) const {
         settings.getFullTevraFilename(4, 1128, -1, -1, -1, -1, -1, -1).c_str());
 }
 
+std::string CropWater::leftOutActivityPlace(const std::string& fileName, int activity, int columns) const {
+    if (activity < 0) return {};
+    const int column = waterActivities[static_cast<std::size_t>(activity)].getLpColumn();
+    if (column >= columns)
+        return formatText("%s: activity %d (counted from 0) has the LP column %d; the MILP has %d columns\n",
+                          fileName.c_str(), activity, column, columns);
+    return formatText("%s: activity %d (counted from 0) has the LP column %d, which activity %d has already\n",
+                      fileName.c_str(), activity, column, static_cast<int>(lpColumnLookup.getValue(column)));
+}
+
 void CropWater::readInputFromFile(const std::string& fileName) {
     const bool t34 = settings.getTestFlag(TestFlag::TraceInputReading);
     if (t34)
@@ -325,6 +335,7 @@ void CropWater::readInputFromFile(const std::string& fileName) {
         failOpening("Error when reading CropWat file\nCannot find file %s\n", fileName.c_str());
     }
     std::FILE* f = in.get();
+    sourceFile = fileName;
     numberOfActivities = scanCheckedInt(f, "Number of Water Activities");
     numberOfPriorityGroups = scanCheckedInt(f, "Number of Irrigation Priority Groups");
     numberOfStressMonths = scanCheckedInt(f, "Number of Water Months");
@@ -419,11 +430,14 @@ void CropWater::readInputFromFile(const std::string& fileName) {
     else
         lpColumnLookup.clear();
     int found = 0;
+    int firstLeftOut = -1;
     for (int i = 0; i < numberOfActivities; ++i) {
         const int k = waterActivities[static_cast<std::size_t>(i)].getLpColumn();
         if (k < columns && lpColumnLookup.getValue(k) == -1.0) {
             lpColumnLookup.setVectorValue(k, i);
             ++found;
+        } else if (firstLeftOut < 0) {
+            firstLeftOut = i;
         }
     }
     if (found != numberOfActivities) {
@@ -433,8 +447,8 @@ void CropWater::readInputFromFile(const std::string& fileName) {
         fail(
             "Error in <CropWater::readInputFromFile>\nCould not create consistent lookup table for LP columns\n - "
             "Found %d LP indices - Expected %d crop-water activites\nSaved incomplete crop-water IDs for LP to "
-            "'waterActivityLookup.err'\nCheck CropWat and Matrix input files",
-            found, numberOfActivities);
+            "'waterActivityLookup.err'\nCheck CropWat and Matrix input files\n%s",
+            found, numberOfActivities, leftOutActivityPlace(fileName, firstLeftOut, columns).c_str());
     }
     if (settings.getSpatiallyAllocateOn()) warnOfCroppedZeroLaborColumns(fileName);
 }
@@ -533,8 +547,12 @@ void CropWater::computeCropIrrigationDemand(int month, int sectorNumber, std::sp
         }
         const double p = plantWaterAvailability[static_cast<std::size_t>(method)];
         if (p == 0.0) {
-            fail("Error: CropWat receives zero plant share for [%d]\nCheck water activity[%d] in input file\n", method,
-                 i);
+            fail(
+                "Error: CropWat receives zero plant share for [%d]\nCheck water activity[%d] in input file\n%s: "
+                "water activity %d (counted from 0, LP column %d) takes irrigation method %d, whose share of plant "
+                "availability in the irrigation methods of sector %d is 0\n",
+                method, i, sourceFile.c_str(), i, waterActivities[static_cast<std::size_t>(i)].getLpColumn(), method,
+                sectorNumber);
         }
         double d = (demand.getValue(i, month) - effectiveRainfall.getValue(i, month)) / p;
         if (d < 0.0) d = 0.0;
@@ -582,7 +600,10 @@ double CropWater::allocateWaterToPriorityGroups(int month, std::span<const doubl
                                                 MatrixDouble& groupDemand, MatrixDouble& groupRatio,
                                                 MatrixDouble& rowSupply) const {
     if (numberOfPriorityGroups == 0) {
-        fail("Error: CropWat does not contain irrigation priority groups\n");
+        fail(
+            "Error: CropWat does not contain irrigation priority groups\n%s: the number of irrigation priority "
+            "groups (the header's second value) is 0\n",
+            sourceFile.c_str());
     }
     if (month < 0 || static_cast<std::size_t>(month) >= supply.size()) {
         fail("Error in <CropWater::allocateWaterToPriorityGroups>\nNo supply for irrigation month[%d]\n", month);

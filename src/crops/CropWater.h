@@ -133,6 +133,10 @@ private:
     // after the header fit, said for the stops inside the records; empty
     // when there is none.
     std::string otherReadingOfCount(long long held, int months) const;
+    // The line after the look-up table's stop naming the first activity left
+    // out of it (its LP column beyond the MILP's columns or taken already);
+    // empty for none.
+    std::string leftOutActivityPlace(const std::string& fileName, int activity, int columns) const;
     // Warns of every zero-labor column that holds a crop-water activity.
     void warnOfCroppedZeroLaborColumns(const std::string& fileName) const;
 
@@ -140,6 +144,8 @@ private:
     const TimeHandler& calendar;
     FarmTemplateSource farmTemplate;
 
+    // The file readInputFromFile read, for the stops its values cause later.
+    std::string sourceFile;
     int numberOfActivities = 0;
     int numberOfPriorityGroups = 0;
     int numberOfStressMonths = 0;

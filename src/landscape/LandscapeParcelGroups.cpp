@@ -85,8 +85,10 @@ void ldscape::checkSoilTypeOfOwnedCell(const tevraPlotCell& cell) const {
     if (t < 0 || t > runSettings.getTypen() - 1) {
         fail(
             "Error in soil map: Invalid soil type %d owned by agent (range of soil types given in BData/NSOILS 0 -> "
-            "%d \n",
-            t, runSettings.getTypen() - 1);
+            "%d \n%s: the owned plot in cell (column %d, row %d) has soil type %d\n",
+            t, runSettings.getTypen() - 1,
+            runSettings.getFullTevraFilename(0, 2, cell.getCatchmentIdx(), -1, -1, -1, -1, -1).c_str(),
+            cell.getGlobalCol(), cell.getGlobalRow(), t);
     }
 }
 

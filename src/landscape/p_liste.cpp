@@ -55,9 +55,12 @@ void p_liste::addOwnedPlot(tevraPlotCell* plot) {
     if (plot->getSoilType() >= runSettings.getTypen()) {
         fail(
             "Error: for plot[%d,%d] of agent %d \nSoil type %d greater than % d = indicated number of soil types (%d) "
-            "- 1 = \n",
+            "- 1 = \n%s: the soil type %d in cell (column %d, row %d) is not below the number of soil types (TYPEN "
+            "%d of the basic data)\n",
             plot->getCol(), plot->getRow(), farmsteadID(), plot->getSoilType(), runSettings.getTypen() - 1,
-            runSettings.getTypen());
+            runSettings.getTypen(),
+            runSettings.getFullTevraFilename(0, 2, plot->getCatchmentIdx(), -1, -1, -1, -1, -1).c_str(),
+            plot->getSoilType(), plot->getGlobalCol(), plot->getGlobalRow(), runSettings.getTypen());
     }
     plot->assignToOwner(*owningAgent);
     insertPlot(plot);

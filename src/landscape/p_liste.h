@@ -223,6 +223,9 @@ public:
                                   const CropSoil* model = nullptr);
 
 private:
+    // The stop for a static assignment of NRUs (TYPE_NRU_ASSIGN 1) whose
+    // numbers of soil types and NRUs differ: the basic-data file and both.
+    [[noreturn]] void staticAssignmentMismatch() const;
     // Position of a plot in the chain's order: soil type ascending, then
     // distance descending.
     using OrderKey = std::pair<int, double>;

@@ -112,6 +112,15 @@ double p_liste::calcAggregatedUserDefinedLandscapeParameterForNRU(int key, int c
     return values[mid];
 }
 
+void p_liste::staticAssignmentMismatch() const {
+    fail(
+        "Error: Number of soil types does not match number of NRUs\nCheck entry for 'static assignment' "
+        "in BasicData\n%s: TYPE_NRU_ASSIGN 1 (static assignment) takes one NRU per soil type, but TYPEN is %d and "
+        "NUMBER_NRU %d\n",
+        runSettings.getFullTevraFilename(4, 1100, -1, -1, -1, -1, -1, -1).c_str(), runSettings.getTypen(),
+        runSettings.getNumberNru());
+}
+
 void p_liste::initializeNRUs(const std::vector<int>& plotsPerType) {
     allocateMainTypeInNRU();
     allocateNumPlotsInNRU();
@@ -120,9 +129,7 @@ void p_liste::initializeNRUs(const std::vector<int>& plotsPerType) {
     switch (runSettings.getTypeNruAssign()) {
         case 1:
             if (runSettings.getTypen() != runSettings.getNumberNru()) {
-                fail(
-                    "Error: Number of soil types does not match number of NRUs\nCheck entry for 'static assignment' "
-                    "in BasicData\n");
+                staticAssignmentMismatch();
             }
             for (int t = 0; t < runSettings.getTypen(); ++t) {
                 numPlotsAt(t, t) = plotsPerType[static_cast<std::size_t>(t)];
@@ -147,9 +154,7 @@ void p_liste::setSoilTypesAsNRUs(const std::vector<int>& plotsPerType, int t, in
     switch (runSettings.getTypeNruAssign()) {
         case 1:
             if (runSettings.getTypen() != runSettings.getNumberNru()) {
-                fail(
-                    "Error: Number of soil types does not match number of NRUs\nCheck entry for 'static assignment' "
-                    "in BasicData\n");
+                staticAssignmentMismatch();
             }
             if (t >= 0 && t < runSettings.getTypen() && count >= 0) {
                 numPlotsAt(t, t) = count;
@@ -429,13 +434,22 @@ void p_liste::calcSlopeDataPerNRU(const CropSoil* soilModel) {
             SectorLinks& l = p->getSectorLinks();
             const double sl = l.getValueInCell(p->getRow(), p->getCol(), 16);
             const double se = l.getValueInCell(p->getRow(), p->getCol(), 17);
+            // A cell without data on the map holds -1.
             if (sl < 0.0) {
-                fail("Error agent[%d][%d]: plot (%d-%d) negative slope length\n", agentID(), catchmentID(), p->getRow(),
-                     p->getCol());
+                fail(
+                    "Error agent[%d][%d]: plot (%d-%d) negative slope length\n%s: the plot in cell (column %d, row %d) "
+                    "has no value (%g)\n",
+                    agentID(), catchmentID(), p->getRow(), p->getCol(),
+                    runSettings.getFullTevraFilename(0, 16, p->getCatchmentIdx(), -1, -1, -1, -1, -1).c_str(),
+                    p->getGlobalCol(), p->getGlobalRow(), sl);
             }
             if (se < 0.0) {
-                fail("Error agent[%d][%d]: plot (%d-%d) negative slope erod.\n", agentID(), catchmentID(), p->getRow(),
-                     p->getCol());
+                fail(
+                    "Error agent[%d][%d]: plot (%d-%d) negative slope erod.\n%s: the plot in cell (column %d, row %d) "
+                    "has no value (%g)\n",
+                    agentID(), catchmentID(), p->getRow(), p->getCol(),
+                    runSettings.getFullTevraFilename(0, 17, p->getCatchmentIdx(), -1, -1, -1, -1, -1).c_str(),
+                    p->getGlobalCol(), p->getGlobalRow(), se);
             }
             sumSl += sl;
             sumSe += se;

@@ -61,7 +61,7 @@ int AgentProducerOrganization::getNumCols() const { return milpTemplate().getNum
 // ---------------------------------------------------------------------------
 // Input file
 
-void AgentProducerOrganization::checkServiceIndices(int j, const serviceActivity& s) const {
+void AgentProducerOrganization::checkServiceIndices(int j, const serviceActivity& s, const std::string& path) const {
     // The rows index varsRHS (the template's non-zero rows), the organisation's
     // columns its solution; the household column must at least be a column.
     const int rows = static_cast<int>(varsRHS.size());
@@ -69,8 +69,8 @@ void AgentProducerOrganization::checkServiceIndices(int j, const serviceActivity
     auto refuse = [&](const char* label, int value, const char* what, int size) {
         fail(
             "Error ProdOrg[%d]: %s[%d] of service[%d] is %d, outside the %d %s of the organization's MILP\n"
-            "Check input file\n",
-            getAgentID(), label, j, j, value, size, what);
+            "Check input file\n%s: the %s of service %d (counted from 0) is %d\n",
+            getAgentID(), label, j, j, value, size, what, path.c_str(), label, j, value);
     };
     if (s.serviceQuantityRowLpProdOrg < 0 || s.serviceQuantityRowLpProdOrg >= rows)
         refuse("serviceQuantityRowLpProdOrg", s.serviceQuantityRowLpProdOrg, "non-zero rows", rows);
@@ -79,8 +79,10 @@ void AgentProducerOrganization::checkServiceIndices(int j, const serviceActivity
     if (s.serviceQuantityColProdOrg < 0 || s.serviceQuantityColProdOrg >= cols)
         refuse("serviceQuantityColProdOrg", s.serviceQuantityColProdOrg, "columns", cols);
     if (s.serviceQuantityColLpAgentF < 0)
-        fail("Error ProdOrg[%d]: serviceQuantityColLpAgentF[%d] of service[%d] is %d, below 0\nCheck input file\n",
-             getAgentID(), j, j, s.serviceQuantityColLpAgentF);
+        fail(
+            "Error ProdOrg[%d]: serviceQuantityColLpAgentF[%d] of service[%d] is %d, below 0\nCheck input file\n%s: "
+            "the serviceQuantityColLpAgentF of service %d (counted from 0) is %d\n",
+            getAgentID(), j, j, s.serviceQuantityColLpAgentF, path.c_str(), j, s.serviceQuantityColLpAgentF);
 }
 
 void AgentProducerOrganization::readInputFileProducerOrganization(const std::string& path) {
@@ -109,7 +111,7 @@ void AgentProducerOrganization::readInputFileProducerOrganization(const std::str
         a.serviceQuantityColProdOrg = scanCheckedInt(f, formatText("serviceQuantityColProdOrg[%d]\n", j).c_str());
     }
     file.reset();
-    for (int j = 0; j < s; ++j) checkServiceIndices(j, lpRelatedIndicesOfServices[static_cast<std::size_t>(j)]);
+    for (int j = 0; j < s; ++j) checkServiceIndices(j, lpRelatedIndicesOfServices[static_cast<std::size_t>(j)], path);
     if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
         writeInputEcho(formatText("%s/out/test/%sProducerOrganization%d.tst", runSettings.getOUTDIR().c_str(),
                                   runSettings.getSimulationName().c_str(), getAgentID()));

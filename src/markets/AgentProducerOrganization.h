@@ -117,7 +117,8 @@ public:
 
 private:
     mpPrbl& milpTemplate() const;
-    void checkServiceIndices(int j, const serviceActivity& s) const;
+    // `path`: the organisation's input file, which the stops name.
+    void checkServiceIndices(int j, const serviceActivity& s, const std::string& path) const;
 
     ProducerOrganizationServices services;
     int organizationID = -1;

@@ -175,6 +175,14 @@ void AgentUserAssociation::checkScan(int result, const char* label, bool lottery
     checkScanResult(result, label);
 }
 
+namespace {
+// The name of the water-rights file being read, for its stops.
+std::string waterRightsFileName(std::FILE* file) {
+    const std::string name = inputFileName(file);
+    return name.empty() ? std::string("The water-rights file") : name;
+}
+}  // namespace
+
 void AgentUserAssociation::readWaterRightsRegistry(std::FILE* file, int& catchment, int& sectorOut) {
     setNumVarsRead(0);
     const int n = runSettings.getNumInflows();
@@ -214,8 +222,10 @@ void AgentUserAssociation::readWaterRightsRegistry(std::FILE* file, int& catchme
                 fail(
                     "Error: Inconsistent data when reading 'waterRightsRegistry'\nCatchment %d, sector "
                     "%d\nFound %d entries for agents, expected %d members\nCheck input file for user "
-                    "associations\n",
-                    catchmentIndex, sectorIndex, usedRecords, numRegistryEntries);
+                    "associations\n%s, line %lld: farm %d is the farm number %d with water rights in sector %d of "
+                    "catchment %d, which has %d members\n",
+                    catchmentIndex, sectorIndex, usedRecords, numRegistryEntries, waterRightsFileName(file).c_str(),
+                    lineOfReadPosition(file), fst, usedRecords, sectorIndex, catchmentIndex, numRegistryEntries);
             }
             r = usedRecords - 1;
             waterRightsRegistry[static_cast<std::size_t>(r)].farmsteadId = fst;
@@ -235,7 +245,11 @@ void AgentUserAssociation::readWaterRightsRegistry(std::FILE* file, int& catchme
             break;
         }
         if (result == 0) {
-            fail("Error when reading water right from file: %d\n", -1);
+            fail(
+                "Error when reading water right from file: %d\n%s, line %lld: the value after the water right of "
+                "farm %d in inflow %d is not a catchment ID (a whole number)\n%s",
+                -1, waterRightsFileName(file).c_str(), lineOfReadPosition(file), fst, inflow,
+                getScanFailureNote().c_str());
         }
         setNumVarsRead(getNumVarsRead() + 1);
         catchment = next;
@@ -329,10 +343,19 @@ void AgentUserAssociation::readLotteryDataFromStream(std::FILE* file) {
     const int rows = runSettings.getNumInflows();
     const int n = numLotteryValues;
     if (rows < 1 || n < 1 || !fileCanHold(file, static_cast<long long>(n) + 3)) {
+        // Without a lottery file (none opened) the block has no place.
+        const std::string where = file == nullptr ? std::string("No water-rights lottery file is open")
+                                                  : formatText("%s, from line %lld", waterRightsFileName(file).c_str(),
+                                                               lineOfReadPosition(file));
         fail(
             "Error: AgentUserAssociation::readLotteryDataFromStream()\nLottery block of sector[%d][%d] "
-            "(%d inflows x %d values) cannot be read\n",
-            catchmentIndex, sectorIndex, rows, n);
+            "(%d inflows x %d values) cannot be read\n%s: the block takes %d inflows of %d lottery values each "
+            "(Number Inflows and the sector's lottery values in the region file %s)\n",
+            catchmentIndex, sectorIndex, rows, n, where.c_str(), rows, n,
+            (runSettings.getTestFlag(TestFlag::ReadCouplingData)
+                 ? runSettings.getFullTevraFilename(13, 1114, -1, -1, -1, -1, -1, -1)
+                 : runSettings.getFullTevraFilename(4, 1114, -1, -1, -1, -1, -1, -1))
+                .c_str());
     }
     WaterRightsLottery.resizeAndFill(rows, n, -1.0);
     for (int i = 0; i < rows; ++i) {
@@ -344,8 +367,10 @@ void AgentUserAssociation::readLotteryDataFromStream(std::FILE* file) {
             fail(
                 "\nError: AgentUserAssociation::readLotteryDataFromStream()\nInconsistent data when reading "
                 "'WaterRightsLottery'\nExpected water lottery[%d][%d], found data for "
-                "catchment[%d][%d]\nCheck input file for user associations\n",
-                catchmentIndex, sectorIndex, c, s);
+                "catchment[%d][%d]\nCheck input file for user associations\n%s, line %lld: lottery row %d of the "
+                "sector carries catchment %d and sector %d\n",
+                catchmentIndex, sectorIndex, c, s, waterRightsFileName(file).c_str(), lineOfReadPosition(file), i, c,
+                s);
         }
         int id = 0;
         checkScan(scanInt(file, id), "infID", true);

@@ -153,7 +153,10 @@ void markt::readInputFromFile(const std::string& path) {
         } else {
             fail(
                 "Error: number of earnings set to zero in market input file\nWorks only with basic "
-                "consumption and without permament crops and livestock\n");
+                "consumption and without permament crops and livestock\n%s, line %lld: numberPayments is 0 under "
+                "CONS_MDL %d, PERMC_MDL %d and LIVST_MDL %d\n",
+                filePath.c_str(), lineOfReadPosition(file.get()), switches.consMdl, switches.permcMdl,
+                switches.livstMdl);
         }
     } else if (numberPayments > 0) {
         checkFileHolds(file.get(), filePath, numberPayments, "numberPayments");
@@ -189,7 +192,9 @@ void markt::readInputFromFile(const std::string& path) {
     if (numberFuturePrices == 0 && (switches.permcMdl != 0 || switches.livstMdl != 0)) {
         fail(
             "Error: number of future prices set to zero in market input file\nWorks only without "
-            "permament crops and livestock\n");
+            "permament crops and livestock\n%s, line %lld: the number of future prices is 0 under PERMC_MDL %d and "
+            "LIVST_MDL %d\n",
+            filePath.c_str(), lineOfReadPosition(file.get()), switches.permcMdl, switches.livstMdl);
     }
     if (numberFuturePrices > 0) {
         checkFileHolds(file.get(), filePath, product(numberFuturePrices, numRounds + 1LL), "Future prices");
@@ -300,7 +305,10 @@ void markt::readConsumptionBlock() {
 
     pNumG = readInt("pNumG");
     if (pNumG < 0 || pNumG > numCommod) {
-        fail("Error: inconsistent market inputfile\nNumber of consumption goods %d\n", pNumG);
+        fail(
+            "Error: inconsistent market inputfile\nNumber of consumption goods %d\n%s, line %lld: pNumG is %d; the "
+            "market has %d commodities\n",
+            pNumG, filePath.c_str(), lineOfReadPosition(file.get()), pNumG, numCommod);
     }
     checkFileHolds(file.get(), filePath, product(pNumG, 2), "pNumG");
     for (int g = 0; g < pNumG; ++g) pRows.push_back(readInt("pRows"));

@@ -324,8 +324,13 @@ void Raster2D::readHeaderAllocate(FILE* file, CellsAfterHeader cells) {
             return true;
         },
         false,
-        [](const GridHeaderField& field, double value) {
-            fail("Error in grid header: the value of %s must be a whole number, got %.17g\n", field.keyword, value);
+        [file](const GridHeaderField& field, double value) {
+            // The value was just read: its file and line say where.
+            const std::string name = inputFileName(file);
+            const std::string place =
+                name.empty() ? std::string() : formatText("In %s, line %lld\n", name.c_str(), lineOfReadPosition(file));
+            fail("Error in grid header: the value of %s must be a whole number, got %.17g\n%s", field.keyword, value,
+                 place.c_str());
         });
     const int newCols = static_cast<int>(read[0]);
     const int newRows = static_cast<int>(read[1]);

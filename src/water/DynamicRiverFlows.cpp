@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "base/ErrorChannel.h"
+#include "base/FormatText.h"
 #include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
@@ -12,6 +13,7 @@
 void DynamicRiverFlows::loadRiverFlows(const std::string& fileName) {
     fileExists(fileName);
     FileHandle file = openOrExit(fileName, "r");
+    seriesFile = fileName;
     setNumVarsRead(0);
     const bool trace = runSettings.getTestFlag(TestFlag::TraceInputReading);
     if (trace) std::cout << "  ---> Loading River Flows (DYNAMIC) from : " << fileName << std::endl;
@@ -105,7 +107,10 @@ void DynamicRiverFlows::allocateSeries(int earliest, int years, int rivers, bool
         const auto cells = static_cast<std::size_t>(years) * (static_cast<std::size_t>(rivers) * 12 + 1) +
                            static_cast<std::size_t>(rivers);
         if (!fitsInAvailableMemory(cells, sizeof(double))) {
-            fail("Error: not enough memory for grid\n");
+            fail(
+                "Error: not enough memory for grid\n%s: %d years of %d rivers (the header's number of years and "
+                "number of rivers)\n",
+                seriesName().c_str(), years, rivers);
         }
     }
     recordsRead.clear();
@@ -151,6 +156,21 @@ void DynamicRiverFlows::reportMissingYear(const char* function, int year) const 
     std::cout << "  ... years of the series (" << yearList.rows() << " x " << yearList.cols() << "):";
     for (int i = 0; i < yearList.cols(); ++i) std::cout << " " << static_cast<int>(yearList.getValue(0, i));
     std::cout << std::endl;
+}
+
+std::string DynamicRiverFlows::seriesName() const {
+    return seriesFile.empty() ? std::string("(no file read)") : seriesFile;
+}
+
+std::string DynamicRiverFlows::missingYearPlace(int year) const {
+    if (numberOfYears <= 0)
+        return formatText("%s: the river-flow series holds no year; the run asks for the year %d\n",
+                          seriesName().c_str(), year);
+    return formatText(
+        "%s: the river-flow series holds the years %d to %d (%d from its earliest year); the run asks "
+        "for the year %d\n",
+        seriesName().c_str(), static_cast<int>(yearList.getValue(0, 0)),
+        static_cast<int>(yearList.getValue(0, numberOfYears - 1)), numberOfYears, year);
 }
 
 int DynamicRiverFlows::yearIndex(int year) const {
@@ -200,8 +220,8 @@ void DynamicRiverFlows::getRiver_fullYear(int year, MatrixDouble& grid, MatrixDo
     if (y < 0) {
         fail(
             "Error in <DynamicRiverFlows::getRiver_fullYear>\nCannot find year\nPassed: year: %d\nFound: "
-            "year: %d\n",
-            year, -1);
+            "year: %d\n%s",
+            year, -1, missingYearPlace(year).c_str());
     }
     grid = yearGrids[static_cast<std::size_t>(y)];
     riverIds = riverIDs;
@@ -212,17 +232,23 @@ double DynamicRiverFlows::getFlowForRiverAndYearAndMonth(int riverId, int year, 
         fail(
             "Error in <DynamicRiverFlows::getFlowForRiverAndYearAndMonth>\nInconsistent data with regards "
             "to hemisphere\nBase data is northern hemisphare (true ~ 1) %d\nRequest for northern "
-            "hemisphare  (true ~ 1) %d\n",
-            northernHemisphere ? 1 : 0, northern ? 1 : 0);
+            "hemisphare  (true ~ 1) %d\n%s: the series' hemisphere flag (the header's fourth value) says %s, the "
+            "calendar %s\n",
+            northernHemisphere ? 1 : 0, northern ? 1 : 0, seriesName().c_str(),
+            northernHemisphere ? "northern" : "southern", northern ? "northern" : "southern");
     }
     const int shifted = (!northernHemisphere && month > 5) ? year - 1 : year;
     const int y = yearIndex(shifted);
     const int r = riverIndex(riverId);
     if (y < 0 || r < 0) {
+        const std::string place =
+            y < 0 ? missingYearPlace(shifted)
+                  : formatText("%s: the river-flow series has no record of river %d, an inflow of the catchment\n",
+                               seriesName().c_str(), riverId);
         fail(
             "Error in <DynamicRiverFlows::getFlowForRiverAndYearAndMonth>\nCannot find year or "
-            "river-ID\nPassed: river/year: %d\nFound: river/year: %d\n",
-            riverId, y);
+            "river-ID\nPassed: river/year: %d\nFound: river/year: %d\n%s",
+            riverId, y, place.c_str());
     }
     return yearGrids[static_cast<std::size_t>(y)].getValue(r, month);
 }

@@ -54,6 +54,8 @@ public:
     int getEarliestYear() const { return earliestYear; }
     const MatrixDouble& getYearList() const { return yearList; }
     const MatrixDouble& getRiverIds() const { return riverIDs; }
+    // The file loadRiverFlows read; "(no file read)" for a series set up otherwise.
+    std::string getFileName() const { return seriesName(); }
 
 private:
     int yearIndex(int year) const;
@@ -61,6 +63,11 @@ private:
     int riverIndexOrNew(int riverId);
     // The lines printed when a record names a year outside the series.
     void reportMissingYear(const char* function, int year) const;
+    // The file the series was read from, for the stops that it causes.
+    std::string seriesName() const;
+    // The line added to a stop for a year outside the series: the file, the
+    // years it holds and the year asked for.
+    std::string missingYearPlace(int year) const;
 
     const SettingsHandler& runSettings;
     int earliestYear = 0;
@@ -70,6 +77,8 @@ private:
     MatrixDouble yearList;
     MatrixDouble riverIDs;
     std::vector<MatrixDouble> yearGrids;
+    // The file loadRiverFlows read (empty: none).
+    std::string seriesFile;
     // The (river id, year) records the file gave.
     std::set<std::pair<int, int>> recordsRead;
 };

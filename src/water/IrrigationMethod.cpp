@@ -75,6 +75,7 @@ int IrrigationMethod::readAllIrrigationMethods(const std::string& fileName, int 
         fail("Error: %d irrigation methods announced in %s\n", n, fileName.c_str());
     }
     methods.resize(static_cast<std::size_t>(n));
+    sourceFile = fileName;
     for (IrrigationMethodRecord& m : methods) {
         m.name = scanCheckedWord(file.get(), "Reading line");
         if (trace) std::cout << " Reading line: " << m.name << std::endl;
@@ -111,8 +112,11 @@ int IrrigationMethod::readAllIrrigationMethods(const std::string& fileName, int 
 
 const IrrigationMethodRecord& IrrigationMethod::record(int i) const {
     if (i < 0 || i >= numberOfMethods) {
-        fail("Error: irrigation method[%d] requested; catchment[%d] has methods 0 to %d\n", i, catchment,
-             numberOfMethods - 1);
+        const std::string place = sourceFile.empty() ? std::string()
+                                                     : formatText("%s lists %d irrigation methods (its first value)\n",
+                                                                  sourceFile.c_str(), numberOfMethods);
+        fail("Error: irrigation method[%d] requested; catchment[%d] has methods 0 to %d\n%s", i, catchment,
+             numberOfMethods - 1, place.c_str());
     }
     return methods[static_cast<std::size_t>(i)];
 }

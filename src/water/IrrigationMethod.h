@@ -88,6 +88,8 @@ protected:
     std::vector<IrrigationMethodRecord> methods;
     int catchment = -1;
     int numberOfMethods = 0;
+    // The file the methods were read from (empty: none), for the stops.
+    std::string sourceFile;
 };
 
 class IrrigationMethodSector : public IrrigationMethod {

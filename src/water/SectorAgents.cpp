@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "base/ErrorChannel.h"
+#include "base/SettingsHandler.h"
 #include "kernel/SectorAgentList.h"
 #include "kernel/WorldLookup.h"
 #include "kernel/agent.h"
@@ -53,12 +54,24 @@ void sector::createAgentsInSector(SectorAgentList& list) {
     const int first = placeholderEntries();
     for (int i = first; i < numberOfAgents + first; ++i) {
         const int farmId = landscape.getFarmIdOfAgentCell(i);
-        const int population = landscape.getValueOfAgentCell(i, 5);
-        const int cluster = landscape.getValueOfAgentCell(i, 3);
-        const int network = landscape.getValueOfAgentCell(i, 4);
+        const int population = farmsteadValue(i, 5);
+        const int cluster = farmsteadValue(i, 3);
+        const int network = farmsteadValue(i, 4);
         const auto [row, col] = landscape.getCellOfAgent(i);
         list.createAgentF(catchmentID, sectorNumber, population, cluster, network, farmId, landscape.getCell(row, col));
     }
+}
+
+int sector::farmsteadValue(int entry, int content) const {
+    const auto [row, col] = landscape.getCellOfAgent(entry);
+    if (row >= 0 && col >= 0 && static_cast<int>(landscape.getValueInCell(row, col, content)) == -1) {
+        fail(
+            "Error in <sector::createAgentsInSector>\nCannot find data for agentID[%d] in grid\n%s: the farmstead "
+            "of farm %d in cell (column %d, row %d) of the farm map %s has no value (%s) on this map\n",
+            entry, mapFileOf(content).c_str(), landscape.getFarmIdOfAgentCell(entry), toGlobalColumn(col),
+            toGlobalRow(row), mapFileOf(0).c_str(), runSettings.getContentName(content).c_str());
+    }
+    return landscape.getValueOfAgentCell(entry, content);
 }
 
 void sector::initializeAgentsAfterCreation() { initializeAgentsAfterCreation(agentListOf(catchmentID)); }

@@ -83,6 +83,7 @@ void sector::loadContentFromMap(int content, const Raster2D& raster, int index) 
         for (int k = 0; k < placeholderEntries(); ++k) landscape.addFarmsteadCell(-1, -1);
     }
     if (content == 1) setAreasFromPropertyMap(raster);
+    mapFiles[content] = raster.getContentString();
     for (int r = 0; r < landscape.getRows(); ++r)
         for (int c = 0; c < landscape.getCols(); ++c) {
             tevraPlotCell* cell = landscape.getCell(r, c);
@@ -93,8 +94,11 @@ void sector::loadContentFromMap(int content, const Raster2D& raster, int index) 
                 continue;
             }
             if (v < 0 && content != 102) {
-                fail("Grid (%d - %d): unexpected small value\nContent: %s\nValue: %f\n", r, c,
-                     runSettings.getContentName(content).c_str(), v);
+                fail(
+                    "Grid (%d - %d): unexpected small value\nContent: %s\nValue: %f\n%s: the value %.15g in cell "
+                    "(column %d, row %d) is negative and not the map's no-data value %d\n",
+                    r, c, runSettings.getContentName(content).c_str(), v, mapFileOf(content).c_str(), v,
+                    toGlobalColumn(c), toGlobalRow(r), raster.getNoDataValue());
             }
             checkIntContentValue(runSettings, *this, raster, content, r, c, v);
             if (content == 0) {
@@ -104,6 +108,12 @@ void sector::loadContentFromMap(int content, const Raster2D& raster, int index) 
             landscape.setValueInCell(r, c, content, index, v);
         }
     numberOfAgents = std::max(0, landscape.getNumberOfFarmsteadCells() - placeholderEntries());
+}
+
+std::string sector::mapFileOf(int content) const {
+    const auto known = mapFiles.find(content);
+    if (known != mapFiles.end() && !known->second.empty()) return known->second;
+    return "the map of content " + runSettings.getContentName(content);
 }
 
 void sector::setAreasFromPropertyMap(const Raster2D& raster) {
@@ -253,7 +263,11 @@ void sector::setContentFromRaster(int content, const Raster2D& raster) {
                 continue;
             }
             if (v < 0) {
-                fail("Error: unexpected small value\n");
+                fail(
+                    "Error: unexpected small value\nMap %s (%s): the value %.15g in cell (column %d, row %d) is "
+                    "negative and not the map's no-data value %d\n",
+                    raster.getContentString().c_str(), runSettings.getContentName(content).c_str(), v,
+                    toGlobalColumn(c), toGlobalRow(r), raster.getNoDataValue());
             }
             checkIntContentValue(runSettings, *this, raster, content, r, c, v);
             landscape.setValueInCell(r, c, content, -1, v);

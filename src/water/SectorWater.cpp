@@ -251,7 +251,9 @@ double sector::computeInternalReturnFlowCoefficients() {
     }
     compute_B_G();
     if (b_j < 0) fail("Error: Sector [%d][%d] with inconsistent b_j %f \n", catchmentID, sectorNumber, b_j);
-    if (settings.hydroMdl != 1 && settings.hydroMdl != 2) fail("Hydro module not defined\n");
+    if (settings.hydroMdl != 1 && settings.hydroMdl != 2)
+        fail("Hydro module not defined\n%s: HYDRO_MDL is %d; irrigation takes the hydrology model 1 or 2\n",
+             runSettings.getFullTevraFilename(4, 1100, -1, -1, -1, -1, -1, -1).c_str(), settings.hydroMdl);
     U_j = 1.0 / (B_j * b_j + 1.0);
     if (runSettings.getTestFlag(TestFlag::CanalRoutingDetails)) {
         cout << " B_j:  " << B_j << endl;

@@ -77,6 +77,14 @@ void copyTable(MatrixDouble& target, const MatrixDouble& table) {
 
 void scuenca::setStaticInflowTable(const MatrixDouble& table) { copyTable(staticInflows, table); }
 
+std::string scuenca::staticInflowFileName() const {
+    // The region reads the static inflows of every catchment from this one
+    // file (of catchment 0; from the coupling folder under the coupling flag).
+    return runSettings.getTestFlag(TestFlag::ReadCouplingData)
+               ? runSettings.getFullTevraFilename(13, 1112, 0, -1, -1, -1, -1, -1)
+               : runSettings.getFullTevraFilename(5, 1112, 0, -1, -1, -1, -1, -1);
+}
+
 void scuenca::useStaticInflows() { setInflows(staticInflows); }
 
 void scuenca::setInflowsOfYearFromRiverFlows(int year, double a, const std::string&) {
@@ -87,7 +95,11 @@ void scuenca::setInflowsOfYearFromRiverFlows(int year, double a, const std::stri
     for (int i = 0; i < riverIds.cols(); ++i) {
         const double id = riverIds.getValue(0, i);
         if (id != N.getValue(i, 0)) {
-            fail("Error: Dynamic inflow IDs do not match internal catchment structure\n");
+            fail(
+                "Error: Dynamic inflow IDs do not match internal catchment structure\n"
+                "%s: river %d of the river-flow series is inflow %.15g; the catchment's inflow table (%s) holds "
+                "inflow %.15g there: the series must list the table's inflows in the same order\n",
+                riverFlows.getFileName().c_str(), i + 1, id, staticInflowFileName().c_str(), N.getValue(i, 0));
         }
         table.setValue(i, 0, id);
     }

@@ -48,6 +48,8 @@ public:
 
     // ---- Inflows --------------------------------------------------------------
     void setStaticInflowTable(const MatrixDouble& table);
+    // The file of the static inflow table, for the stops it causes.
+    std::string staticInflowFileName() const;
     // Installs a table (id, twelve monthly quantities per row) as N, scaled
     // by the inflow irrigation factor; the sectors take its ids.
     void setInflows(const MatrixDouble& table);

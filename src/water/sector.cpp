@@ -107,8 +107,16 @@ void sector::setInflowIds(const MatrixDouble& inflowTable) {
     if (inflowTable.rows() != settings.numInflows) {
         fail(
             "Error: Sector[%d][%d] receives inconsistent info\nnumInflowsInSector[%d] -- "
-            "numInflowsInMatrix[%d]\n",
-            catchmentID, sectorNumber, settings.numInflows, inflowTable.rows());
+            "numInflowsInMatrix[%d]\n%s%s inflow table has %d inflows (rows); the region file %s gives %d "
+            "(Number Inflows)\n",
+            catchmentID, sectorNumber, settings.numInflows, inflowTable.rows(),
+            parentCatchment != nullptr ? parentCatchment->staticInflowFileName().c_str() : "",
+            parentCatchment != nullptr ? ": the" : "The", inflowTable.rows(),
+            (runSettings.getTestFlag(TestFlag::ReadCouplingData)
+                 ? runSettings.getFullTevraFilename(13, 1114, -1, -1, -1, -1, -1, -1)
+                 : runSettings.getFullTevraFilename(4, 1114, -1, -1, -1, -1, -1, -1))
+                .c_str(),
+            settings.numInflows);
     }
     zuflussID.resize(static_cast<std::size_t>(inflowTable.rows()), -1);
     for (int i = 0; i < inflowTable.rows(); ++i)

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdio>
 #include <iosfwd>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -340,6 +341,13 @@ public:
 private:
     int placeholderEntries() const { return settings.landmMdl == 1 ? 2 : 1; }
     int couplingIndex(int content) const;
+    // The content of register entry `entry` that a new farm household takes;
+    // a farmstead cell without a value stops the run naming the map, the
+    // cell and the farm.
+    int farmsteadValue(int entry, int content) const;
+    // The file a content's map came from (the raster's name), or a
+    // description of the content when none is known.
+    std::string mapFileOf(int content) const;
 
 protected:
     WaterSettings settings;
@@ -373,6 +381,8 @@ private:
     double nonIrrigatedHectares = 0.0;
     int numberOfAgents = 0;
     std::vector<int> plotsPerType;
+    // The file of each content's map as loaded, for the stops it causes.
+    std::map<int, std::string> mapFiles;
 
     // Water rights and inflows (empty unless irrigation is on with inflows)
     int numInflows = 0;

@@ -258,7 +258,9 @@ const Damage kDamages[] = {
      8,
      "0 1 1 0",
      "2 1 1 0",
-     {"Error: for plot[0,1] of agent 3 \nSoil type 2 greater than  1 = indicated number of soil types (2) - 1 = \n"},
+     {"Error: for plot[0,1] of agent 3 \nSoil type 2 greater than  1 = indicated number of soil types (2) - 1 = \n",
+      "input/gis/CatchMap00Soil.txt: the soil type 2 in cell (column 0, row 1) is not below the number of soil types "
+      "(TYPEN 2 of the basic data)\n"},
      {}},
     // A finite but absurd slope erodibility overflows the soil model's
     // erosion: the run stops instead of writing inf into the yield table.
@@ -269,7 +271,8 @@ const Damage kDamages[] = {
      "0.0005 0.0005 0.0005 0.0005",
      "1e300 0.0005 0.0005 0.0005",
      {"Error in <CropSoil::computeYieldAndSoilDynamics>\nagent[2] NRU[0] activity[0]: 'PER' is not a finite number "
-      "(inf)\nCheck the soil file and the soil maps (slope erodibility 5e+299"},
+      "(inf)\nCheck the soil file and the soil maps (slope erodibility 5e+299",
+      "input/dat/valleySoils.dat, the slope maps ", "input/gis/CatchMap00Se.txt and ", "input/gis/CatchMap00SL.txt\n"},
      {"'PER' is not a finite number"}},
     // Grid contents kept as ints: a number beyond an int is not converted.
     {"dry",
@@ -691,7 +694,189 @@ const Damage kDamages[] = {
       "valleyMarket0.dat (values read so far: 3).\nExit program"}},
 };
 
+// Refusals of the water, landscape, crop and market readers whose message
+// the run keeps: after it, the file (the damaged one, and the file the
+// damage contradicts) and the record, the cell or the line.
+const Damage kPlacedRefusals[] = {
+    // The static inflow table's size line written twice: its inflow id
+    // becomes 1, where the river-flow series lists inflow 7.
+    {"irrigated",
+     "input/dat/valleyNirtRiverFlows0.dat",
+     Edit::ReplaceOnLine,
+     1,
+     "1 13",
+     "1 13\n1 13",
+     {"Error: Dynamic inflow IDs do not match internal catchment structure\n",
+      "input/dat/valleyRiverFlows_FullTimeSeries0.dat: river 1 of the river-flow series is inflow 7; the "
+      "catchment's inflow table (",
+      "input/dat/valleyNirtRiverFlows0.dat) holds inflow 1 there: the series must list the table's inflows in the "
+      "same order\n"},
+     {"valleyNirtRiverFlows0.dat) holds inflow 1 there"}},
+    // A river-flow series that starts a year after the calendar.
+    {"irrigated",
+     "input/dat/valleyRiverFlows_FullTimeSeries0.dat",
+     Edit::ReplaceOnLine,
+     1,
+     "2020 6 1 1",
+     "2021 5 1 1",
+     {"Cannot find year\nPassed: year: 2020\nFound: year: -1\n",
+      "input/dat/valleyRiverFlows_FullTimeSeries0.dat: the river-flow series holds the years 2021 to 2025 (5 from "
+      "its earliest year); the run asks for the year 2020\n"},
+     {"the river-flow series holds the years 2021 to 2025"}},
+    // A farmstead without population, and a value below the no-data value.
+    {"dry",
+     "input/gis/CatchMap00Pop.txt",
+     Edit::ReplaceOnLine,
+     7,
+     "0 0 0 0",
+     "-1 0 0 0",
+     {"Error in <sector::createAgentsInSector>\nCannot find data for agentID[2] in grid\n",
+      "input/gis/CatchMap00Pop.txt: the farmstead of farm 1 in cell (column 0, row 2) of the farm map ",
+      "input/gis/CatchMap00Farm.txt has no value (Pop) on this map\n"},
+     {"CatchMap00Pop.txt: the farmstead of farm 1"}},
+    {"dry",
+     "input/gis/CatchMap00Clu.txt",
+     Edit::ReplaceOnLine,
+     7,
+     "0 0 0 0",
+     "0 -2 0 0",
+     {"Grid (2 - 1): unexpected small value\nContent: Clu\nValue: -2.000000\n",
+      "input/gis/CatchMap00Clu.txt: the value -2 in cell (column 1, row 2) is negative and not the map's no-data "
+      "value -1\n"},
+     {}},
+    {"dry",
+     "input/gis/CatchMap00Clu.txt",
+     Edit::ReplaceOnLine,
+     1,
+     "ncols 4",
+     "ncols 4.5",
+     {"Error in grid header: the value of NCOLS must be a whole number, got 4.5\nIn ",
+      "input/gis/CatchMap00Clu.txt, line 1\n"},
+     {}},
+    // A word where the next water right's catchment stands.
+    {"irrigated",
+     "input/dat/valleyActualWaterRights0.dat",
+     Edit::ReplaceOnLine,
+     3,
+     "0 1 2 7 0.6",
+     "x 1 2 7 0.6",
+     {"Error when reading water right from file: -1\n",
+      "input/dat/valleyActualWaterRights0.dat, line 3: the value after the water right of farm 3 in inflow 7 is not "
+      "a catchment ID (a whole number)\n"},
+     {}},
+    // The climate series' input type, the crop-water file's priority
+    // groups and an irrigation method's share of plant availability.
+    {"irrigated",
+     "input/dat/valleyActualPrecipitation0.dat",
+     Edit::ReplaceOnLine,
+     1,
+     "0 0 6",
+     "1 0 6",
+     {"So far, only implemented for input type 0\n",
+      "input/dat/valleyActualPrecipitation0.dat, line 1: the input type is 1; only type 0 (a table of years and "
+      "months) is read\n"},
+     {}},
+    {"irrigated",
+     "input/dat/valleyCropWat.dat",
+     Edit::ReplaceOnLine,
+     1,
+     "4 2 6 1",
+     "4 0 6 1",
+     {"Error: CropWat does not contain irrigation priority groups\n",
+      "input/dat/valleyCropWat.dat: the number of irrigation priority groups (the header's second value) is 0\n"},
+     {}},
+    {"irrigated",
+     "input/dat/valleyNirtIrrigationMethods0.dat",
+     Edit::ReplaceOnLine,
+     2,
+     "Furrow 0.05 0.6",
+     "Furrow 0.05 0",
+     {"Error: CropWat receives zero plant share for [0]\nCheck water activity[0] in input file\n",
+      "input/dat/valleyCropWat.dat: water activity 0 (counted from 0, LP column 1) takes irrigation method 0, whose "
+      "share of plant availability in the irrigation methods of sector 0 is 0\n"},
+     {}},
+    // A climate series without the calendar's first year, a river-flow
+    // series of the other hemisphere, a static inflow table of two inflows
+    // where the region file gives one.
+    {"irrigated",
+     "input/dat/valleyActualPrecipitation0.dat",
+     Edit::ReplaceOnLine,
+     2,
+     "2020 10",
+     "2019 10",
+     {"Error: No precipitation data defined for cropping year that starts in 2020\n",
+      "input/dat/valleyActualPrecipitation0.dat: the series lists the cropping years 2019 2021 2022 2023 2024 2025; "
+      "none starts in 2020\n"},
+     {}},
+    {"irrigated",
+     "input/dat/valleyRiverFlows_FullTimeSeries0.dat",
+     Edit::ReplaceOnLine,
+     1,
+     "2020 6 1 1",
+     "2020 6 1 0",
+     {"Inconsistent data with regards to hemisphere\n",
+      "input/dat/valleyRiverFlows_FullTimeSeries0.dat: the series' hemisphere flag (the header's fourth value) says "
+      "southern, the calendar northern\n"},
+     {}},
+    {"irrigated",
+     "input/dat/valleyNirtRiverFlows0.dat",
+     Edit::ReplaceOnLine,
+     1,
+     "1 13",
+     "2 13\n8 0 0 0 0 0 0 0 0 0 0 0 0",
+     {"Error: Sector[0][0] receives inconsistent info\nnumInflowsInSector[1] -- numInflowsInMatrix[2]\n",
+      "input/dat/valleyNirtRiverFlows0.dat: the inflow table has 2 inflows (rows); the region file ",
+      "input/dat/valleyRegion.dat gives 1 (Number Inflows)\n"},
+     {}},
+    // Two crop-water activities in one LP column.
+    {"irrigated",
+     "input/dat/valleyCropWat.dat",
+     Edit::ReplaceOnLine,
+     3,
+     "3 0 16 1",
+     "1 0 16 1",
+     {"Could not create consistent lookup table for LP columns\n - Found 3 LP indices - Expected 4 crop-water "
+      "activites\n",
+      "Check CropWat and Matrix input files\n",
+      "input/dat/valleyCropWat.dat: activity 1 (counted from 0) has the LP column 1, which activity 0 has already\n"},
+     {}},
+    // A sector's number of lottery values below 1, in a run without a
+    // lottery file.
+    {"irrigated",
+     "input/dat/valleyRegion.dat",
+     Edit::ReplaceOnLine,
+     4,
+     "0.6  0",
+     "0.6  -1",
+     {"Lottery block of sector[0][0] (1 inflows x -1 values) cannot be read\nNo water-rights lottery file is open: "
+      "the block takes 1 inflows of -1 lottery values each (Number Inflows and the sector's lottery values in the "
+      "region file ",
+      "input/dat/valleyRegion.dat)\n"},
+     {}},
+    // The soil model's file and maps: a crop beyond the crops, a plot
+    // without a slope length.
+    {"soil_nutrients",
+     "input/dat/valleySoils.dat",
+     Edit::ReplaceOnLine,
+     26,
+     "7 0 0 0",
+     "7 5 0 0",
+     {"Error: inconsistent CropSoil input\n'crpID' [5] 'NUM_CROPS' [1]\n",
+      "input/dat/valleySoils.dat, line 26: the crop of activity 0 of soil type 0 is 5; crops are numbered 0 to 0\n"},
+     {}},
+    {"soil_nutrients",
+     "input/gis/CatchMap00SL.txt",
+     Edit::ReplaceOnLine,
+     8,
+     "50 50 50 50",
+     "-1 50 50 50",
+     {"Error agent[1][0]: plot (1-0) negative slope length\n",
+      "input/gis/CatchMap00SL.txt: the plot in cell (column 0, row 1) has no value (-1)\n"},
+     {}},
+};
+
 INSTANTIATE_TEST_SUITE_P(Damages, DamagedInputTest, ::testing::ValuesIn(kDamages));
+INSTANTIATE_TEST_SUITE_P(PlacedRefusals, DamagedInputTest, ::testing::ValuesIn(kPlacedRefusals));
 INSTANTIATE_TEST_SUITE_P(ColumnBounds, DamagedInputTest,
                          ::testing::ValuesIn(onBothEngines({std::begin(kColumnBoundDamages),
                                                             std::end(kColumnBoundDamages)})));

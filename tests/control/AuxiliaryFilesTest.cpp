@@ -126,7 +126,9 @@ TEST_F(AuxiliaryFilesTest, CanalModelFileErrors) {
     };
     // The count of values read is not reset by this reader: it goes on from 10.
     const Case cases[] = {
-        {kData + "CanalType5.txt", "Error in <setCANAL_MODEL>\nCanalModelType\\[5\\] too high\n"},
+        {kData + "CanalType5.txt",
+         "Error in <setCANAL_MODEL>\nCanalModelType\\[5\\] too high\n.*CanalType5\\.txt, line 1: the canal model "
+         "type is 5; types 0 to 4 are known\n"},
         {kData + "CanalShort.txt",
          "Check input variable\\[14\\]\nError when reading: tmp, val\nBecause it reaches EOF."},
         {kData + "NoSuchCanal.txt", "Error when opening .*NoSuchCanal.txt\n"},

@@ -232,7 +232,9 @@ TEST_F(BasicDataTest, FatalReadsNameTheValue) {
          "NUM_WHITELIST_AGENTF\nBecause it reaches EOF.\n" +
              testsupport::readFailedLine(kDataDir + "/input/dat/special6BData.dat", 6)},
         {"bothlists", true,
-         "Error: Cannot have both blacklist and whitelist of farm agents\nCheck basic data input file\n"},
+         "Error: Cannot have both blacklist and whitelist of farm agents\nCheck basic data input file\n" + kDataDir +
+             "/input/dat/bothlistsBData.dat: NUM_BLACKLIST_AGENTF is 2 and NUM_WHITELIST_AGENTF is 1; at most one of "
+             "them may be above 0\n"},
         {"elevencatchments", false,
          "Error in basic data file " + kDataDir +
              "/input/dat/elevencatchmentsBData.dat\nNUM_SUBCATCH[11] out of range: the number of catchments must "

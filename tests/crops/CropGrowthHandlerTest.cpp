@@ -234,9 +234,10 @@ TEST_F(CropGrowthHandlerTest, ExternalModelColumnsAndYields) {
     EXPECT_NE(errorLog().find("Info: Cannot open"), std::string::npos);
     EXPECT_DOUBLE_EQ(m.getCropYieldOfActivity(3), 1.0);
     writeDat("s1CropYields04.dat", "21 1 1\nx 2 2\n");
-    EXPECT_NE(fatalMessageOf([&] {
-                  h.readCropYieldsFromFile(nullptr, 0, nullptr, nullptr, nullptr);
-              }).find("Error when reading crop yields from file: 21"),
+    EXPECT_NE(fatalMessageOf([&] { h.readCropYieldsFromFile(nullptr, 0, nullptr, nullptr, nullptr); })
+                  .find("Error when reading crop yields from file: 21\n" + dat("s1CropYields04.dat") +
+                        ", line 2: the value after the record of crop activity 21 is not a crop activity ID (a whole "
+                        "number)\n"),
               std::string::npos);
     writeDat("s1CropYields04.dat", "77 1 1\n");
     EXPECT_NE(fatalMessageOf([&] {

@@ -108,8 +108,12 @@ TEST_F(NaturalResourceUnitTest, StaticAssignmentNeedsOneUnitPerSoilTypeAndUpdate
     list.setSoilTypesAsNRUs(perTypeCounts, 1, 2, nullptr);
     EXPECT_EQ(list.getNumPlotsInNRU(1), 2);
     s().setNumberNru(3);
+    // The stop names the basic-data file and both numbers.
     const std::string message =
-        "Error: Number of soil types does not match number of NRUs\nCheck entry for 'static assignment' in BasicData\n";
+        "Error: Number of soil types does not match number of NRUs\nCheck entry for 'static assignment' in "
+        "BasicData\n" +
+        s().getFullTevraFilename(4, 1100, -1, -1, -1, -1, -1, -1) +
+        ": TYPE_NRU_ASSIGN 1 (static assignment) takes one NRU per soil type, but TYPEN is 2 and NUMBER_NRU 3\n";
     EXPECT_EQ(fatalMessageOf([&] { list.setSoilTypesAsNRUs(perTypeCounts, -1, -1, nullptr); }), message);
     p_liste other(settings(), &farm);
     EXPECT_EQ(fatalMessageOf([&] { other.initializeNRUs(perTypeCounts); }), message);
@@ -203,9 +207,11 @@ TEST_F(NaturalResourceUnitTest, SlopeDataAreTheMeansOfTheUnitsPlotsWhichStartFro
     }
     EXPECT_EQ(plots[2]->getSoilProcess()->state[soilstate::SON1], 900.0);
     EXPECT_EQ(plots[2]->getHistory()[0], 15.0);
+    // A plot without data on the map: the stop names the map and the cell.
     sector.slopeErod[{0, 2}] = -1.0;
     EXPECT_EQ(fatalMessageOf([&] { list.calcSlopeDataPerNRU(&soil); }),
-              "Error agent[1][0]: plot (0-2) negative slope erod.\n");
+              "Error agent[1][0]: plot (0-2) negative slope erod.\n.//input/gis/CatchMap00Se.txt: the plot in cell "
+              "(column 102, row 200) has no value (-1)\n");
 }
 
 // A plot that joins the list without a soil-process state (rented in from

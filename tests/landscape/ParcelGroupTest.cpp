@@ -135,7 +135,7 @@ TEST_F(ParcelGroupTest, InvalidSoilTypeOfAnOwnedCellStopsTheRun) {
     loadMap(landscape, "soils_invalid.txt", 2);
     EXPECT_EQ(fatalMessageOf([&] { landscape.createParcelGroupsOfAgents(); }),
               "Error in soil map: Invalid soil type 7 owned by agent (range of soil types given in BData/NSOILS 0 -> 3 "
-              "\n");
+              "\n.//input/gis/CatchMap00Soil.txt: the owned plot in cell (column 101, row 201) has soil type 7\n");
 }
 
 TEST_F(ParcelGroupTest, CentroidRentDurationAndTheirEmptyGroupErrors) {

@@ -1,6 +1,8 @@
 // Reading the market file: every section and switch, its failures and the echo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -207,22 +209,34 @@ TEST_F(MarketTest, FailuresStopTheReadWithTheirMessages) {
          "\nError[-1] when scanning input file\nCheck input variable[8]\nError when reading: typePayment 1\n" + eof},
         {"zero payments with livestock", "2 1\n0\n5 6\n0\n0\n", MarketSettings{0, 0, 1, 1.0},
          "Error: number of earnings set to zero in market input file\nWorks only with basic consumption and "
-         "without permament crops and livestock\n"},
+         "without permament crops and livestock\n@FILE@, line 5: numberPayments is 0 under CONS_MDL 0, PERMC_MDL 0 "
+         "and LIVST_MDL 1\n"},
         {"zero payments with the advanced model", "2 1\n0\n5 6\n0\n0\n", advancedSwitches(),
          "Error: number of earnings set to zero in market input file\nWorks only with basic consumption and "
-         "without permament crops and livestock\n"},
+         "without permament crops and livestock\n@FILE@, line 5: numberPayments is 0 under CONS_MDL 1, PERMC_MDL 0 "
+         "and LIVST_MDL 0\n"},
         {"zero future prices with perennial crops", kSmallHead, MarketSettings{0, 1, 0, 1.0},
          "Error: number of future prices set to zero in market input file\nWorks only without permament crops "
-         "and livestock\n"},
+         "and livestock\n@FILE@, line @LINE@: the number of future prices is 0 under PERMC_MDL 1 and LIVST_MDL 0\n"},
         {"more price positions than commodities",
          kSmallHead + "0\n4\n10 11 12\n13 14 1\n1\n1 -1 0 0\n"
                       "1 15 16 17 18\n2\n1\n0.5\n"
                       "1 1 19 20 21 22 23 24\n1\n1 1\n1 1\n1\n2\n",
-         advancedSwitches(), "Error: inconsistent market inputfile\nNumber of consumption goods 2\n"},
+         advancedSwitches(),
+         "Error: inconsistent market inputfile\nNumber of consumption goods 2\n@FILE@, line @LINE@: pNumG is 2; the "
+         "market has 1 commodities\n"},
     };
     for (const Case& c : cases) {
         const std::string message = fatalMessageOf([&] { readText(c.text, c.switches); });
-        EXPECT_EQ(testsupport::withoutReadFailedLine(message), c.message) << c.name;
+        // The place names the market file and the line of the count: the
+        // last line of the text.
+        std::string expected = c.message;
+        if (const auto at = expected.find("@FILE@"); at != std::string::npos)
+            expected.replace(at, 6, temp.file("market.dat"));
+        const auto lines = std::count(c.text.begin(), c.text.end(), '\n');
+        if (const auto at = expected.find("@LINE@"); at != std::string::npos)
+            expected.replace(at, 6, std::to_string(lines));
+        EXPECT_EQ(testsupport::withoutReadFailedLine(message), expected) << c.name;
     }
     const std::string missing = temp.file("none.dat");
     markt m(0, basicSwitches(), settings(), calendar);

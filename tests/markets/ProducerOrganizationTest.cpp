@@ -218,15 +218,20 @@ TEST_F(ProducerOrganizationTest, EveryIndexOfTheFileIsChecked) {
     const std::vector<Case> cases = {
         {"7\n1\n900\n1\n2 2 1 0\n",
          "Error ProdOrg[0]: serviceQuantityRowLpProdOrg[0] of service[0] is 2, outside the 2 non-zero rows of the "
-         "organization's MILP\nCheck input file\n"},
+         "organization's MILP\nCheck input file\n@FILE@: the serviceQuantityRowLpProdOrg of service 0 (counted from 0) "
+         "is 2\n"},
         {"7\n1\n900\n1\n0 2 3 0\n",
          "Error ProdOrg[0]: servicePriceColLpProdOrg[0] of service[0] is 3, outside the 3 columns of the "
-         "organization's MILP\nCheck input file\n"},
+         "organization's MILP\nCheck input file\n@FILE@: the servicePriceColLpProdOrg of service 0 (counted from 0) is "
+         "3\n"},
         {"7\n1\n900\n1\n0 2 1 -1\n",
          "Error ProdOrg[0]: serviceQuantityColProdOrg[0] of service[0] is -1, outside the 3 columns of the "
-         "organization's MILP\nCheck input file\n"},
+         "organization's MILP\nCheck input file\n@FILE@: the serviceQuantityColProdOrg of service 0 (counted from 0) "
+         "is "
+         "-1\n"},
         {"7\n1\n900\n1\n0 -4 1 0\n",
-         "Error ProdOrg[0]: serviceQuantityColLpAgentF[0] of service[0] is -4, below 0\nCheck input file\n"},
+         "Error ProdOrg[0]: serviceQuantityColLpAgentF[0] of service[0] is -4, below 0\nCheck input file\n@FILE@: the "
+         "serviceQuantityColLpAgentF of service 0 (counted from 0) is -4\n"},
         {"7\n1\n900\n1\n0 2 1\n",
          "\nError[-1] when scanning input file\nCheck input variable[7]\nError when reading: "
          "serviceQuantityColProdOrg[0]\n\nBecause it reaches EOF.\n"},
@@ -237,7 +242,10 @@ TEST_F(ProducerOrganizationTest, EveryIndexOfTheFileIsChecked) {
     for (const Case& c : cases) {
         setNumVarsRead(0);
         const std::string message = fatalMessageOf([&] { organization(c.text); });
-        EXPECT_EQ(testsupport::withoutReadFailedLine(message), c.message) << c.text;
+        std::string expected = c.message;
+        if (const auto at = expected.find("@FILE@"); at != std::string::npos)
+            expected.replace(at, 6, temp.file("ProducerOrganization0.dat"));
+        EXPECT_EQ(testsupport::withoutReadFailedLine(message), expected) << c.text;
     }
     EXPECT_NE(fatalMessageOf([&] { organization("7\n-1\n"); }).find("number membership Types[-1]"), std::string::npos);
     EXPECT_NE(fatalMessageOf([&] { organization("7\n0\n1000000\n"); }).find("number member services[1000000]"),

@@ -130,12 +130,14 @@ TEST_F(UserAssociationWaterRightsTest, RegistryEndsAtEndOfFileAndRefusesTooManyF
     EXPECT_EQ(
         fatalMessageOf([&] { other.readWaterRightsRegistry(open("many.dat", "11 1 0.2\n2 5 12 1 0.3\n"), c, sct); }),
         "Error: Inconsistent data when reading 'waterRightsRegistry'\nCatchment 2, sector 5\nFound 2 entries for "
-        "agents, expected 1 members\nCheck input file for user associations\n");
+        "agents, expected 1 members\nCheck input file for user associations\nThe water-rights file, line 2: farm 12 "
+        "is the farm number 2 with water rights in sector 5 of catchment 2, which has 1 members\n");
     AgentUserAssociation third(-1, 2, 5, settings(), globalTimeHandler, worldLookup(), currentRandomStream());
     third.setNumRegistryEntries(1);
     third.createWaterRightsRegistry();
     EXPECT_EQ(fatalMessageOf([&] { third.readWaterRightsRegistry(open("bad.dat", "11 1 0.2\nx"), c, sct); }),
-              "Error when reading water right from file: -1\n");
+              "Error when reading water right from file: -1\nThe water-rights file, line 2: the value after the water "
+              "right of farm 11 in inflow 1 is not a catchment ID (a whole number)\n");
     AgentUserAssociation fourth(-1, 2, 5, settings(), globalTimeHandler, worldLookup(), currentRandomStream());
     fourth.setNumRegistryEntries(1);
     fourth.createWaterRightsRegistry();
@@ -188,7 +190,8 @@ TEST_F(UserAssociationWaterRightsTest, LotteryBlockIsReadAndChecked) {
     EXPECT_EQ(fatalMessageOf([&] { other.readLotteryDataFromStream(open("wrong.dat", "2 4 7 100 1\n")); }),
               "\nError: AgentUserAssociation::readLotteryDataFromStream()\nInconsistent data when reading "
               "'WaterRightsLottery'\nExpected water lottery[2][5], found data for catchment[2][4]\nCheck input file "
-              "for user associations\n");
+              "for user associations\nThe water-rights file, line 1: lottery row 0 of the sector carries catchment 2 "
+              "and sector 4\n");
 }
 
 TEST_F(UserAssociationWaterRightsTest, RandomAssignmentSharesTheSectorsInflowsByHectares) {

@@ -428,6 +428,9 @@ TEST_F(SectorBlocksTest, ActualWaterRightsFileMustMatchTheSectors) {
     writeData("ActualWaterRights0.dat", "0 0 1 0 0.5\n");
     EXPECT_EQ(fatalMessageOf([&] { r->createAgentsAndWaterRights(); }),
               "Error: Inconsistent data when reading 'waterRightsRegistry'\nCatchment 0, sector 0\nFound 1 entries for "
-              "agents, expected 0 members\nCheck input file for user associations\n");
+              "agents, expected 0 members\nCheck input file for user associations\n" +
+                  (datDir() / "s1ActualWaterRights0.dat").string() +
+                  ", line 1: farm 1 is the farm number 1 with water rights in sector 0 of catchment 0, which has 0 "
+                  "members\n");
     settings().setWithIrrigation(0);
 }

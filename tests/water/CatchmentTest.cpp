@@ -126,7 +126,9 @@ TEST_F(CatchmentTest, InflowTableIsScaledAndItsIdsReachTheSectors) {
     EXPECT_EQ(fatalMessageOf([&] {
                   catchment.setInflows(inflowTable({{7, 1}}));
               }),
-              "Error: Sector[0][0] receives inconsistent info\nnumInflowsInSector[2] -- numInflowsInMatrix[1]\n");
+              "Error: Sector[0][0] receives inconsistent info\nnumInflowsInSector[2] -- numInflowsInMatrix[1]\n"
+              ".//input/dat/StubNirtRiverFlows0.dat: the inflow table has 1 inflows (rows); the region file "
+              ".//input/dat/StubRegion.dat gives 2 (Number Inflows)\n");
 }
 
 TEST_F(CatchmentTest, MonthlyInflowsAreReadAndSetById) {
@@ -179,13 +181,21 @@ TEST_F(CatchmentTest, YearFromRiverFlowsBlendsWithTheStaticTable) {
     swapped.setStaticInflowTable(inflowTable({{3, 1}, {5, 1}}));
     swapped.useStaticInflows();
     swapped.loadDynamicRiverFlows(testsupport::dataPath("water/RiverFlows.dat"));
+    // The stops name the series' file, the static table's file and the ids.
+    const std::string series = testsupport::dataPath("water/RiverFlows.dat");
     EXPECT_EQ(fatalMessageOf([&] { swapped.setInflowsOfYearFromRiverFlows(2000, 0.0, "BOTH"); }),
-              "Error: Dynamic inflow IDs do not match internal catchment structure\n");
+              "Error: Dynamic inflow IDs do not match internal catchment structure\n" + series +
+                  ": river 1 of the river-flow series is inflow 5; the catchment's inflow table "
+                  "(.//input/dat/StubNirtRiverFlows0.dat) holds inflow 3 there: the series must list the table's "
+                  "inflows in the same order\n");
     MatrixDouble grid;
     MatrixDouble ids;
-    EXPECT_EQ(
-        fatalMessageOf([&] { swapped.getRiverFlows().getRiver_fullYear(1999, grid, ids); }),
-        "Error in <DynamicRiverFlows::getRiver_fullYear>\nCannot find year\nPassed: year: 1999\nFound: year: -1\n");
+    EXPECT_EQ(fatalMessageOf([&] { swapped.getRiverFlows().getRiver_fullYear(1999, grid, ids); }),
+              "Error in <DynamicRiverFlows::getRiver_fullYear>\nCannot find year\nPassed: year: 1999\nFound: year: "
+              "-1\n" +
+                  series +
+                  ": the river-flow series holds the years 2000 to 2001 (2 from its earliest year); the run asks for "
+                  "the year 1999\n");
 }
 
 TEST_F(CatchmentTest, MonthFromRiverFlowsPassesNegativeFlowsOnWithAWarning) {
@@ -291,14 +301,18 @@ TEST_F(CatchmentTest, RiverFlowFileErrors) {
          "reaches EOF.\n"},
         {"bad flow", "2000 1 1 1\n5 2000 1 2 x\n",
          "\nError[0] when scanning input file\nCheck input variable[8]\nError when reading: yearly river flows\n"},
-        {"series beyond memory", "2000 2000000000 2000000000 1\n", "Error: not enough memory for grid\n"},
+        {"series beyond memory", "2000 2000000000 2000000000 1\n",
+         "Error: not enough memory for grid\n@FILE@: 2000000000 years of 2000000000 rivers (the header's number of "
+         "years and number of rivers)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const auto file = dir / "flows.dat";
         testsupport::writeFile(file, c.text);
         DynamicRiverFlows series(settings());
+        std::string message = c.message;
+        if (const auto at = message.find("@FILE@"); at != std::string::npos) message.replace(at, 6, file.string());
         EXPECT_EQ(testsupport::withoutReadFailedLine(fatalMessageOf([&] { series.loadRiverFlows(file.string()); })),
-                  c.message);
+                  message);
     }
 }

@@ -127,11 +127,14 @@ TEST_F(IrrigationMethodTest, FlowTypeCodes) {
     EXPECT_NE(testsupport::readFile(dir / "Stub.err").find("Warning: unknown irrigation method flow type[-1]"),
               std::string::npos);
 
-    // Method indices are checked.
+    // Method indices are checked; the stop names the methods file and the
+    // methods it lists.
+    const std::string listed = (dir / "input" / "dat" / "StubNirtIrrigationMethods0.dat").string() +
+                               " lists 2 irrigation methods (its first value)\n";
     EXPECT_EQ(fatalMessageOf([&] { (void)sector.getPlantAvailability(2); }),
-              "Error: irrigation method[2] requested; catchment[0] has methods 0 to 1\n");
+              "Error: irrigation method[2] requested; catchment[0] has methods 0 to 1\n" + listed);
     EXPECT_EQ(fatalMessageOf([&] { (void)table.getMethodName(-1); }),
-              "Error: irrigation method[-1] requested; catchment[0] has methods 0 to 1\n");
+              "Error: irrigation method[-1] requested; catchment[0] has methods 0 to 1\n" + listed);
 }
 
 TEST_F(IrrigationMethodTest, SharesOfZeroAreLeftAsTheyAreAndNoMethodsCannotBeAssigned) {

@@ -85,15 +85,28 @@ TEST_F(RiverFlowSeriesTest, SouthernSeriesKeepsItsLateMonthsInTheYearBefore) {
     series.getRiver_fullYear(2000, grid, ids);
     EXPECT_EQ(grid.getValue(0, 7), 55.0);
 
-    // Months 6 to 11 of the first year have no year before them.
+    // Months 6 to 11 of the first year have no year before them: the series
+    // is one year short, and the stop names its file, its years and the year
+    // looked for.
+    const std::string file = (dir / "series.dat").string();
     const std::string missing = fatalMessageOf([&] { series.getFlowForRiverAndYearAndMonth(4, 2000, 6, false); });
     EXPECT_EQ(missing,
               "Error in <DynamicRiverFlows::getFlowForRiverAndYearAndMonth>\nCannot find year or "
-              "river-ID\nPassed: river/year: 4\nFound: river/year: -1\n");
+              "river-ID\nPassed: river/year: 4\nFound: river/year: -1\n" +
+                  file +
+                  ": the river-flow series holds the years 2000 to 2001 (2 from its earliest year); the run asks "
+                  "for the year 1999\n");
+    EXPECT_EQ(fatalMessageOf([&] { series.getFlowForRiverAndYearAndMonth(9, 2001, 0, false); }),
+              "Error in <DynamicRiverFlows::getFlowForRiverAndYearAndMonth>\nCannot find year or "
+              "river-ID\nPassed: river/year: 9\nFound: river/year: 1\n" +
+                  file + ": the river-flow series has no record of river 9, an inflow of the catchment\n");
     EXPECT_EQ(fatalMessageOf([&] { series.getFlowForRiverAndYearAndMonth(4, 2001, 0, true); }),
               "Error in <DynamicRiverFlows::getFlowForRiverAndYearAndMonth>\nInconsistent data with regards to "
               "hemisphere\nBase data is northern hemisphare (true ~ 1) 0\nRequest for northern hemisphare  (true ~ "
-              "1) 1\n");
+              "1) 1\n" +
+                  file +
+                  ": the series' hemisphere flag (the header's fourth value) says southern, the calendar "
+                  "northern\n");
 }
 
 TEST_F(RiverFlowSeriesTest, AnyNonZeroFlagIsNorthern) {

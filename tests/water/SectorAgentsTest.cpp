@@ -136,7 +136,8 @@ TEST_F(SectorAgentsTest, FarmsteadWithoutPopulationStopsTheCreation) {
     auto sec = makeSector(0);
     sec->loadContentFromMap(5, makeRaster({{0, N, 0}, {0, 0, N}}), -1);
     EXPECT_EQ(fatalMessageOf([&] { sec->createAgentsInSector(*list); }),
-              "Error in <sector::createAgentsInSector>\nCannot find data for agentID[1] in grid\n");
+              "Error in <sector::createAgentsInSector>\nCannot find data for agentID[1] in grid\nnoname: the farmstead "
+              "of farm 12 in cell (column 1, row 0) of the farm map noname has no value (Pop) on this map\n");
 }
 
 TEST_F(SectorAgentsTest, CellsTakeTheColourOfTheirOwnerLookedUpOnce) {

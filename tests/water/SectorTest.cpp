@@ -132,7 +132,9 @@ TEST_F(SectorTest, InflowSharesAndIdsAreInstalledAndReadBack) {
     EXPECT_EQ(fatalMessageOf([&] {
                   sec.setInflowIds(inflowTable({1, 2}));
               }),
-              "Error: Sector[0][0] receives inconsistent info\nnumInflowsInSector[3] -- numInflowsInMatrix[2]\n");
+              "Error: Sector[0][0] receives inconsistent info\nnumInflowsInSector[3] -- numInflowsInMatrix[2]\nThe "
+              "inflow table has 2 inflows (rows); the region file .//input/dat/StubRegion.dat gives 3 (Number "
+              "Inflows)\n");
 }
 
 TEST_F(SectorTest, InflowReportOnlyUnderItsTestFlag) {
@@ -234,10 +236,14 @@ TEST_F(SectorTest, NegativeValuesAreRefusedExceptInUserDefinedContents) {
     EXPECT_EQ(sec.getUserDefinedValueInCell(0, 0, 1), -2.5);
     EXPECT_EQ(sec.getUserDefinedValueInCell(0, 1, 1), -1.0);
     EXPECT_EQ(sec.getUserDefinedValueInCell(0, 1, 0), -1.0);
-    EXPECT_EQ(fatalMessageOf([&] {
-                  sec.loadContentFromMap(3, makeRaster({{2, -3}}), -1);
-              }),
-              "Grid (0 - 1): unexpected small value\nContent: Clu\nValue: -3.000000\n");
+    // The stop names the map's file and the cell of the catchment map.
+    Raster2D clusters = makeRaster({{2, -3}});
+    clusters.setContentString("CatchMap00Clu.txt");
+    sec.setRowOffset(4);
+    sec.setColumnOffset(7);
+    EXPECT_EQ(fatalMessageOf([&] { sec.loadContentFromMap(3, clusters, -1); }),
+              "Grid (0 - 1): unexpected small value\nContent: Clu\nValue: -3.000000\nCatchMap00Clu.txt: the value -3 "
+              "in cell (column 8, row 4) is negative and not the map's no-data value -9999\n");
 }
 
 TEST_F(SectorTest, AreasComeFromThePropertyMap) {
@@ -302,7 +308,10 @@ TEST_F(SectorTest, ContentsGoIntoRastersAndBackUnchanged) {
 
     Raster2D negative = out;
     negative.setValue(0, 1, -4.0);
-    EXPECT_EQ(fatalMessageOf([&] { sec.setContentFromRaster(3, negative); }), "Error: unexpected small value\n");
+    negative.setContentString("CatchMap00Clu.txt");
+    EXPECT_EQ(fatalMessageOf([&] { sec.setContentFromRaster(3, negative); }),
+              "Error: unexpected small value\nMap CatchMap00Clu.txt (Clu): the value -4 in cell (column 1, row 0) is "
+              "negative and not the map's no-data value -1\n");
 
     sec.setMonthlyValueInCell(1, 0, 3, 46, 7.5);
     sec.fillRasterWithMonthlyContent(46, out, 3);

@@ -207,7 +207,9 @@ TEST_F(SectorWaterTest, MonthErrorsStopTheRunWithTheirMessages) {
     s().setHydroMdl(0);
     sector other("X", 1, nullptr, 5, nullptr, nullptr, nullptr, nullptr, settings(), globalTimeHandler,
                  WaterSettings::fromRun(settings(), globalTimeHandler));
-    EXPECT_EQ(fatalMessageOf([&] { other.computeInternalReturnFlowCoefficients(); }), "Hydro module not defined\n");
+    EXPECT_EQ(fatalMessageOf([&] { other.computeInternalReturnFlowCoefficients(); }),
+              "Hydro module not defined\n" + s().getFullTevraFilename(4, 1100, -1, -1, -1, -1, -1, -1) +
+                  ": HYDRO_MDL is 0; irrigation takes the hydrology model 1 or 2\n");
     EXPECT_NE(fatalMessageOf([&] { a.supply(s0, 6, 1.0, 0.0); }), "");  // a month beyond the arrays
 }
 
