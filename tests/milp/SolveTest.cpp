@@ -274,8 +274,8 @@ TEST_P(SolveTest, UnboundedFarmFailsTheSolveOnBothEngines) {
     std::vector<Variant> bounded = soldLabour;
     bounded.push_back({"1e30 1e30 3 1e30", "1e30 1e30 3 1e6"});
     auto inEveryStage = [](const char* line) {
-        return std::string(line) + "tevra_failed\n" + line + "tevra_second_failed\n" + line +
-               "tevra_reached_limit\n" + line;
+        return std::string(line) + "tevra_failed\n" + line + "tevra_second_failed\n" + line + "tevra_reached_limit\n" +
+               line;
     };
     struct Case {
         const char* name;

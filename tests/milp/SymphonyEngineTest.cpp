@@ -454,12 +454,12 @@ TEST_F(SymphonyEngineTest, UnboundedProblems) {
         for (const double bound : {1e20, 1e30, 1e31}) {
             for (const bool below : {false, true}) {
                 for (const std::optional<int>& level : levels) {
-                    SCOPED_TRACE(testing::Message() << r.name << ", bound " << (below ? "-" : "") << bound
-                                                    << ", level " << (level ? std::to_string(*level) : "unset"));
+                    SCOPED_TRACE(testing::Message() << r.name << ", bound " << (below ? "-" : "") << bound << ", level "
+                                                    << (level ? std::to_string(*level) : "unset"));
                     SymphonySolvingSequence seq;
                     if (level) seq.stages[0] = {intSetting("prep_level", *level)};
-                    const Problem p = below ? unboundedBelowLp(bound, r.lower, r.upper)
-                                            : unboundedLp(bound, r.lower, r.upper);
+                    const Problem p =
+                        below ? unboundedBelowLp(bound, r.lower, r.upper) : unboundedLp(bound, r.lower, r.upper);
                     std::string out;
                     EXPECT_EQ(solve(p, seq, &out), MilpStatus::Unknown);
                     EXPECT_EQ(countOf(out, "Solving  started"), 1u);
