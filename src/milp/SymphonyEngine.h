@@ -209,8 +209,9 @@ private:
     // (1e20, or beyond it) on a side its bound leaves open. The library hands
     // its infinity to its LP solver as a finite bound: a problem that is
     // unbounded in such a column is reported optimal (at preprocessing levels
-    // up to 2, and at any level when no row has a finite side), the column at
-    // the bound and the objective at that scale.
+    // up to 2; at the higher ones too for some problems, such as those
+    // without a row of a finite side), the column at the bound and the
+    // objective at that scale.
     bool stoppedAtInfinity() const;
     void warnOnInfiniteObjective() const;
 

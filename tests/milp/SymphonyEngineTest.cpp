@@ -437,11 +437,12 @@ TEST_F(SymphonyEngineTest, TargetGapCountsAsSolvedWithAWarning) {
 // SYMPHONY hands its infinity (1e20) to its LP solver as a finite bound. So
 // a problem unbounded in a column whose bound means none came back optimal,
 // the column at 1e20 and the objective 2e20 (at preprocessing levels -1 to
-// 2 whenever a row has a finite side, at every level under a free row),
-// and was taken for a plan. Every such outcome is a failed attempt of
-// unknown status, whatever level a stage sets, and the stages retry it as
-// any failure; with bounds beyond the infinity (handed over as it) the
-// library reports the problem unbounded without a status flag: unknown too.
+// 2; at every level under a free row, or with the columns open below),
+// and was taken for a plan; at the other levels the library finds the
+// problem unbounded and sets no status flag. Every such outcome is now a
+// failed attempt of unknown status, whatever level a stage sets, and the
+// stages retry it as any failure. Bounds of 1e30 and 1e31 mean none as well
+// and reach the library as its infinity.
 TEST_F(SymphonyEngineTest, UnboundedProblems) {
     struct Rows {
         const char* name;
