@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <iterator>
 #include <new>
 
 #include "base/ErrorChannel.h"
@@ -21,6 +22,7 @@
 #include "milp/SolveStartLine.h"
 #include "milp/SolverOutOfMemory.h"
 #include "utilities/FileHelpers.h"
+#include "utilities/NumericHelpers.h"
 
 namespace {
 // Objective values of this size only come from "infinite" bounds.
@@ -247,6 +249,17 @@ int SymphonyEngine::applySettings(const std::vector<SymphonySetting>& settings) 
     return refused;
 }
 
+bool SymphonyEngine::stoppedAtInfinity() const {
+    const double* x = interface_->getColSolution();
+    if (x == nullptr) return false;
+    const double infinity = interface_->getInfinity();
+    for (std::size_t c = 0, n = engineColUpper_.size(); c < n; ++c) {
+        if (engineColUpper_[c] >= infinity && !fallsShortOf(x[c], infinity)) return true;
+        if (engineColLower_[c] <= -infinity && !fallsShortOf(-x[c], infinity)) return true;
+    }
+    return false;
+}
+
 void SymphonyEngine::warnOnInfiniteObjective() const {
     const double value = interface_->getObjValue();
     if (std::fabs(value) >= INFINITE_OBJECTIVE_SCALE) {
@@ -312,13 +325,23 @@ MilpStatus SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySo
         }
 
         int nextStage = -1;
-        if (!failedWithException && interface_->isProvenOptimal()) {
+        // An optimum (or the target gap) with a column at SYMPHONY's
+        // infinity on an open side is no plan: the problem is unbounded
+        // (stoppedAtInfinity), and the attempt fails with the unknown outcome.
+        const bool ended = !failedWithException && (interface_->isProvenOptimal() || interface_->isTargetGapReached());
+        const bool atInfinity = ended && stoppedAtInfinity();
+        if (ended && !atInfinity && interface_->isProvenOptimal()) {
             warnOnInfiniteObjective();
             return MilpStatus::Solved;
         }
         if (failedWithException) {
             nextStage = whatIfSymphonyFailed(sequence, stage, false);
             if (nextStage <= 0) return MilpStatus::Unknown;
+        } else if (atInfinity) {
+            const FailureOutcome& unknown = FAILURE_OUTCOMES[std::size(FAILURE_OUTCOMES) - 1];
+            nextStage = whatIfSymphonyFailed(sequence, stage, unknown.limit);
+            if (nextStage <= 0) return unknown.code;
+            reason = unknown.reason;
         } else if (interface_->isTargetGapReached()) {
             double gapLimit = 0.0;
             interface_->getSymParam(std::string("gap_limit"), gapLimit);

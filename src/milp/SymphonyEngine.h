@@ -153,8 +153,11 @@ public:
 
     // Solves with staged retries: at most four attempts, each starting from
     // SYMPHONY's defaults, verbosity -2 and the stage's settings. Returns the
-    // outcome (never DualInfeasible). `reload` is called after every failed
-    // attempt that is retried (the model has been released by then).
+    // outcome (never DualInfeasible). An optimum or target gap with a column
+    // at the library's infinity (stoppedAtInfinity) is a failed attempt of
+    // unknown outcome, retried or returned as Unknown like any other.
+    // `reload` is called after every failed attempt that is retried (the
+    // model has been released by then).
     MilpStatus solve(const SymphonySolveInfo& info, const SymphonySolvingSequence& sequence, const Reload& reload);
 
     // Copies the solution into the caller's arrays: column values (with
@@ -202,6 +205,14 @@ private:
     bool setIntParameter(const std::string& name, int value);
     bool setDoubleParameter(const std::string& name, double value);
     bool setStringParameter(const std::string& name, const std::string& value);
+    // True when the stored solution has a column at SYMPHONY's infinity
+    // (1e20, or beyond it) on a side its bound leaves open. The library hands
+    // its infinity to its LP solver as a finite bound: a problem that is
+    // unbounded in such a column is reported optimal (at preprocessing levels
+    // up to 2; at the higher ones too for some problems, such as those
+    // without a row of a finite side), the column at the bound and the
+    // objective at that scale.
+    bool stoppedAtInfinity() const;
     void warnOnInfiniteObjective() const;
 
     std::unique_ptr<OsiSymSolverInterface> interface_;

@@ -20,6 +20,8 @@
 #include "base/SettingsHandler.h"
 #include "milp/MilpEngine.h"
 #include "milp/SolverDriver.h"
+#include "milp/SymphonyEngine.h"
+#include "milp/SymphonyOptionsFile.h"
 #include "milp/mpPrbl.h"
 #include "utilities/NumericHelpers.h"
 #include "utilities/TimeHandler.h"
@@ -38,6 +40,7 @@ struct Engine {
     const char* name;
     const char* solutionLine;
     const char* infeasibleLine;
+    const char* unboundedLine;
     bool writesFailedProblem;              // SYMPHONY's own MPS file of a failed solve
     std::vector<double> duals;             // of the farm plan, when asked for
     int tractorPriority;                   // farm plan, after the load
@@ -52,6 +55,7 @@ const Engine kSymphony{
     "Symphony",
     "          \tSymphony solution for agent 12: 8354.545455\n",
     "Problem is primal infeasible\n",
+    "Problem status unknown\n",
     true,
     {0, 0, 0},  // this SYMPHONY build reports zero row prices
     0,          // SYMPHONY takes no priorities
@@ -66,6 +70,7 @@ const Engine kCbc{
     "Cbc",
     "         \tCBC solution for agent 12: 8354.545455\n",
     "Problem status: primal infeasible\n",
+    "Problem status: dual infeasible (unbounded)\n",
     false,
     {-1580.0 / 11, -182.0 / 11, -5.0 / 11},  // negated row prices of the LP with the tractor fixed
     5,                                       // the integer set's priority at its column
@@ -242,6 +247,114 @@ TEST_P(SolveTest, FailedSolvesCountForceAndDumpAsAsked) {
         EXPECT_EQ(log.find("to forced solution (Process 0)\n") != std::string::npos, c.allowForced) << log;
         if (c.expectedStatus == 2 || !c.readSolution) {
             EXPECT_EQ(a.umf, std::vector<double>(4, -9));  // arrays untouched
+        }
+        t->releaseSolverModel();
+    }
+}
+
+// A farm plan that is unbounded in a column whose bound means none (1e30),
+// every row with a finite side, fails the solve on both engines, whatever
+// preprocessing level SYMPHONY's options file sets: Cbc calls it dual
+// infeasible; SYMPHONY, which takes its infinity for a finite bound at
+// levels up to 2 and came back "optimal" there, gives the unknown status
+// after the stages the options file allows. The failure path follows as
+// for any failed solve. The variants of the farm plan: hired labour sold
+// (column 3 earns 12 and brings 10 cash an hour: unbounded above), the
+// same turned over (column 3 free below), and the sold labour bounded.
+TEST_P(SolveTest, UnboundedFarmFailsTheSolveOnBothEngines) {
+    const Engine& engine = GetParam();
+    struct Variant {
+        const char* from;
+        const char* to;
+    };
+    const std::vector<Variant> soldLabour = {{"400 1500 -1000 -12\n", "400 1500 -1000 12\n"},
+                                             {"200 800 1500 10\n", "200 800 1500 -10\n"}};
+    std::vector<Variant> freeBelow = {{"10 60 -200 -1\n", "10 60 -200 1\n"},
+                                      {"0 0 0 0\n1e30 1e30 3 1e30", "0 0 0 -1e30\n1e30 1e30 3 0"}};
+    std::vector<Variant> bounded = soldLabour;
+    bounded.push_back({"1e30 1e30 3 1e30", "1e30 1e30 3 1e6"});
+    auto inEveryStage = [](const char* line) {
+        return std::string(line) + "tevra_failed\n" + line + "tevra_second_failed\n" + line + "tevra_reached_limit\n" +
+               line;
+    };
+    struct Case {
+        const char* name;
+        const std::vector<Variant>& variant;
+        std::string options;  // SYMPHONY options file; empty: none
+        int symphonySolves;
+        double objective;  // 5400: the forced solution
+    };
+    const Case cases[] = {
+        {"unbounded, no options file", soldLabour, "", 1, 5400},
+        {"unbounded, options file without a level", soldLabour, "// every stage allowed\n", 3, 5400},
+        {"unbounded, level -1", soldLabour, inEveryStage("int prep_level -1\n"), 3, 5400},
+        {"unbounded, level 0", soldLabour, inEveryStage("int prep_level 0\n"), 3, 5400},
+        {"unbounded, level 1", soldLabour, inEveryStage("int prep_level 1\n"), 3, 5400},
+        {"unbounded, level 2", soldLabour, inEveryStage("int prep_level 2\n"), 3, 5400},
+        {"unbounded, level 3", soldLabour, inEveryStage("int prep_level 3\n"), 3, 5400},
+        {"unbounded, level 0, retry stopped", soldLabour, "int prep_level 0\ntevra_failed\ntevra_stop\n", 1, 5400},
+        {"free below, no options file", freeBelow, "", 1, 5400},
+        {"free below, level 0", freeBelow, inEveryStage("int prep_level 0\n"), 3, 5400},
+        {"bounded at 1e6", bounded, "", 1, 12015000},
+        {"bounded at 1e6, level 0", bounded, inEveryStage("int prep_level 0\n"), 1, 12015000},
+    };
+    const std::string farm = readFile(dataFile("farmPlan.milp"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir / "out" / "test");
+        std::filesystem::create_directories(dir / "out" / "test");
+        std::filesystem::remove(dir / "farm.err");
+        mpPrbl::numberOfLpsSolved = 0;
+        mpPrbl::numberOfForcedSolutions = 0;
+        mpPrbl::numberOfCriticalFailures = 0;
+        symphonySolvingSequence() = SymphonySolvingSequence{};
+        if (!c.options.empty()) {
+            const std::filesystem::path options = dir / "symphony.opt";
+            milptest::writeFile(options, c.options);
+            readSymphonyOptionsFile(options.string(), symphonySolvingSequence());
+        }
+        std::string text = farm;
+        for (const Variant& v : c.variant) {
+            ASSERT_NE(text.find(v.from), std::string::npos) << v.from;
+            text.replace(text.find(v.from), std::string(v.from).size(), v.to);
+        }
+        const std::filesystem::path file = dir / "variant.milp";
+        milptest::writeFile(file, text);
+        auto t = std::make_unique<mpPrbl>(settings(), globalTimeHandler, 3, 0);
+        t->LP_readInputFromFile(file.string(), 3);
+        t->resetToOrigMatrix();
+        prepareAndLoad(*t);
+        AgentArrays a;
+        int status = 0;
+        ::testing::internal::CaptureStdout();
+        const double objective = solve(*t, a, &status);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        const bool failed = c.objective == 5400;
+        EXPECT_NEAR(objective, c.objective, kSolutionTolerance * c.objective);
+        EXPECT_EQ(status, failed ? 1 : 0);
+        std::size_t starts = 0;
+        for (std::size_t p = out.find("Solving  started"); p != std::string::npos;
+             p = out.find("Solving  started", p + 1)) {
+            ++starts;
+        }
+        EXPECT_EQ(starts, engine.solver == SOLVER_SYMPHONY ? static_cast<std::size_t>(c.symphonySolves) : 1u) << out;
+        EXPECT_EQ(out.find(engine.unboundedLine) != std::string::npos, failed) << out;
+        EXPECT_EQ(out.find(" solution for agent 12: ") == std::string::npos, failed) << out;
+        EXPECT_EQ(mpPrbl::numberOfLpsSolved, 1);
+        EXPECT_EQ(mpPrbl::numberOfForcedSolutions, failed ? 1 : 0);
+        EXPECT_EQ(mpPrbl::numberOfCriticalFailures, failed ? 1 : 0);
+        EXPECT_EQ(std::filesystem::exists(testFile("_FailedPreLoaded.mip")), failed);
+        EXPECT_EQ(std::filesystem::exists(engineFile()), failed && engine.writesFailedProblem);
+        const std::string log = failed ? errorLog() : std::string();
+        if (failed) {
+            EXPECT_EQ(a.umf, (std::vector<double>{6, 2, 0, 0}));
+            EXPECT_NE(log.find("Error when solving MILP\nSaved pre-loaded model to "), std::string::npos) << log;
+            EXPECT_NE(log.find("Period[0]: setting Milp[Production7] of agentF[12] to forced solution (Process 0)\n"),
+                      std::string::npos)
+                << log;
+        } else {
+            EXPECT_NEAR(a.umf[3], 1e6, kSolutionTolerance);
+            EXPECT_NEAR(a.umf[1], 10, kSolutionTolerance);
         }
         t->releaseSolverModel();
     }

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -72,19 +74,29 @@ Problem infeasibleMilp() {
     return p;
 }
 
-// max x + y under a free row, with the given column bound.
-Problem unboundedLp(double bound) {
+// max x + y, x and y in [0, bound], under one row x - y with the given
+// sides (SYMPHONY's infinity for an open side).
+Problem unboundedLp(double bound, double rowLower = -1e20, double rowUpper = 1e20) {
     Problem p;
     p.matrix.setDimensions(1, 0);
     const int rows[] = {0};
-    const double one[] = {1};
+    const double one[] = {1}, minusOne[] = {-1};
     p.matrix.appendCol(1, rows, one);
-    p.matrix.appendCol(1, rows, one);
+    p.matrix.appendCol(1, rows, minusOne);
     p.colLower = {0, 0};
     p.colUpper = {bound, bound};
     p.objective = {1, 1};
-    p.rowLower = {-1e20};
-    p.rowUpper = {1e20};
+    p.rowLower = {rowLower};
+    p.rowUpper = {rowUpper};
+    return p;
+}
+
+// The same problem turned over: max -x - y, x and y in [-bound, 0].
+Problem unboundedBelowLp(double bound, double rowLower = -1e20, double rowUpper = 1e20) {
+    Problem p = unboundedLp(bound, rowLower, rowUpper);
+    p.colLower = {-bound, -bound};
+    p.colUpper = {0, 0};
+    p.objective = {-1, -1};
     return p;
 }
 
@@ -422,25 +434,91 @@ TEST_F(SymphonyEngineTest, TargetGapCountsAsSolvedWithAWarning) {
     EXPECT_GT(engine.readBack(1e-6, true, false, cols, rows, duals), 0.0);
 }
 
+// SYMPHONY hands its infinity (1e20) to its LP solver as a finite bound. So
+// a problem unbounded in a column whose bound means none came back optimal,
+// the column at 1e20 and the objective 2e20 (at preprocessing levels -1 to
+// 2; at every level under a free row, or with the columns open below),
+// and was taken for a plan; at the other levels the library finds the
+// problem unbounded and sets no status flag. Every such outcome is now a
+// failed attempt of unknown status, whatever level a stage sets, and the
+// stages retry it as any failure. Bounds of 1e30 and 1e31 mean none as well
+// and reach the library as its infinity.
 TEST_F(SymphonyEngineTest, UnboundedProblems) {
-    // With bounds of 1e20, SYMPHONY's infinity, SYMPHONY calls the problem
-    // optimal at the scale of the bounds: solved, but logged as a warning.
-    // Any bound meaning none (1e30, 1e31, ...) reaches the library as that
-    // infinity, so it is solved alike (handed as it is, 1e31 left no status).
-    for (const double bound : {1e20, 1e30, 1e31}) {
-        SCOPED_TRACE(testing::Message() << "bound " << bound);
-        std::filesystem::remove(dir / "sym.err");
-        EXPECT_EQ(solve(unboundedLp(bound), SymphonySolvingSequence{}), MilpStatus::Solved);
-        EXPECT_NE(errorLog().find("Warning: solveModelSymphony found objective value 2e+20 at the "
-                                  "scale of infinite bounds"),
+    struct Rows {
+        const char* name;
+        double lower, upper;
+    };
+    const Rows rowCases[] = {{"x - y <= 5", -1e20, 5}, {"x - y >= -5", -5, 1e20}, {"free row", -1e20, 1e20}};
+    // No level: the engine's own; then every level a stage may set.
+    const std::optional<int> levels[] = {std::nullopt, -1, 0, 1, 2, 3, 5};
+    for (const Rows& r : rowCases) {
+        for (const double bound : {1e20, 1e30, 1e31}) {
+            for (const bool below : {false, true}) {
+                for (const std::optional<int>& level : levels) {
+                    SCOPED_TRACE(testing::Message() << r.name << ", bound " << (below ? "-" : "") << bound << ", level "
+                                                    << (level ? std::to_string(*level) : "unset"));
+                    SymphonySolvingSequence seq;
+                    if (level) seq.stages[0] = {intSetting("prep_level", *level)};
+                    const Problem p =
+                        below ? unboundedBelowLp(bound, r.lower, r.upper) : unboundedLp(bound, r.lower, r.upper);
+                    std::string out;
+                    EXPECT_EQ(solve(p, seq, &out), MilpStatus::Unknown);
+                    EXPECT_EQ(countOf(out, "Solving  started"), 1u);
+                    EXPECT_EQ(reloads, 0);
+                    engine.releaseModel();
+                }
+            }
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "sym.err")) << errorLog();
+
+    // With every stage open (and a level in each) the unknown outcome is
+    // retried in the failed and the second-failed stage, then returned.
+    info.traceFailures = true;  // test flag 84 of a run
+    for (const int level : {0, 2}) {
+        SymphonySolvingSequence seq = openSequence();
+        for (auto& stage : seq.stages) stage = {intSetting("prep_level", level)};
+        std::string out;
+        EXPECT_EQ(solve(unboundedLp(1e30, -1e20, 5), seq, &out), MilpStatus::Unknown) << level;
+        EXPECT_EQ(countOf(out, "Solving  started"), 3u) << level;
+        EXPECT_EQ(reloads, 2) << level;
+        EXPECT_NE(out.find("Symphony failed in stage 1\n          \tdue to unknown (maybe unbounded?)\n"),
                   std::string::npos)
-            << errorLog();
+            << out;
+        EXPECT_NE(out.find("Symphony failed in stage 2\n          \tdue to unknown (maybe unbounded?)\n"),
+                  std::string::npos)
+            << out;
         engine.releaseModel();
     }
-    // A bounded optimum gives no such warning.
-    std::filesystem::remove(dir / "sym.err");
-    EXPECT_EQ(solve(smallMilp(), SymphonySolvingSequence{}), MilpStatus::Solved);
-    EXPECT_FALSE(std::filesystem::exists(dir / "sym.err"));
+}
+
+// A column on an open side away from the infinity, or at a large closed
+// bound, is an optimum as any other.
+TEST_F(SymphonyEngineTest, OptimaOnOpenSidesAndAtLargeBoundsAreSolved) {
+    struct Case {
+        const char* name;
+        Problem problem;
+        double objective;
+    };
+    // y's bound closed at 3 (-3): the row holds x to 8 (-8), on its open side.
+    Problem freeAbove = unboundedLp(1e30, -1e20, 5);
+    freeAbove.colUpper[1] = 3;
+    Problem freeBelow = unboundedBelowLp(1e30, -5, 1e20);
+    freeBelow.colLower[1] = -3;
+    const Case cases[] = {
+        {"bounded at 1e6", unboundedLp(1e6, -1e20, 5), 2e6},
+        {"bounded at 9.99e19", unboundedLp(9.99e19, -1e20, 5), 2 * 9.99e19},
+        {"free above, held by the row", freeAbove, 11},
+        {"free below, held by the row", freeBelow, 11},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(solve(c.problem, SymphonySolvingSequence{}), MilpStatus::Solved);
+        std::vector<double> cols(2), rows(1), duals(1);
+        EXPECT_NEAR(engine.readBack(1e-6, true, false, cols, rows, duals), c.objective,
+                    kSolutionTolerance * std::max(1.0, std::fabs(c.objective)));
+        engine.releaseModel();
+    }
 }
 
 // A column bound meaning none (finite, from 1e20 on, on its own side)
