@@ -25,8 +25,7 @@ const char* const kPairLabel = "lstckData.LProws, lstckData.LPcols";
 }  // namespace
 
 lsfarm::lsfarm(const SettingsHandler& runSettingsIn, std::function<int()> cashSpanCount,
-               std::function<int()> laborSpanCount, int numberOfSoilTypes,
-               std::function<FarmMilpExtent()> milpExtent)
+               std::function<int()> laborSpanCount, int numberOfSoilTypes, std::function<FarmMilpExtent()> milpExtent)
     : runSettings(runSettingsIn),
       cashSpans(std::move(cashSpanCount)),
       laborSpans(std::move(laborSpanCount)),
@@ -39,9 +38,10 @@ void lsfarm::checkMilpIndex(std::FILE* file, int value, int lowest, bool row, co
     const int highest = count - 1 + lowest;
     if (extent.rows <= 0 || (value >= lowest && value <= highest)) return;
     const char* const kind = row ? "rows" : "columns";
-    setScanFailureNote(formatText("%s is %d, outside every farm-household MILP (the largest has %d %s): it runs "
-                                  "from %d to %d\n",
-                                  what.c_str(), value, count, kind, lowest, highest));
+    setScanFailureNote(
+        formatText("%s is %d, outside every farm-household MILP (the largest has %d %s): it runs "
+                   "from %d to %d\n",
+                   what.c_str(), value, count, kind, lowest, highest));
     noteRefusedValueRead(file, 1);
     checkRead(0, label);
 }

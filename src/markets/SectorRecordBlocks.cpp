@@ -34,7 +34,7 @@ void refuseRecordsAfterEndMarker(std::FILE* file, int catchment, int sector) {
     if (records == 0) return;
     fail(
         "Error in %s, line %lld: a record of catchment %d, sector %d ends the records (-1 marks the end of the "
-        "file), but %d %s after it\nCorrect its catchment and sector, or remove the records after it\n",
+        "file), but %d further %s\nCorrect its catchment and sector, or remove the records after it\n",
         inputFileName(file).c_str(), line, catchment, sector, records,
         records == 1 ? "record follows" : "records follow");
 }

@@ -344,7 +344,10 @@ TEST_F(LivestockTypesTest, MilpRowsAndColumnsOutsideTheFarmTemplatesAreRefused) 
     const std::string good = "0 0 1\n4 7 8 9\n4 50 0 1\n1 2 3\n4 5 1\n6 7 8\n9 10 11\n12 13 14\n";
     const auto withTemplates = [] {
         return lsfarm(
-            settings(), [] { return 1; }, [] { return 1; }, 1, [] { return FarmMilpExtent{20, 15}; });
+            settings(), [] { return 1; }, [] { return 1; }, 1,
+            [] {
+                return FarmMilpExtent{20, 15};
+            });
     };
     const std::string anchorLabel = "lstckMilp.lsID, lstckMilp.row0, lstckMilp.col0, lstckMilp.colP";
     const std::string pairLabel = "lstckData.LProws, lstckData.LPcols";
@@ -389,9 +392,8 @@ TEST_F(LivestockTypesTest, MilpRowsAndColumnsOutsideTheFarmTemplatesAreRefused) 
             EXPECT_EQ(types.getNumTypes(), 1) << c.what;
             continue;
         }
-        EXPECT_EQ(refused(types, text),
-                  scanError(0, c.valuesRead, c.label) + c.note +
-                      testsupport::readFailedLine(temp.file("Livest.dat"), c.line, c.token))
+        EXPECT_EQ(refused(types, text), scanError(0, c.valuesRead, c.label) + c.note +
+                                            testsupport::readFailedLine(temp.file("Livest.dat"), c.line, c.token))
             << c.what;
     }
     // Without the templates' extent (a table of no run) nothing is checked.

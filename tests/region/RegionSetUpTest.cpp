@@ -351,9 +351,9 @@ TEST_F(SectorBlocksTest, AnEndMarkerFollowedByRecordsIsRefused) {
     const auto refusal = [](const std::string& file, int line, int catchment, int sector, int after) {
         return "Error in " + file + ", line " + std::to_string(line) + ": a record of catchment " +
                std::to_string(catchment) + ", sector " + std::to_string(sector) +
-               " ends the records (-1 marks the end of the file), but " + std::to_string(after) +
+               " ends the records (-1 marks the end of the file), but " + std::to_string(after) + " further" +
                (after == 1 ? " record follows" : " records follow") +
-               " after it\nCorrect its catchment and sector, or remove the records after it\n";
+               "\nCorrect its catchment and sector, or remove the records after it\n";
     };
     struct Case {
         const char* what;

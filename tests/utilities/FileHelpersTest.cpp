@@ -590,8 +590,7 @@ TEST_F(FileHelpersTest, ScanFailureNamesTheFileTheLineAndTheValue) {
         {"bytes that are not text", "1 \x01z\n", Read::Int, 1, "line 1, at \"\\x01z\""},
         {"a long word, cut", "1 xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\n", Read::Int, 1,
          "line 1, at \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\""},
-        {"a word for a number, the path near PATH_MAX", "1 2\nthree\n", Read::Double, 2, "line 2, at \"three\"",
-         true},
+        {"a word for a number, the path near PATH_MAX", "1 2\nthree\n", Read::Double, 2, "line 2, at \"three\"", true},
     };
     for (const Case& c : cases) {
         resetErrorChannel();  // each case starts a new log
