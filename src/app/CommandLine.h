@@ -15,6 +15,6 @@ class SettingsHandler;
 // and output directory are then the same), else the default (the working
 // directory); the stub when -N is given once with a name (else the default
 // "_"). The output directory is set here only: applying -O and -I leaves it
-// as this pass set it (they set the input directory). -N sets the stub again
-// when it is applied, each -N in turn, so that the last one given stands.
+// as this pass set it (they set the input directory). A -N given once sets
+// the same stub again when it is applied; a second -N stops the run.
 void takeLogPlaceFromCommandLine(SettingsHandler& s, int argc, char** argv);
