@@ -32,16 +32,22 @@ lsfarm::lsfarm(const SettingsHandler& runSettingsIn, std::function<int()> cashSp
       soilTypes(numberOfSoilTypes),
       farmMilpExtent(std::move(milpExtent)) {}
 
-void lsfarm::checkMilpIndex(std::FILE* file, int value, int lowest, bool row, const char* label,
-                            const std::string& what) const {
+void lsfarm::checkMilpIndex(std::FILE* file, int value, int lowest, bool row, const char* label, const char* field,
+                            const char* block, int lsID) const {
     const int count = row ? extent.rows : extent.columns;
     const int highest = count - 1 + lowest;
     if (extent.rows <= 0 || (value >= lowest && value <= highest)) return;
+    std::string what = field;
+    if (block != nullptr) {
+        std::string name = block;
+        name[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+        what += " of the " + name + " block";
+    }
     const char* const kind = row ? "rows" : "columns";
     setScanFailureNote(
-        formatText("%s is %d, outside every farm-household MILP (the largest has %d %s): it runs "
-                   "from %d to %d\n",
-                   what.c_str(), value, count, kind, lowest, highest));
+        formatText("%s of livestock type %d is %d, outside every farm-household MILP (the largest has %d %s): it "
+                   "runs from %d to %d\n",
+                   what.c_str(), lsID, value, count, kind, lowest, highest));
     noteRefusedValueRead(file, 1);
     checkRead(0, label);
 }
@@ -102,12 +108,12 @@ void lsfarm::readInputFromFile(const std::string& fileName) {
             checkRead(scanInt(in, *v), anchorLabel);
             // The herd of the type starts in row row0 - 1; its sales columns
             // start at col0.
-            const std::string type = " of livestock type " + std::to_string(anchor.lsID);
-            if (v == &anchor.row0) checkMilpIndex(in, anchor.row0, 1, true, anchorLabel, "The first row row0" + type);
+            if (v == &anchor.row0)
+                checkMilpIndex(in, anchor.row0, 1, true, anchorLabel, "The first row row0", nullptr, anchor.lsID);
             if (v == &anchor.col0)
-                checkMilpIndex(in, anchor.col0, 0, false, anchorLabel, "The first column col0" + type);
+                checkMilpIndex(in, anchor.col0, 0, false, anchorLabel, "The first column col0", nullptr, anchor.lsID);
             if (v == &anchor.colP)
-                checkMilpIndex(in, anchor.colP, 0, false, anchorLabel, "The product column colP" + type);
+                checkMilpIndex(in, anchor.colP, 0, false, anchorLabel, "The product column colP", nullptr, anchor.lsID);
         }
         lstckMilp.push_back(anchor);
         if (trace) std::printf("%d %d %d %d\n", anchor.lsID, anchor.row0, anchor.col0, anchor.colP);
@@ -177,13 +183,10 @@ void lsfarm::readType(std::FILE* in, livestockType& type, int index) {
         int col = -1;
         // -1: the type has no row or column for the block (a copy that
         // needs it stops the run).
-        std::string block = heading;
-        block[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(block[0])));
-        const std::string what = " of the " + block + " block of livestock type " + std::to_string(type.lsID);
         checkRead(scanInt(in, row), kPairLabel);
-        if (row != -1) checkMilpIndex(in, row, 0, true, kPairLabel, "The MILP row" + what);
+        if (row != -1) checkMilpIndex(in, row, 0, true, kPairLabel, "The MILP row", heading, type.lsID);
         checkRead(scanInt(in, col), kPairLabel);
-        if (col != -1) checkMilpIndex(in, col, 0, false, kPairLabel, "The MILP column" + what);
+        if (col != -1) checkMilpIndex(in, col, 0, false, kPairLabel, "The MILP column", heading, type.lsID);
         if (store) {
             type.LProws[static_cast<std::size_t>(pair)] = row;
             type.LPcols[static_cast<std::size_t>(pair)] = col;

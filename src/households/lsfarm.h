@@ -172,9 +172,10 @@ private:
     // that does not run from `lowest` to the largest number of rows or
     // columns of the farm-household templates - 1 + `lowest` (row0 counts
     // from 1: its herd row row0 - 1 is the first), naming the value read,
-    // its file, line and field.
-    void checkMilpIndex(std::FILE* file, int value, int lowest, bool row, const char* label,
-                        const std::string& what) const;
+    // its file, line and field (`field` of the type lsID, of its `block`
+    // when one is given).
+    void checkMilpIndex(std::FILE* file, int value, int lowest, bool row, const char* label, const char* field,
+                        const char* block, int lsID) const;
 
     const SettingsHandler& runSettings;
     std::function<int()> cashSpans;
