@@ -16,5 +16,7 @@ class SettingsHandler;
 // words: the output directory of the last -O, else of the last -I (input
 // and output directory are then the same), else the default (the working
 // directory); the stub when -N is given once with a name (else the default
-// "_"). The options set the same values again when they are applied.
+// "_"). The output directory is set here only: applying -O and -I leaves it
+// as this pass set it (they set the input directory). A -N given once sets
+// the same stub again when it is applied; a second -N stops the run.
 void takeLogPlaceFromCommandLine(SettingsHandler& s, int argc, char** argv);

@@ -44,11 +44,23 @@ InputScanState& scan() { return currentRunContext().inputScan.made(); }
 // Input files open for reading, in the order they were opened.
 std::vector<std::pair<std::FILE*, std::string>> openInputFiles;
 // Set by exitWithError: the stop is in the log already. Set by the formatted
-// stops: errorMessageBuffer holds the message shown on the screen.
+// stops: the channel's message is the one shown on the screen.
 bool stopLogged = false;
 bool stopMessageInBuffer = false;
 // The loss of the screen output is in the log already.
 bool screenLossLogged = false;
+
+// The channel's message as formatted, of any length; errorMessageBuffer
+// holds its first characters for the callers that read or write the buffer
+// itself.
+std::string wholeMessage;
+
+void storeMessage(std::string text) {
+    std::snprintf(errorMessageBuffer, sizeof errorMessageBuffer, "%s", text.c_str());
+    wholeMessage = std::move(text);
+}
+
+void storeMessageV(const char* format, va_list args) { storeMessage(formatTextV(format, args)); }
 
 // The file being read when the run stops (the one opened last of those
 // still open) and the number of values the scan check counted in it.
@@ -146,7 +158,7 @@ EntryWritten writeEntry(const char* message, bool fatal) {
 
 // A stop shown on the screen only (not through exitWithError) during the
 // reading of an input file gets a fatal entry in the log: its message when it
-// was formatted into errorMessageBuffer, and the file and position.
+// was formatted by the channel, and the file and position.
 void logScreenOnlyStop() {
     const bool logged = stopLogged;
     const bool inBuffer = stopMessageInBuffer;
@@ -155,7 +167,7 @@ void logScreenOnlyStop() {
     if (logged) return;
     const std::string context = readingContext();
     if (context.empty()) return;
-    std::string text = inBuffer ? std::string(errorMessageBuffer) : "The reason for the stop is shown on the screen.";
+    std::string text = inBuffer ? currentErrorMessage() : "The reason for the stop is shown on the screen.";
     if (text.empty() || text.back() != '\n') text += '\n';
     writeEntry((text + context).c_str(), true);
 }
@@ -165,7 +177,7 @@ void logScreenOnlyStop() {
 [[noreturn]] void endAtOnce(Stop how) {
     logScreenOnlyStop();
     std::fflush(nullptr);
-    throw FatalError(errorMessageBuffer, how);
+    throw FatalError(currentErrorMessage(), how);
 }
 
 // The exit listing: the names and directories of the run. Without settings
@@ -191,7 +203,7 @@ std::string exitListing() {
 void fail(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(errorMessageBuffer, sizeof errorMessageBuffer, format, args);
+    storeMessageV(format, args);
     va_end(args);
     exitWithError();
 }
@@ -230,7 +242,7 @@ void fail(Stop how, const char* format, ...) {
     va_start(args, format);
     const std::string text = formatTextV(format, args);
     va_end(args);
-    std::snprintf(errorMessageBuffer, sizeof errorMessageBuffer, "%s", text.c_str());
+    storeMessage(text);
     if (how == Stop::Logged) exitWithError();
     stopMessageInBuffer = how != Stop::Completed;
     if (how == Stop::StderrAtOnce) {
@@ -243,7 +255,7 @@ void fail(Stop how, const char* format, ...) {
 }
 
 void failOnScreenAndLogged(Stop how, const std::string& message) {
-    std::snprintf(errorMessageBuffer, sizeof errorMessageBuffer, "%s", message.c_str());
+    storeMessage(message);
     std::fputs(message.c_str(), stdout);
     std::fflush(stdout);
     std::string entry = message;
@@ -257,16 +269,23 @@ void failOnScreenAndLogged(Stop how, const std::string& message) {
 void setErrorMessage(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(errorMessageBuffer, sizeof errorMessageBuffer, format, args);
+    storeMessageV(format, args);
     va_end(args);
 }
 
 void warn(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::vsnprintf(errorMessageBuffer, sizeof errorMessageBuffer, format, args);
+    storeMessageV(format, args);
     va_end(args);
     logMessage();
+}
+
+const std::string& currentErrorMessage() {
+    // A caller that wrote the buffer itself replaced the message.
+    if (std::strncmp(errorMessageBuffer, wholeMessage.c_str(), sizeof errorMessageBuffer - 1) != 0)
+        wholeMessage = errorMessageBuffer;
+    return wholeMessage;
 }
 
 void warnOutsideMeaning(const std::string& file, const std::string& label, double value, const char* range) {
@@ -300,6 +319,7 @@ void logLostScreenOutput() {
 
 void resetErrorChannel() {
     errorMessageBuffer[0] = '\0';
+    wholeMessage.clear();
     errorLogFirstWrite = 1;
     errorLog.reset();
     errorLogOpenPath.clear();
@@ -362,20 +382,22 @@ void endRunSuccessfully() {
 void writeErrorFile(const char* message) { writeEntry(message, true); }
 
 void exitWithError() {
+    const std::string& message = currentErrorMessage();
     std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", errorMessageBuffer);
+    std::fprintf(stderr, "%s\n", message.c_str());
     // The file being read, unless the message names it already.
-    if (!openInputFiles.empty() && std::strstr(errorMessageBuffer, openInputFiles.back().second.c_str()) == nullptr)
+    if (!openInputFiles.empty() && message.find(openInputFiles.back().second) == std::string::npos)
         writeEntry(readingContext().c_str(), false);
-    writeErrorFile(errorMessageBuffer);
+    writeErrorFile(message.c_str());
     stopLogged = true;
     exitProgram();
 }
 
 void logMessage() {
+    const std::string& message = currentErrorMessage();
     std::fflush(stdout);
-    std::fprintf(stderr, "%s\n", errorMessageBuffer);
-    if (writeEntry(errorMessageBuffer, false) == EntryWritten::NotOpened) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    if (writeEntry(message.c_str(), false) == EntryWritten::NotOpened) {
         std::printf("Error when writing %s\n", errorLogPath().c_str());
     }
 }
@@ -383,7 +405,7 @@ void logMessage() {
 void exitProgram() {
     logScreenOnlyStop();
     std::fflush(nullptr);
-    throw FatalError(errorMessageBuffer, Stop::Listed, exitListing());
+    throw FatalError(currentErrorMessage(), Stop::Listed, exitListing());
 }
 
 int getNumVarsRead() { return scan().valuesRead; }

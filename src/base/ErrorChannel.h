@@ -6,9 +6,12 @@
 // FatalError carrying its Stop; main catches it once and finishes the run as
 // the Stop says (endAfterStop): the exit listing, the end of the registered
 // top object, the status. Warnings are one call of warn(format, ...); the run
-// goes on. The buffer operations (errorMessageBuffer with exitWithError,
-// logMessage, writeErrorFile, exitProgram) are the steps these calls take,
-// and stay callable on their own.
+// goes on. The buffer operations (setErrorMessage or errorMessageBuffer with
+// exitWithError, logMessage, writeErrorFile, exitProgram) are the steps these
+// calls take, and stay callable on their own. A message formatted by the
+// channel is kept whole at any length (input paths run up to PATH_MAX);
+// errorMessageBuffer is a fixed 800-byte copy of its start, and a message a
+// caller writes into the buffer itself is cut to it.
 #pragma once
 #include <cstddef>
 #include <cstdio>
@@ -31,18 +34,25 @@ protected:
 };
 
 constexpr std::size_t ERROR_MESSAGE_BUFFER_SIZE = 800;
+// The start of the channel's message (its first 799 characters), for the
+// callers that read or write a message there directly.
 extern char errorMessageBuffer[ERROR_MESSAGE_BUFFER_SIZE];
 extern int errorLogFirstWrite;
 // The top object registered in the current run context (null: none).
 inline constexpr ContextRegistration<TopObject, &RunContext::topObject> theTopObject{};
 
-// Bounded formatting into errorMessageBuffer (cut to 799 characters): the
-// message of a caller that shows more (a dump of its data) between the
-// message and exitWithError, or that keeps the message for a stop of its own.
+// Formats the channel's message, whole at any length (errorMessageBuffer
+// gets its first 799 characters): the message of a caller that shows more (a
+// dump of its data) between the message and exitWithError, or that keeps the
+// message for a stop of its own.
 void setErrorMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// A warning or information: formats into errorMessageBuffer as
-// setErrorMessage does, then logMessage.
+// A warning or information: formats the message as setErrorMessage does,
+// then logMessage.
 void warn(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The channel's message as it stands, whole: the one formatted last by the
+// channel, or the text of errorMessageBuffer when a caller wrote the buffer
+// itself after it. exitWithError, logMessage and the stops show and log it.
+const std::string& currentErrorMessage();
 // A value read that lies outside the values it can mean (a share above 1, a
 // negative price): one warning naming the file, the value's label (what the
 // value is, with its record), the value as read (the shortest text that
@@ -73,8 +83,8 @@ constexpr bool endsWithListing(Stop how) {
 // Ends the run with the formatted message (Stop::Logged).
 [[noreturn]] void fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Ends the run with the formatted message shown as `how` says. The message is
-// printed as formatted (no line end added) and is also left in
-// errorMessageBuffer (cut to its size), and the stop carries it.
+// printed as formatted (no line end added) and is also left as the channel's
+// message, and the stop carries it.
 [[noreturn]] void fail(Stop how, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // The system's reason for errorNumber (by default errno as it stands: take
@@ -96,8 +106,8 @@ std::string systemReasonLine();
 // that can fire anywhere in a run, such as a matrix access outside the matrix.
 [[noreturn]] void failOnScreenAndLogged(Stop how, const std::string& message);
 
-// The message already in errorMessageBuffer to standard error and the error
-// log, then the stop that leads to the exit listing.
+// The channel's message (currentErrorMessage) to standard error and the
+// error log, then the stop that leads to the exit listing.
 [[noreturn]] void exitWithError();
 void writeErrorFile(const char* message);
 void logMessage();
@@ -110,7 +120,7 @@ void logMessage();
 // restart the count at the start of a file.
 void checkScanResult(int result, const char* name);
 // The scan check's message for a failed read (result 0 or -1) of the value
-// `name` into errorMessageBuffer, with the count of values read so far and,
+// `name` as the channel's message, with the count of values read so far and,
 // for result 0, the reader helpers' note on why the value was refused (see
 // setScanFailureNote). Readers with a stop of their own use it.
 void formatScanFailure(int result, const char* name);

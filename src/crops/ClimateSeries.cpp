@@ -310,7 +310,7 @@ void ClimateSeries::checkScanResultAndDump(int scanResult, const char* name, int
         return;
     }
     formatScanFailure(scanResult, name);
-    const std::string message = errorMessageBuffer;
+    const std::string message = currentErrorMessage();
     if (settings.getTestFlag(TestFlag::WriteInputsBack)) {
         const std::string copyName =
             settings.getOUTDIR() + "/out/test/" + texts.failStem + std::to_string(catchment) + ".tst";

@@ -54,7 +54,7 @@ void CropSoil::checkScanResult(int result, const char* label) const {
         return;
     }
     formatScanFailure(result, label);
-    const std::string message = errorMessageBuffer;
+    const std::string message = currentErrorMessage();
     if (settings.getTestFlag(TestFlag::WriteInputsBack)) {
         const std::string echo = settings.getOUTDIR() + "/out/test/CropSoil.tst";
         std::printf(" Test1  --> :  Writing crop soil to file: %s\n", echo.c_str());

@@ -60,7 +60,7 @@ namespace {
 void checkScanWithNote(int result, const char* label, const std::string& note) {
     if (result == 0 || result == -1) {
         formatScanFailure(result, label);
-        const std::string message = errorMessageBuffer;
+        const std::string message = currentErrorMessage();
         fail("%s%s", message.c_str(), note.c_str());
     }
     checkScanResult(result, label);

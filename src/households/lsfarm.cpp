@@ -1,10 +1,12 @@
 #include "households/lsfarm.h"
 
+#include <cctype>
 #include <cstdio>
 #include <string>
 
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
+#include "base/FormatText.h"
 #include "base/OutputFile.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
@@ -23,11 +25,32 @@ const char* const kPairLabel = "lstckData.LProws, lstckData.LPcols";
 }  // namespace
 
 lsfarm::lsfarm(const SettingsHandler& runSettingsIn, std::function<int()> cashSpanCount,
-               std::function<int()> laborSpanCount, int numberOfSoilTypes)
+               std::function<int()> laborSpanCount, int numberOfSoilTypes, std::function<FarmMilpExtent()> milpExtent)
     : runSettings(runSettingsIn),
       cashSpans(std::move(cashSpanCount)),
       laborSpans(std::move(laborSpanCount)),
-      soilTypes(numberOfSoilTypes) {}
+      soilTypes(numberOfSoilTypes),
+      farmMilpExtent(std::move(milpExtent)) {}
+
+void lsfarm::checkMilpIndex(std::FILE* file, int value, int lowest, bool row, const char* label, const char* field,
+                            const char* block, int lsID) const {
+    const int count = row ? extent.rows : extent.columns;
+    const int highest = count - 1 + lowest;
+    if (extent.rows <= 0 || (value >= lowest && value <= highest)) return;
+    std::string what = field;
+    if (block != nullptr) {
+        std::string name = block;
+        name[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+        what += " of the " + name + " block";
+    }
+    const char* const kind = row ? "rows" : "columns";
+    setScanFailureNote(
+        formatText("%s of livestock type %d is %d, outside every farm-household MILP (the largest has %d %s): it "
+                   "runs from %d to %d\n",
+                   what.c_str(), lsID, value, count, kind, lowest, highest));
+    noteRefusedValueRead(file, 1);
+    checkRead(0, label);
+}
 
 void lsfarm::releaseData() {
     lstckMilp.clear();
@@ -55,6 +78,7 @@ void lsfarm::readInputFromFile(const std::string& fileName) {
     }
     std::FILE* in = file.get();
     const bool trace = runSettings.getTestFlag(kTrace);
+    extent = farmMilpExtent ? farmMilpExtent() : FarmMilpExtent{};
 
     checkRead(scanInt(in, lsProds), "lsProds");
     checkRead(scanInt(in, lsInPrd), "lsInPrd");
@@ -79,8 +103,18 @@ void lsfarm::readInputFromFile(const std::string& fileName) {
         livestockTypeAnchor anchor;
         // One scan per value, so that a record cut short is reported at
         // its missing value instead of passing half read.
-        for (int* v : {&anchor.lsID, &anchor.row0, &anchor.col0, &anchor.colP})
-            checkRead(scanInt(in, *v), "lstckMilp.lsID, lstckMilp.row0, lstckMilp.col0, lstckMilp.colP");
+        const char* const anchorLabel = "lstckMilp.lsID, lstckMilp.row0, lstckMilp.col0, lstckMilp.colP";
+        for (int* v : {&anchor.lsID, &anchor.row0, &anchor.col0, &anchor.colP}) {
+            checkRead(scanInt(in, *v), anchorLabel);
+            // The herd of the type starts in row row0 - 1; its sales columns
+            // start at col0.
+            if (v == &anchor.row0)
+                checkMilpIndex(in, anchor.row0, 1, true, anchorLabel, "The first row row0", nullptr, anchor.lsID);
+            if (v == &anchor.col0)
+                checkMilpIndex(in, anchor.col0, 0, false, anchorLabel, "The first column col0", nullptr, anchor.lsID);
+            if (v == &anchor.colP)
+                checkMilpIndex(in, anchor.colP, 0, false, anchorLabel, "The product column colP", nullptr, anchor.lsID);
+        }
         lstckMilp.push_back(anchor);
         if (trace) std::printf("%d %d %d %d\n", anchor.lsID, anchor.row0, anchor.col0, anchor.colP);
     }
@@ -147,8 +181,12 @@ void lsfarm::readType(std::FILE* in, livestockType& type, int index) {
     auto readPair = [&](const char* heading) {
         int row = -1;
         int col = -1;
+        // -1: the type has no row or column for the block (a copy that
+        // needs it stops the run).
         checkRead(scanInt(in, row), kPairLabel);
+        if (row != -1) checkMilpIndex(in, row, 0, true, kPairLabel, "The MILP row", heading, type.lsID);
         checkRead(scanInt(in, col), kPairLabel);
+        if (col != -1) checkMilpIndex(in, col, 0, false, kPairLabel, "The MILP column", heading, type.lsID);
         if (store) {
             type.LProws[static_cast<std::size_t>(pair)] = row;
             type.LPcols[static_cast<std::size_t>(pair)] = col;

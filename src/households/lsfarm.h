@@ -45,13 +45,23 @@ struct livestockType {
     MatrixDouble laborDmd;
 };
 
+// The largest numbers of rows and of columns among the farm households' MILP
+// templates.
+struct FarmMilpExtent {
+    int rows = 0;
+    int columns = 0;
+};
+
 class lsfarm {
 public:
     // The numbers of cash and labour spans come from the farm households'
     // MILP template, which is read after the table is created, so they are
-    // asked when needed; the number of soil types is the run's.
+    // asked when needed; the number of soil types is the run's. With
+    // farmMilpExtent (the templates are read before the table's file), the
+    // reader refuses MILP rows and columns that lie outside every
+    // farm-household template; without it none are checked.
     lsfarm(const SettingsHandler& runSettings, std::function<int()> cashSpans, std::function<int()> laborSpans,
-           int soilTypes);
+           int soilTypes, std::function<FarmMilpExtent()> farmMilpExtent = nullptr);
     // An empty table with the run's soil types and no link to a template: asking
     // it for its spans ends the run (test doubles that never ask).
     explicit lsfarm(const SettingsHandler& runSettings)
@@ -158,11 +168,22 @@ private:
     int fillActual(Block block, MatrixDouble& target, int lsID, int age) const;
     int fillExpected(Block block, MatrixDouble& target, int lsID, int age, double r) const;
     void readType(std::FILE* file, livestockType& type, int index);
+    // Refuses a MILP row or column just read (the last value of `file`)
+    // that does not run from `lowest` to the largest number of rows or
+    // columns of the farm-household templates - 1 + `lowest` (row0 counts
+    // from 1: its herd row row0 - 1 is the first), naming the value read,
+    // its file, line and field (`field` of the type lsID, of its `block`
+    // when one is given).
+    void checkMilpIndex(std::FILE* file, int value, int lowest, bool row, const char* label, const char* field,
+                        const char* block, int lsID) const;
 
     const SettingsHandler& runSettings;
     std::function<int()> cashSpans;
     std::function<int()> laborSpans;
     int soilTypes;
+    std::function<FarmMilpExtent()> farmMilpExtent;
+    // The extent asked at the start of the read (rows 0: no check).
+    FarmMilpExtent extent;
 
     int numTypes = 0;
     std::vector<livestockTypeAnchor> lstckMilp;

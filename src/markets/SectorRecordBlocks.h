@@ -9,9 +9,16 @@
 #include "base/TestFlags.h"
 #include "utilities/FileHelpers.h"
 
+// A catchment or sector of -1 marks the end of the records: right after such
+// a pair is read, a file that holds further records (lines with text after
+// the pair's line) stops the run naming the file, the pair's line and the
+// number of records after it, which would be lost otherwise.
+void refuseRecordsAfterEndMarker(std::FILE* file, int catchment, int sector);
+
 // Reads the catchment and sector of the record after the one just read into
 // `catchment` and `sector` and answers whether it belongs to the association
-// (ownCatchment, ownSector). At the end of the file both become -1; a value
+// (ownCatchment, ownSector). At the end of the file both become -1 (a pair
+// with -1 followed by further records is refused); a value
 // that is not a number stops the run naming `records`. `check` is the
 // reader's scan check (it may write an echo before stopping).
 template <typename Check>
@@ -28,6 +35,7 @@ bool nextRecordIsOfSector(const SettingsHandler& runSettings, std::FILE* file, i
     if (result == 0) fail("Error when reading %s from file: %d\n", records, -1);
     catchment = next;
     check(scanInt(file, sector), "sectorID_");
+    refuseRecordsAfterEndMarker(file, catchment, sector);
     if (catchment != ownCatchment || sector != ownSector) {
         if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
             std::printf("Stopped scanning\nFound record for new sector\n");

@@ -42,7 +42,7 @@ void markt::checkScanResult(int result, const char* label) const {
         return;
     }
     formatScanFailure(result, label);
-    const std::string message = errorMessageBuffer;
+    const std::string message = currentErrorMessage();
     if (runSettings.getTestFlag(marketflags::kEcho)) echoAfterFailedScan();
     fail("%s", message.c_str());
 }

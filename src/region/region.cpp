@@ -21,6 +21,7 @@
 #include "landscape/tevraPlotCell.h"
 #include "markets/AgentProducerOrganization.h"
 #include "markets/AgentUserAssociation.h"
+#include "markets/SectorRecordBlocks.h"
 #include "markets/markt.h"
 #include "milp/mpPrbl.h"
 #include "population/c_liste.h"
@@ -116,7 +117,19 @@ void region::initGlobalPointers(const TimeHandler& calendar) {
             const mpPrbl* t = farmTemplate();
             return t != nullptr ? t->getLabSpans() : 0;
         },
-        runSettings.getTypen());
+        runSettings.getTypen(),
+        // The farm households' templates (every market's) are read before
+        // the livestock file.
+        [this] {
+            FarmMilpExtent extent;
+            if (table.milpTemplates.size() < 2) return extent;
+            for (const auto& t : table.milpTemplates[1]) {
+                if (t == nullptr) continue;
+                extent.rows = std::max(extent.rows, t->getNumRows());
+                extent.columns = std::max(extent.columns, t->getNumCols());
+            }
+            return extent;
+        });
     if (runSettings.getCropgMdl() == 0) {
         if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
             std::printf("\nInfo: Crop growth without nutrient and water constraints\n");
@@ -452,6 +465,7 @@ void region::applySectorBlocks(const std::string& fileName, int c, bool projects
     if (projects) numInfrastructureProjects = scanCheckedInt(file.get(), "numInfrastructureProjects");
     int catchmentID = scanCheckedInt(file.get(), "catchmID_");
     int sectorID = scanCheckedInt(file.get(), "sectorID_");
+    refuseRecordsAfterEndMarker(file.get(), catchmentID, sectorID);
     const int numSectors = table.catchments[static_cast<std::size_t>(c)]->getNumberOfSectors();
     for (int k = 0; k < numSectors; ++k) {
         if (table.getSector(c, k) == nullptr) continue;

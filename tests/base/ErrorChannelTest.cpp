@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -65,6 +66,7 @@ TEST_F(ErrorChannelTest, LongMessageIsCutWithoutOverflow) {
     const std::string longText(5000, 'x');
     setErrorMessage("%s", longText.c_str());
     EXPECT_EQ(std::string(errorMessageBuffer).size(), ERROR_MESSAGE_BUFFER_SIZE - 1);
+    EXPECT_EQ(currentErrorMessage(), longText);
 }
 
 namespace {
@@ -217,6 +219,66 @@ TEST_F(ErrorChannelInProcessTest, FailAndWarnGiveTheBytesOfTheBufferAndItsOperat
         EXPECT_NE(logs[0].find("Period:0\n"), std::string::npos) << c.label;
     }
     EXPECT_EQ(std::string(errorMessageBuffer).size(), ERROR_MESSAGE_BUFFER_SIZE - 1);
+}
+
+// A message longer than the buffer (an input path near PATH_MAX) is whole on
+// the screen, in the log and in the stop, whichever way it goes through the
+// channel; a caller that writes the buffer itself afterwards replaces it.
+TEST_F(ErrorChannelInProcessTest, LongMessagesAreWholeOnTheScreenInTheLogAndInTheStop) {
+    const std::string longText = "Error: " + std::string(3000, 'z') + " END\n";
+    const char* const text = longText.c_str();
+    const struct {
+        const char* label;
+        std::function<void()> body;
+        bool logged;
+        std::string shown;
+    } cases[] = {
+        {"fail", [&] { fail("%s", text); }, true, longText},
+        {"failOpening",
+         [&] {
+             errno = ENOENT;
+             failOpening("%s", text);
+         },
+         true, longText + std::strerror(ENOENT) + "\n"},
+        {"setErrorMessage, exitWithError",
+         [&] {
+             setErrorMessage("%s", text);
+             exitWithError();
+         },
+         true, longText},
+        {"warn", [&] { warn("%s", text); }, true, longText},
+        {"fail(Stop::Listed)", [&] { fail(Stop::Listed, "%s", text); }, false, longText},
+        {"fail(Stop::StderrAtOnce)", [&] { fail(Stop::StderrAtOnce, "%s", text); }, false, longText},
+        {"failOnScreenAndLogged", [&] { failOnScreenAndLogged(Stop::AtOnce, longText); }, true, longText},
+        {"the buffer written after a long message",
+         [&] {
+             setErrorMessage("%s", text);
+             std::snprintf(errorMessageBuffer, sizeof errorMessageBuffer, "Error: written directly\n");
+             exitWithError();
+         },
+         true, "Error: written directly\n"},
+    };
+    s().setSimulationName("long");
+    for (const auto& c : cases) {
+        resetErrorChannel();
+        std::filesystem::remove(dir / "long.err");
+        std::string stopMessage;
+        const testsupport::Outcome outcome = testsupport::runCaptured([&] {
+            try {
+                c.body();
+            } catch (const FatalError& stop) {
+                stopMessage = stop.what();
+                throw;
+            }
+        });
+        EXPECT_NE(outcome.output.find(c.shown), std::string::npos) << c.label;
+        if (outcome.stopped) {
+            EXPECT_EQ(stopMessage, c.shown) << c.label;
+        }
+        const std::string log = std::filesystem::exists(dir / "long.err") ? readFile(dir / "long.err") : "";
+        EXPECT_EQ(log.find("\n" + c.shown) != std::string::npos, c.logged) << c.label << log.size();
+        EXPECT_EQ(currentErrorMessage(), c.shown) << c.label;
+    }
 }
 
 TEST_F(ErrorChannelInProcessTest, SecondRunReplacesTheLogAtItsFirstWrite) {

@@ -583,6 +583,16 @@ const RefusedValue kRefusedValues[] = {
      {{"input/dat/valleyPCrops.dat", 1, "1 1 1 0", "1 1 2147483647 0"}},
      "numMachineryConstraints",
      "1 labor and 2147483647 machinery constraints give each permanent crop a table of 2147483651 rows"},
+    {"perennials_livestock",
+     {{"input/dat/valleyLivest.dat", 2, "1 8 15 13", "1 2147483647 15 13"}},
+     "lstckMilp.lsID, lstckMilp.row0, lstckMilp.col0, lstckMilp.colP",
+     "The first row row0 of livestock type 1 is 2147483647, outside every farm-household MILP (the largest has 30 "
+     "rows): it runs from 1 to 30"},
+    {"perennials_livestock",
+     {{"input/dat/valleyLivest.dat", 5, "26 14", "26 31"}},
+     "lstckData.LProws, lstckData.LPcols",
+     "The MILP column of the live weight block of livestock type 1 is 31, outside every farm-household MILP (the "
+     "largest has 31 columns): it runs from 0 to 30"},
     {"soil_nutrients", {{"input/dat/valleySoils.dat", 1, "1 1 1 1 2", "0 1 1 1 2"}}, "numCrops", "crops 0,"},
     {"soil_nutrients",
      {{"input/dat/valleySoils.dat", 1, "1 1 1 1 2", "1 1 1 0 2"}},

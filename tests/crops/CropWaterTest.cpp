@@ -303,8 +303,8 @@ TEST_F(CropWaterTest, StopsInsideTheRecordsNameTheFileAndAnotherReadingOfTheCoun
         useBasicData(d);
         s().setSpatiallyAllocateOn(c.spatial);
         calendar.setNumIrrigationMonths(c.months);
-        // The message is cut to the error channel's buffer (799 characters).
-        EXPECT_EQ(fatalMessageOf([&] { read(c.text); }), c.message.substr(0, ERROR_MESSAGE_BUFFER_SIZE - 1)) << c.what;
+        // The message is whole, however long the paths it names.
+        EXPECT_EQ(fatalMessageOf([&] { read(c.text); }), c.message) << c.what;
     }
 }
 

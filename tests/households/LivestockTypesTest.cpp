@@ -334,6 +334,75 @@ TEST_F(LivestockTypesTest, FaultyFilesStopTheRun) {
               "Error when writing " + (dir / "none" / "x.tst").string() + "\nNo such file or directory\n");
 }
 
+// The rows and columns of the anchors and of the blocks lie inside the
+// farm-household MILPs (read before the table): one outside every template
+// stops the reading at the value, naming it, its file, line and field; -1
+// in a block means none.
+TEST_F(LivestockTypesTest, MilpRowsAndColumnsOutsideTheFarmTemplatesAreRefused) {
+    // One cash span, one soil type, one labour span, no products; the
+    // largest farm-household template has 20 rows and 15 columns.
+    const std::string good = "0 0 1\n4 7 8 9\n4 50 0 1\n1 2 3\n4 5 1\n6 7 8\n9 10 11\n12 13 14\n";
+    const auto withTemplates = [] {
+        return lsfarm(
+            settings(), [] { return 1; }, [] { return 1; }, 1,
+            [] {
+                return FarmMilpExtent{20, 15};
+            });
+    };
+    const std::string anchorLabel = "lstckMilp.lsID, lstckMilp.row0, lstckMilp.col0, lstckMilp.colP";
+    const std::string pairLabel = "lstckData.LProws, lstckData.LPcols";
+    struct Case {
+        const char* what;
+        int line;
+        std::string from, to;
+        int valuesRead;
+        std::string label;
+        std::string token;  // the value refused
+        std::string note;   // empty: read
+    };
+    const Case cases[] = {
+        {"row0 at the int limit", 2, "4 7", "4 2147483647", 5, anchorLabel, "2147483647",
+         "The first row row0 of livestock type 4 is 2147483647, outside every farm-household MILP (the largest has "
+         "20 rows): it runs from 1 to 20\n"},
+        {"row0 0 (its herd row -1)", 2, "4 7", "4 0", 5, anchorLabel, "0",
+         "The first row row0 of livestock type 4 is 0, outside every farm-household MILP (the largest has 20 rows): "
+         "it runs from 1 to 20\n"},
+        {"col0 beyond the columns", 2, "7 8", "7 15", 6, anchorLabel, "15",
+         "The first column col0 of livestock type 4 is 15, outside every farm-household MILP (the largest has 15 "
+         "columns): it runs from 0 to 14\n"},
+        {"colP -1", 2, "8 9", "8 -1", 7, anchorLabel, "-1",
+         "The product column colP of livestock type 4 is -1, outside every farm-household MILP (the largest has 15 "
+         "columns): it runs from 0 to 14\n"},
+        {"live-weight row beyond the rows", 4, "1 2 3", "20 2 3", 12, pairLabel, "20",
+         "The MILP row of the live weight block of livestock type 4 is 20, outside every farm-household MILP (the "
+         "largest has 20 rows): it runs from 0 to 19\n"},
+        {"cash column at the int minimum", 6, "6 7", "6 -2147483648", 19, pairLabel, "-2147483648",
+         "The MILP column of the cash span block of livestock type 4 is -2147483648, outside every farm-household "
+         "MILP (the largest has 15 columns): it runs from 0 to 14\n"},
+        {"the last rows and columns", 2, "4 7 8 9", "4 20 14 0", 0, "", "", ""},
+        {"blocks without a row or column", 7, "9 10", "-1 -1", 0, "", "", ""},
+    };
+    for (const Case& c : cases) {
+        bool replaced = false;
+        const std::string text = testsupport::replaceOnLine(good, c.line, c.from, c.to, replaced);
+        ASSERT_TRUE(replaced) << c.what;
+        lsfarm types = withTemplates();
+        if (c.note.empty()) {
+            load(types, text);
+            EXPECT_EQ(types.getNumTypes(), 1) << c.what;
+            continue;
+        }
+        EXPECT_EQ(refused(types, text), scanError(0, c.valuesRead, c.label) + c.note +
+                                            testsupport::readFailedLine(temp.file("Livest.dat"), c.line, c.token))
+            << c.what;
+    }
+    // Without the templates' extent (a table of no run) nothing is checked.
+    lsfarm unchecked = table(1, 1, 1);
+    bool replaced = false;
+    load(unchecked, testsupport::replaceOnLine(good, 2, "4 7", "4 2147483647", replaced));
+    EXPECT_EQ(unchecked.getRow0(4), 2147483647);
+}
+
 TEST_F(LivestockTypesTest, FailedScanWritesTheEchoUnderTestFlagOne) {
     s().setTestFlag(1);
     lsfarm types = table(1, 1, 1);

@@ -174,6 +174,22 @@ TEST_F(ParcelGroupTest, CentroidRentDurationAndTheirEmptyGroupErrors) {
               "Error: Requesting average rent of empty parcel group " + std::to_string(empty.getId()) + "\n");
 }
 
+// The average rent follows the group's plots when a plot joins or leaves it
+// while no plot's rent changes (the rents were set before the first average).
+TEST_F(ParcelGroupTest, AverageRentFollowsPlotsThatJoinOrLeaveWithoutARentChange) {
+    ownAll(3, 3);
+    parcelGroup* g = landscape.newParcelGroup(0, 0, farm1);
+    landscape.addCellToParcelGroup(0, 1, g, farm1);
+    landscape.getCell(0, 0)->setRent(10.0);
+    landscape.getCell(0, 1)->setRent(20.0);
+    landscape.getCell(2, 2)->setRent(60.0);
+    EXPECT_EQ(g->getAverageRent(), 15.0);
+    g->addPlot(landscape.getCell(2, 2));
+    EXPECT_EQ(g->getAverageRent(), 30.0);
+    g->removePlot(landscape.getCell(0, 0));
+    EXPECT_EQ(g->getAverageRent(), 40.0);
+}
+
 TEST_F(ParcelGroupTest, AssociationValueTypicalRentAndTheOrdersOfGroups) {
     ownAll(2, 3);
     landscape.setValueInCell(0, 2, 2, 0, 1);

@@ -341,6 +341,58 @@ TEST_F(SectorBlocksTest, ContractBlocksAreAppliedInSectorOrderAndTheRestReported
         << log;
 }
 
+// A catchment or sector of -1 ends the records: followed by further records
+// (which would be lost without a word) it stops the run naming the file, its
+// line and the records after it, whether the region or an association reads
+// it; at the end of the file it is the end.
+TEST_F(SectorBlocksTest, AnEndMarkerFollowedByRecordsIsRefused) {
+    const std::string contracts = (datDir() / "s1ExistingRentalContracts0.dat").string();
+    const std::string projects = (datDir() / "s1InfrastructureProjects0.dat").string();
+    const auto refusal = [](const std::string& file, int line, int catchment, int sector, int after) {
+        return "Error in " + file + ", line " + std::to_string(line) + ": a record of catchment " +
+               std::to_string(catchment) + ", sector " + std::to_string(sector) +
+               " ends the records (-1 marks the end of the file), but " + std::to_string(after) + " further" +
+               (after == 1 ? " record follows" : " records follow") +
+               "\nCorrect its catchment and sector, or remove the records after it\n";
+    };
+    struct Case {
+        const char* what;
+        bool projectsFile;
+        const char* text;
+        std::string message;  // empty: read to its end
+    };
+    const Case cases[] = {
+        {"contract of catchment -1 between two", false, "0 0 11 0 0 5 3\n-1 1 12 0 1 5 3\n0 1 13 0 0 5 3\n",
+         refusal(contracts, 2, -1, 1, 1)},
+        {"contract of sector -1 first", false, "0 -1 11 0 0 5 3\n0 0 12 0 1 5 0\n\n0 1 13 0 0 5 3\n",
+         refusal(contracts, 1, 0, -1, 2)},
+        {"project of catchment -1 before the last", true,
+         "4\n0 0 2018 11 40 6000 0.5 0\n-1 0 2022 11 20 3000 0.25 0\n0 1 2019 11 30 4500 0 0\n",
+         refusal(projects, 3, -1, 0, 1)},
+        {"contracts ended by -1 -1", false, "0 0 11 0 0 5 3\n-1 -1\n\n", ""},
+        {"no contracts", false, "-1 -1\n", ""},
+        {"projects ended by -1 -1", true, "4\n0 0 2004 90 1 10 0 0\n-1 -1\n", ""},
+    };
+    for (const Case& c : cases) {
+        landMarketParameters.EXISTING_CONTRACTS = c.projectsFile ? 0 : 2;
+        prepare(1, c.projectsFile ? 2 : 0);
+        for (int k = 0; k < 2; ++k) {
+            AgentUserAssociation::ExistingContractLinks links;
+            links.apply = [](const LandRentalContract&, int, int) { return 0; };
+            links.updateParcelGroups = [] {};
+            table.getUserAssociation(0, k)->setExistingContractLinks(links);
+        }
+        writeData(c.projectsFile ? "InfrastructureProjects0.dat" : "ExistingRentalContracts0.dat", c.text);
+        if (c.message.empty()) {
+            EXPECT_NO_THROW(r->finishInitialization()) << c.what;
+            continue;
+        }
+        std::string message;
+        testsupport::capturedStdout([&] { message = fatalMessageOf([&] { r->finishInitialization(); }); });
+        EXPECT_EQ(message, c.message) << c.what;
+    }
+}
+
 TEST_F(SectorBlocksTest, ContractsAreNotReadWithoutTheParameter) {
     prepare(1, 0);
     r->finishInitialization();  // no contracts file exists: none is looked for

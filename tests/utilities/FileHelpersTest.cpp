@@ -557,7 +557,8 @@ TEST_F(FileHelpersTest, RealReaderTakesAndRefusesWhatAPercentLfScanDoes) {
 // end of the file. The reader helpers note the place only when they refuse a
 // read; a reader that refuses a value it has read already names how many
 // values back it stands; without a note the read position of the file
-// opened last is taken.
+// opened last is taken. The message is whole on the screen, in the log and
+// in the stop at every path length a file can be opened with.
 TEST_F(FileHelpersTest, ScanFailureNamesTheFileTheLineAndTheValue) {
     enum class Read { Int, Double, Word, Unsigned };
     struct Case {
@@ -566,7 +567,16 @@ TEST_F(FileHelpersTest, ScanFailureNamesTheFileTheLineAndTheValue) {
         Read read;
         int valuesBefore;  // read before the one that fails
         const char* where;
+        bool deepFolder = false;  // the file in a folder whose path is near PATH_MAX
     };
+    // Folders of 200 characters, nested until the file's path is some 3,900
+    // characters long: more than the 800 bytes of the message buffer, less
+    // than the 4,096 of PATH_MAX.
+    std::string deep = dir;
+    while (deep.size() < 3800) deep += "/" + std::string(200, 'd');
+    fs::create_directories(deep);
+    settings().setOUTDIR(dir);
+    settings().setSimulationName("scan");
     const Case cases[] = {
         {"a word for a whole number", "1 2\n3 abc 5\n", Read::Int, 3, "line 2, at \"abc\""},
         {"a fraction for a whole number", "1\n\n2.5 4\n", Read::Int, 1, "line 3, at \"2.5\""},
@@ -580,10 +590,13 @@ TEST_F(FileHelpersTest, ScanFailureNamesTheFileTheLineAndTheValue) {
         {"bytes that are not text", "1 \x01z\n", Read::Int, 1, "line 1, at \"\\x01z\""},
         {"a long word, cut", "1 xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\n", Read::Int, 1,
          "line 1, at \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\""},
+        {"a word for a number, the path near PATH_MAX", "1 2\nthree\n", Read::Double, 2, "line 2, at \"three\"", true},
     };
     for (const Case& c : cases) {
-        std::ofstream(path("in.txt"), std::ios::binary) << c.text;
-        const FileHandle f = openInputFile(path("in.txt"));
+        resetErrorChannel();  // each case starts a new log
+        const std::string name = (c.deepFolder ? deep : dir) + "/in.txt";
+        std::ofstream(name, std::ios::binary) << c.text;
+        const FileHandle f = openInputFile(name);
         ASSERT_TRUE(f) << c.what;
         setNumVarsRead(0);
         const auto read = [&] {
@@ -595,12 +608,24 @@ TEST_F(FileHelpersTest, ScanFailureNamesTheFileTheLineAndTheValue) {
             }
         };
         for (int k = 0; k < c.valuesBefore; ++k) read();
-        const std::string message = testsupport::fatalMessageOf(read);
-        const std::string line = "Read failed in " + path("in.txt") + ", " + c.where + "\n";
+        std::string message;
+        const testsupport::Outcome outcome = testsupport::runCaptured([&] {
+            try {
+                read();
+            } catch (const FatalError& stop) {
+                message = stop.what();
+                throw;
+            }
+        });
+        EXPECT_TRUE(outcome.stopped) << c.what;
+        const std::string line = "Read failed in " + name + ", " + c.where + "\n";
         EXPECT_EQ(message.substr(message.size() - std::min(message.size(), line.size())), line)
             << c.what << ": " << message;
         EXPECT_NE(message.find("Check input variable[" + std::to_string(c.valuesBefore) + "]"), std::string::npos)
             << c.what;
+        EXPECT_NE(outcome.output.find(line), std::string::npos) << c.what << ": " << outcome.output;
+        const std::string log = testsupport::readFile(fs::path(dir) / "scan.err");
+        EXPECT_NE(log.find(line + "\nExit program\n"), std::string::npos) << c.what << ": " << log;
     }
     // A value read and then refused by its reader (beyond the range it
     // takes), counted back from the read position.
@@ -621,6 +646,21 @@ TEST_F(FileHelpersTest, ScanFailureNamesTheFileTheLineAndTheValue) {
         scanCheckedDouble(f.get(), "v");
         const std::string message = testsupport::fatalMessageOf([&] { checkScanResult(0, "v"); });
         EXPECT_NE(message.find("Read failed in " + path("in.txt") + ", line 2, at \"7\"\n"), std::string::npos)
+            << message;
+    }
+    // A read of another file starts without the place of a read refused in
+    // the first one (still open, its refusal passed over by its reader): a
+    // value the reader then refuses is named in the second file.
+    std::ofstream(path("first.txt")) << "x\n";
+    std::ofstream(path("second.txt")) << "4\n5\n";
+    {
+        const FileHandle first = openInputFile(path("first.txt"));
+        const FileHandle second = openInputFile(path("second.txt"));
+        int value = 0;
+        EXPECT_EQ(scanInt(first.get(), value), 0);
+        EXPECT_EQ(scanInt(second.get(), value), 1);
+        const std::string message = testsupport::fatalMessageOf([&] { checkScanResult(0, "v"); });
+        EXPECT_NE(message.find("Read failed in " + path("second.txt") + ", line 2, at \"5\"\n"), std::string::npos)
             << message;
     }
 }
