@@ -485,12 +485,12 @@ const Figure figures[] = {
     // policies inputs with two rounds): the credit still owed on each share is
     // debt, the rest of its remaining value equity. Households 1 and 4 have
     // no debt of their own.
-    {"Project2019DebtAtSetUp", "policies_spin_up", "files/out/valleyp-1.out", "", HOUSEHOLD_ROW("01", "4"),
-     debtCapital, project2019Debt(1), 5e-5},
+    {"Project2019DebtAtSetUp", "policies_spin_up", "files/out/valleyp-1.out", "", HOUSEHOLD_ROW("01", "4"), debtCapital,
+     project2019Debt(1), 5e-5},
     {"Project2019EquityAtSetUp", "policies_spin_up", "files/out/valleyp-1.out", "", HOUSEHOLD_ROW("01", "4"),
      equityCapital, household4GeneratedEquity + project2019Equity, 5e-4},
-    {"Project2018DebtAtSetUp", "policies_spin_up", "files/out/valleyp-1.out", "", HOUSEHOLD_ROW("01", "1"),
-     debtCapital, project2018Debt(2), 5e-5},
+    {"Project2018DebtAtSetUp", "policies_spin_up", "files/out/valleyp-1.out", "", HOUSEHOLD_ROW("01", "1"), debtCapital,
+     project2018Debt(2), 5e-5},
     // Every period repays a year of the credit, down from the set-up's debt.
     {"Project2019DebtInPeriod1", "policies", "files/out/valleyp01.out", "", HOUSEHOLD_ROW("01", "4"), debtCapital,
      project2019Debt(2), 5e-5},

@@ -193,10 +193,10 @@ TEST_F(InfrastructureProjectsTest, AProjectShareHoldsWhatTheInventoryUpdateRunsD
         int updates;            // until the entry leaves
     };
     const Case cases[] = {
-        {"a share one year in service (policies, sector 1)", 11, 1, 30.0, 4500.0, 4348.2188, 2181.9542, 2166.2647,
-         0.0, 71.4481, 19},
-        {"a share two years in service (policies, sector 0)", 11, 2, 20.0, 1500.0, 1396.8411, 703.5020, 693.3391,
-         0.0, 25.0068, 18},
+        {"a share one year in service (policies, sector 1)", 11, 1, 30.0, 4500.0, 4348.2188, 2181.9542, 2166.2647, 0.0,
+         71.4481, 19},
+        {"a share two years in service (policies, sector 0)", 11, 2, 20.0, 1500.0, 1396.8411, 703.5020, 693.3391, 0.0,
+         25.0068, 18},
         {"a share of the start year", 11, 0, 10.0, 1000.0, 1000.0, 500.0, 500.0, 0.0, 15.1213, 20},
         {"a share as old as its lifespan", 13, 1, 2.0, 300.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1},
         {"a project of a regular period", 90, -1, 2.0, 100.0, 0.0, 0.0, 0.0, -100.0, 0.0, 20},
