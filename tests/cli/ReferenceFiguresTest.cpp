@@ -114,8 +114,6 @@ constexpr double household5SupplyJune2021 =
 
 // The households' balance-sheet values of the panel rows.
 constexpr int equityCapital = firstValue + 4;
-constexpr int depreciation = firstValue + 19;
-constexpr int principalPaid = firstValue + 21;
 constexpr int debtCapital = firstValue + 22;
 // policies: the shares of the projects implemented before the start year
 // 2020, object 11 (lifespan 20, equity share 0.5, credit at 5 %; the
@@ -123,17 +121,12 @@ constexpr int debtCapital = firstValue + 22;
 // participant, household 4) one year in service, sector 0's of 2018 (cost
 // 6000, half of it public, two participants: households 1 and 2 bear 1500
 // each) two years. What remains after a years of an annuity over 20 years
-// of V at rate i is V (1 - (q^a - 1) / (q^20 - 1)), q = 1 + i: the credit
-// half repaid at 5 %, the self-financed half depreciated at 3 %. Each
-// period's inventory update repays one more year.
-double remainingAfter(int years, double value, double rate) {
-    const double q = 1.0 + rate;
-    return value * (1.0 - (std::pow(q, years) - 1.0) / (std::pow(q, 20) - 1.0));
-}
-double project2019Debt(int years) { return remainingAfter(years, 0.5 * 4500.0, 0.05); }
-double project2018Debt(int years) { return remainingAfter(years, 0.5 * 1500.0, 0.05); }
+// (valueLeft): of the credit half repaid at 5 %, of the self-financed half
+// depreciated at 3 %. Each period's inventory update repays one more year.
+double project2019Debt(int years) { return valueLeft(0.5 * 4500.0, 20, 0.05, years); }
+double project2018Debt(int years) { return valueLeft(0.5 * 1500.0, 20, 0.05, years); }
 // The share's remaining value less its remaining credit joins the equity.
-const double project2019Equity = remainingAfter(1, 0.5 * 4500.0, 0.03);
+const double project2019Equity = valueLeft(0.5 * 4500.0, 20, 0.03, 1);
 // Household 4's equity generated from its cluster (leverage 0: no debt of
 // its own), before the project's share is booked.
 constexpr double household4GeneratedEquity = 66349.9454;
