@@ -44,8 +44,12 @@ The rules, by table:
   active and one in xp has a reason to leave; an active farm ends a regular
   period without negative liquid means; the equity moves by the period's
   cash flow less depreciation and withdrawals; the debt moves by the
-  credit-financed investment less the principal paid, and is 0 only when
-  that leaves less than 1/WAEHRUNG (echo); the liquid means move by the cash
+  credit-financed investment less the principal paid, the principal never
+  exceeds the debt at the period's start plus that credit, and a debt of 0
+  stands only where that sum is 0 (in the first period the start is the
+  income statement's, with the income test file; in rows with asset sales
+  or plots given up, whose credit leaves unseen, the debt is at most the
+  start plus the credit); the liquid means move by the cash
   flow less withdrawals, principal and liquid means used for investment,
   plus the rents charged, and by what land sold for liquidity adds to the
   equity too (in land-market modes 2 to 4 not for farms with rents or
@@ -412,8 +416,6 @@ def check_panels(files, echo, incomes, report):
     for period, path, xpath in files:
         rows.append({agent_key(ident): (n, ident, v, model)
                      for n, ident, v, model in panel_rows(path)})
-    if not echo:
-        report.skip("debt set to 0 (the money threshold 1/WAEHRUNG is in out/test/Bdata.tst, -T1)")
     if not incomes and any(r for r in rows):
         report.skip("income from the statement's earnings (out/test/p*_Income.tst, -T70)")
     steady = []     # equity rows that moved by the cash rule / did not move
@@ -448,6 +450,8 @@ def check_panels(files, echo, incomes, report):
                 after = following.get(agent) if following is not None else None
                 check_income_statement(where, period, ident, v, before and before[1:3],
                                        after, following is None, echo, steady, report)
+                if before is None and income:
+                    check_first_debt(where, period, ident, v, income, report)
 
         if xpath is not None:
             for n, ident, v, model in panel_rows(xpath):
@@ -589,6 +593,67 @@ def check_panel_row(where, ident, v, model, report):
     # costs. They are checked against the income test file.)
 
 
+def check_debt(where, start, v, ran, either, report, of="", removed=False):
+    """The debt of one period: it grows by the period's credit (the
+    credit-financed part of its investments and projects, gross investment
+    less the liquid means used for it) and falls by the principal when the
+    statement ran (not in spin-up rounds, nor with equity dynamics off;
+    `either`: the equity rule cannot tell). The principal is what the
+    period's inventory update charged on the credits the household owes,
+    repayments of credits it settles included, so it never exceeds the debt
+    at the period's start plus the period's credit; a loan's last instalment
+    repays it to 0. The statement sets a debt below the smallest amount of
+    money, 1/WAEHRUNG, to 0, negative results included; in sound books that
+    clears no more than a rounding residue, so a debt of 0 after a payment
+    stands only where the sum is 0 to the printed precision. `of` names the
+    source of the start when it is not the previous panel. With `removed`,
+    assets left the books in the period with credit the tables do not show
+    (assets sold, perennials on plots given up): the debt can then only have
+    fallen further, and is checked against the period's start plus its
+    credit alone."""
+    credit = v["GrossInvestments"] - v["LiqMeansUsedForInvestment"]
+    principal = v["PrincipalPaid"]
+    debt = v["DebtCapital"]
+    if principal > start + credit and not close(principal, start + credit):
+        report.add(where, f"PrincipalPaid {principal} exceeds the debt at the period's start "
+                          f"{start:.4f}{of} plus the period's credit {credit:.4f}")
+    if removed:
+        if debt > start + credit and not close(debt, start + credit):
+            report.add(where, f"DebtCapital {debt} exceeds the debt at the period's start {start}{of} "
+                              f"plus the period's credit {credit:.4f}")
+        return
+    repaid = start + credit - principal
+    expected = repaid if ran else start + credit
+    if close(debt, expected) or (either and close(debt, repaid)):
+        return
+    report.add(where, f"DebtCapital {debt} is not the debt at the period's start {start}{of} "
+                      f"plus credit {credit:.4f}" + (f" less principal {principal}" if ran else "") +
+                      f" ({expected:.4f})")
+
+
+def check_first_debt(where, period, ident, v, income, report):
+    """The debt rule of a row without a previous panel row (the run's first
+    period, the first of a farm generated later): the income statement
+    writes the debt the period started with, and whether it moved the
+    equity tells whether it ran (rows with asset sales or plots given up
+    are held to the bounds alone, as in the period-to-period rules)."""
+    name, f = income
+    keys = ("DebtCapitalStart", "EquityCapitalStart", "EquityCapitalEnd", "...inclTransfers",
+            "DepreciationOfAssets", "WithdrawalsOfHH")
+    if not all(k in f for k in keys):
+        return
+    report.count("first-period debts")
+    if abs(v["AssetSales"]) > TOL or ident["NumberOfPlots"] < f.get("NumPlotsStart", ident["NumberOfPlots"]):
+        check_debt(where, f["DebtCapitalStart"], v, False, False, report,
+                   of=f" (DebtCapitalStart of {name})", removed=True)
+        return
+    moved = f["EquityCapitalEnd"] - f["EquityCapitalStart"]
+    follows = close(moved, f["...inclTransfers"] - f["DepreciationOfAssets"] - f["WithdrawalsOfHH"])
+    unmoved = close(moved, 0.0)
+    check_debt(where, f["DebtCapitalStart"], v, period >= 1 and follows and not unmoved,
+               period >= 1 and follows and unmoved, report, of=f" (DebtCapitalStart of {name})")
+
+
 def check_income_statement(where, period, ident, v, before, after, last, echo, steady, report):
     """Rules of one household's income statement; `before` is its (identity,
     values) of the previous period or None, `after` its panel entry of the
@@ -614,6 +679,7 @@ def check_income_statement(where, period, ident, v, before, after, last, echo, s
     # plot count falls; the sale adds to equity, perennials on the plot
     # leave the books).
     if abs(v["AssetSales"]) > TOL or ident["NumberOfPlots"] < old_ident["NumberOfPlots"]:
+        check_debt(where, old["DebtCapital"], v, False, False, report, removed=True)
         return
     report.count("period-to-period balances")
     change = v["EquityCapital"] - old["EquityCapital"]
@@ -639,32 +705,10 @@ def check_income_statement(where, period, ident, v, before, after, last, echo, s
     elif follows != unmoved:
         steady.append((where, "moved" if follows else "still", text))
     statement = period >= 1 and follows and not unmoved
-    # Debt grows by the credit-financed part of investments and projects
-    # (gross investment less the liquid means used for it) and falls by the
-    # principal paid in the statement (not in spin-up rounds, nor with
-    # equity dynamics off); assets sold and land given up for liquidity,
-    # which also repay debt, are left out above. Below the smallest amount
-    # of money, 1 / WAEHRUNG, the statement sets the debt to 0.
-    credit = v["GrossInvestments"] - v["LiqMeansUsedForInvestment"]
-    expected = old["DebtCapital"] + credit - (v["PrincipalPaid"] if statement else 0.0)
-    debt = v["DebtCapital"]
     # (When the equity rule cannot tell whether the statement ran, because
     # the expected change is nil, either debt is right.)
-    either = period >= 1 and follows and unmoved and \
-        close(debt, old["DebtCapital"] + credit - v["PrincipalPaid"])
-    if debt == 0 and echo.get("WAEHRUNG", 0) > 0:
-        smallest = 1.0 / echo["WAEHRUNG"]
-        zeroed = expected < smallest + TOL or (either and old["DebtCapital"] + credit
-                                               - v["PrincipalPaid"] < smallest + TOL)
-    else:
-        # Without the basic-data echo the smallest amount is not known.
-        zeroed = debt == 0
-    if not close(debt, expected) and not zeroed and not either:
-        report.add(where, f"DebtCapital {debt} is not previous debt {old['DebtCapital']} "
-                          f"plus credit {credit:.4f}" +
-                          (f" less principal {v['PrincipalPaid']}" if statement else "") +
-                          f" ({expected:.4f})" + (" and not below the smallest amount "
-                                                  "set to 0" if debt == 0 else ""))
+    either = period >= 1 and follows and unmoved
+    check_debt(where, old["DebtCapital"], v, statement, either, report)
     # The liquid means: investment and infrastructure projects take the
     # self-financed part (the liquid means used for investment); the
     # statement adds the cash flow less withdrawals and principal and gives

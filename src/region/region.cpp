@@ -382,7 +382,8 @@ std::vector<WaterRightsHolder> region::waterRightsHoldersOfSector(b_liste& agent
 // Farm households give their farmstead id, the lifespan of an object and the
 // booking of a project share: an asset entry whose value (price per unit
 // times units) is the share's value, with the household's financing terms of
-// the object, and total assets grown by that value.
+// the object, and the value and credit that remain of it after its years in
+// service in the balance sheet (agentF::bookPastProjectShare).
 std::vector<ProjectParticipant> region::projectParticipantsOfSector(b_liste& agents, int s, int count) {
     std::vector<ProjectParticipant> participants;
     participants.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
@@ -398,11 +399,7 @@ std::vector<ProjectParticipant> region::projectParticipantsOfSector(b_liste& age
             p.farmsteadId = household->getFstID();
             p.lifespanOf = [household](int objectID) { return household->getLifespanOfObject(objectID); };
             p.book = [household](int objectID, int age, double quantity, double value) {
-                const double pricePerUnit = quantity > 0.0 ? value / quantity : value;
-                household->addAssetToInventory(" ", objectID, age, -1, -1, pricePerUnit, quantity,
-                                               household->getSelfFinanceShareOfObject(objectID),
-                                               household->getCreditInterestRateOfObject(objectID), 0.0, 0, -1);
-                household->bookAssetValue(value);
+                household->bookPastProjectShare(objectID, age, quantity, value);
             };
         }
         participants.push_back(std::move(p));

@@ -439,19 +439,19 @@ const ChangedValue kChangedValues[] = {
      "payment_",
      {"rent of the contract of farm 1 on plot (row 1, column 0), sector 0 of catchment 0 in ",
       "valleyExistingRentalContracts0.dat is -150, outside its meaningful range 0 or more"},
-     "3075d11a4e81b904/54"},
+     "d41dc50ea049391d/54"},
     {"policies",
      {"input/dat/valleyInfrastructureProjects0.dat", 2, "6000", "-6000"},
      "cost_",
      {"cost of the project of object 11 in 2018, sector 0 of catchment 0 in ",
       "valleyInfrastructureProjects0.dat is -6000"},
-     "ca35f399eb1ef8b2/54"},
+     "eddb7c884919e665/54"},
     {"policies",
      {"input/dat/valleyInfrastructureProjects0.dat", 2, "0.5", "1.5"},
      "share_",
      {"subsidised share of the project of object 11 in 2018, sector 0 of catchment 0 in ",
       "is 1.5, outside its meaningful range 0 to 1"},
-     "ca35f399eb1ef8b2/54"},
+     "eddb7c884919e665/54"},
     // A network file that lists one object on two records: a record copied
     // (the count raised to match), and two objects given one ID with other
     // data. Both are read as before and said once.

@@ -112,6 +112,25 @@ constexpr double household4SupplyJune2021 =
 constexpr double household5SupplyJune2021 =
     (household5RightsJune2021 + redistributedShareJune2021) / lowerValleyReuseJune2021;
 
+// The households' balance-sheet values of the panel rows.
+constexpr int equityCapital = firstValue + 4;
+constexpr int debtCapital = firstValue + 22;
+// policies: the shares of the projects implemented before the start year
+// 2020, object 11 (lifespan 20, equity share 0.5, credit at 5 %; the
+// segment's deposit rate 3 %): sector 1's project of 2019 (cost 4500, one
+// participant, household 4) one year in service, sector 0's of 2018 (cost
+// 6000, half of it public, two participants: households 1 and 2 bear 1500
+// each) two years. What remains after a years of an annuity over 20 years
+// (valueLeft): of the credit half repaid at 5 %, of the self-financed half
+// depreciated at 3 %. Each period's inventory update repays one more year.
+double project2019Debt(int years) { return valueLeft(0.5 * 4500.0, 20, 0.05, years); }
+double project2018Debt(int years) { return valueLeft(0.5 * 1500.0, 20, 0.05, years); }
+// The share's remaining value less its remaining credit joins the equity.
+const double project2019Equity = valueLeft(0.5 * 4500.0, 20, 0.03, 1);
+// Household 4's equity generated from its cluster (leverage 0: no debt of
+// its own), before the project's share is booked.
+constexpr double household4GeneratedEquity = 66349.9454;
+
 // The figures of the succession scenario, the same on both engines: the
 // rows of the panel p (and of the exit panel xp), the segment table a, the
 // event lines and the narrative of the yearly household step. The segment
@@ -455,6 +474,37 @@ const Figure figures[] = {
     {"ContractRentInTheLiquidityOfTheTenant", "policies", "files/out/valleyk01.out", "", HOUSEHOLD_ROW("04", "5"),
      firstValue + 7, 5000.0 - 120, 5e-5},
 
+    // The set-up's balance sheet, shown by the spin-up rounds (the case on the
+    // policies inputs with two rounds): the credit still owed on each share is
+    // debt, the rest of its remaining value equity. Households 1 and 4 have
+    // no debt of their own.
+    {"Project2019DebtAtSetUp", "policies_spin_up", "files/out/valleyp-1.out", "", HOUSEHOLD_ROW("01", "4"), debtCapital,
+     project2019Debt(1), 5e-5},
+    {"Project2019EquityAtSetUp", "policies_spin_up", "files/out/valleyp-1.out", "", HOUSEHOLD_ROW("01", "4"),
+     equityCapital, household4GeneratedEquity + project2019Equity, 5e-4},
+    {"Project2018DebtAtSetUp", "policies_spin_up", "files/out/valleyp-1.out", "", HOUSEHOLD_ROW("01", "1"), debtCapital,
+     project2018Debt(2), 5e-5},
+    // Every period repays a year of the credit, down from the set-up's debt.
+    {"Project2019DebtInPeriod1", "policies", "files/out/valleyp01.out", "", HOUSEHOLD_ROW("01", "4"), debtCapital,
+     project2019Debt(2), 5e-5},
+    {"Project2019DebtInPeriod2", "policies", "files/out/valleyp02.out", "", HOUSEHOLD_ROW("01", "4"), debtCapital,
+     project2019Debt(3), 5e-5},
+    {"Project2019DebtInPeriod3", "policies", "files/out/valleyp03.out", "", HOUSEHOLD_ROW("01", "4"), debtCapital,
+     project2019Debt(4), 5e-5},
+    {"Project2019DebtInPeriod4", "policies", "files/out/valleyp04.out", "", HOUSEHOLD_ROW("01", "4"), debtCapital,
+     project2019Debt(5), 5e-5},
+    {"Project2019DebtInPeriod5", "policies", "files/out/valleyp05.out", "", HOUSEHOLD_ROW("01", "4"), debtCapital,
+     project2019Debt(6), 5e-5},
+    {"Project2018DebtInPeriod1", "policies", "files/out/valleyp01.out", "", HOUSEHOLD_ROW("01", "1"), debtCapital,
+     project2018Debt(3), 5e-5},
+    // Household 2 starts with its own generated credit (145.4636) beside the
+    // share's; period 1's principal 29.77 repays 4.76 of its own and 25.01
+    // of the share's, instead of taking the share's part off its own credit.
+    {"Project2018DebtBesideOwnCreditAtSetUp", "policies_spin_up", "files/out/valleyp-1.out", "",
+     HOUSEHOLD_ROW("01", "2"), debtCapital, 145.4636 + project2018Debt(2), 5e-4},
+    {"Project2018DebtBesideOwnCreditInPeriod1", "policies", "files/out/valleyp01.out", "", HOUSEHOLD_ROW("01", "2"),
+     debtCapital, 145.4636 + project2018Debt(2) - 29.7700, 5e-4},
+
     // producer_organisation: the organisation values a unit at 200 and pays
     // its members at least 120; its members deliver their plans' product:
     // 200 x 3, 150 x 1 + 200 x 2, 150 x 3 and 150 x 2 + 200 x 1 (household 5
@@ -466,6 +516,17 @@ const Figure figures[] = {
      "^0\\s+0\\s", 3, (200.0 - 120.0) * (200 * 3 + (150 * 1 + 200 * 2) + 150 * 3 + (150 * 2 + 200 * 1)), 5e-7},
     {"MembersPriceOfPeriod3", "producer_organisation", "files/out/valleyu03.out", "", HOUSEHOLD_ROW("03", "1"),
      firstValue, 120.0, 5e-5},
+    // Household 2 (farmstead 1) holds 2 units of the membership (150 a unit,
+    // lifespan 1 year) from its cluster, financed half on credit (leverage
+    // 1); generated at vintage 1, the end of their lifespan, they are worth
+    // nothing and owe nothing at set-up, and period 1 charges neither
+    // principal nor depreciation on them (its only assets).
+    {"EndowmentAtTheEndOfItsLifeRepaysNothing", "producer_organisation", "files/out/valleyp01.out", "",
+     HOUSEHOLD_ROW("01", "2"), principalPaid, 0.0, 5e-5},
+    {"EndowmentAtTheEndOfItsLifeDepreciatesNothing", "producer_organisation", "files/out/valleyp01.out", "",
+     HOUSEHOLD_ROW("01", "2"), depreciation, 0.0, 5e-5},
+    {"EndowmentAtTheEndOfItsLifeOwesNothing", "producer_organisation", "files/out/valleyp01.out", "",
+     HOUSEHOLD_ROW("01", "2"), debtCapital, 0.0, 5e-5},
 
     // succession: the full demography; ages at the start (cluster files):
     // farmstead 1 (AgentID 2) head 54 (career 1) and son 15 (career 6);

@@ -1,7 +1,8 @@
 // The agents of a sector as the booking of past infrastructure projects sees
 // them: farm households book a project share as one asset entry worth the
 // share's value, with their own financing terms of the object, and their
-// total assets grow by that value; the landowner is passed over.
+// balance sheet holds what remains of it after its years in service; the
+// landowner is passed over.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -44,7 +45,11 @@ protected:
         catalogue[0].shareEC = 0.4;
         catalogue[0].rateDC = 0.05;
         household->setPtrToInvestmentObjects(&catalogue);
+        SegmentParameterPointers terms;
+        terms.rateSD = &depositRate;
+        household->setSegmentParameters(terms);
     }
+    double depositRate = 0.03;
     b_liste::NetworkLists networks;
     b_liste::PopulationLists populations;
     agentF::Catalogue catalogue;
@@ -60,10 +65,17 @@ TEST_F(ProjectParticipantsTest, AHouseholdBooksAProjectShareAsOneAssetOfItsValue
     EXPECT_EQ(sector0[0].lifespanOf(11), 20);
 
     household->setTotalAssets(1000.0);
+    household->setEquityCapital(1000.0);
     const int before = household->getNumberOfInventarizedAssets();
     sector0[0].book(11, 2, 20.0, 3000.0);
     EXPECT_EQ(household->getNumberOfInventarizedAssets(), before + 1);
-    EXPECT_DOUBLE_EQ(household->getTotalAssets(), 4000.0);
+    // Two years in service: of the credit part 0.6 x 3000 the remaining
+    // debt 1800 (1 - (1.05^2 - 1) / (1.05^20 - 1)); of the value the
+    // remaining 3000 (1 - 0.4 (1.03^2 - 1) / (1.03^20 - 1) - 0.6 (1.05^2 - 1)
+    // / (1.05^20 - 1)), the rest of it equity.
+    EXPECT_NEAR(household->getTotalAssets(), 1000.0 + 2797.7474, 1e-4);
+    EXPECT_NEAR(household->getDebtCapital(), 1688.4049, 1e-4);
+    EXPECT_NEAR(household->getEquityCapital(), 1000.0 + 2797.7474 - 1688.4049, 1e-4);
     int k = -1;
     for (int i = 0; i < household->getNumberOfAssets(); ++i)
         if (household->getAssetObjectID(i) == 11) k = i;

@@ -365,7 +365,35 @@ CASES = [
      "DebtCapital"),
     ("principal paid on no debt",
      {"sp01.out": panel(10000.0, DebtCapital=0.0), "sp02.out": panel(10600.0, DebtCapital=0.0)},
+     "PrincipalPaid 50.0 exceeds the debt at the period's start 0.0000"),
+    ("a last instalment repays the debt to 0",
+     {"sp01.out": panel(10000.0, DebtCapital=50.0), "sp02.out": panel(10600.0, DebtCapital=0.0)},
      None),
+    ("principal beyond the debt, the rest set to 0",
+     {"sp01.out": panel(10000.0, DebtCapital=40.0), "sp02.out": panel(10600.0, DebtCapital=0.0),
+      "test/Bdata.tst": echo()}, "PrincipalPaid 50.0 exceeds the debt at the period's start 40.0000"),
+    # (rows with asset sales or plots given up: the credit of what left the
+    # books is not shown, so the debt is held to the start plus the credit)
+    ("debt grown in a row with an asset sale",
+     {"sp02.out": panel(10100.0, DebtCapital=1200.0, AssetSales=-20.0)},
+     "DebtCapital 1200.0 exceeds the debt at the period's start 1000.0"),
+    ("principal beyond the debt in a row with plots given up",
+     {"sp01.out": panel(10000.0, DebtCapital=10.0), "sp02.out": panel(10600.0, plots=2, DebtCapital=0.0),
+      "su02.out": milp_rows(plots=2)[0], "sk02.out": milp_rows(plots=2)[1]},
+     "PrincipalPaid 50.0 exceeds the debt at the period's start 10.0000"),
+    # (the first period has no previous panel row: with the income test
+    # file its start is the statement's)
+    ("first period's debt from the statement's start",
+     {"test/p1_ca0_ag3_Income.tst": income(WithdrawalsOfHH=300.0, PrincipalPaid=50.0, stocks=dict(
+         EquityCapitalStart=9400.0, DebtCapitalStart=1050.0, LiqMeansStart=150.0,
+         EquityCapitalEnd=10000.0, DebtCapitalEnd=1000.0, NumPlotsEnd=3))}, None),
+    ("first period's principal on a credit that is no debt",
+     {"sp01.out": panel(10000.0, DebtCapital=0.0), "sp02.out": panel(10600.0, DebtCapital=0.0),
+      "test/p1_ca0_ag3_Income.tst": income(WithdrawalsOfHH=300.0, PrincipalPaid=50.0, stocks=dict(
+          EquityCapitalStart=9400.0, DebtCapitalStart=0.0, LiqMeansStart=150.0,
+          EquityCapitalEnd=10000.0, DebtCapitalEnd=0.0, NumPlotsEnd=3))},
+     "sp01.out:1 agent 1 of catchment 0: PrincipalPaid 50.0 exceeds the debt at the period's start "
+     "0.0000 (DebtCapitalStart of p1_ca0_ag3_Income.tst)"),
     ("no equity change expected, principal paid",
      {"sp02.out": panel(10000.0, DebtCapital=950.0, WithdrawalsForConsumption=900.0)}, None),
     ("negative asset sales", {"sp02.out": panel(10100.0, DebtCapital=700.0, AssetSales=-20.0)},
@@ -468,9 +496,11 @@ CASES = [
      "with HYDRO_MDL 2"),
     ("debt set to 0", {"sp02.out": panel(10600.0, DebtCapital=0.0), "test/Bdata.tst": echo()},
      "DebtCapital 0.0"),
+    # (the statement sets a debt below 1/WAEHRUNG to 0; sound books leave no
+    # more than a rounding residue there, so half a currency unit is a fault)
     ("debt below the smallest amount set to 0",
      {"sp01.out": panel(10000.0, DebtCapital=50.5), "sp02.out": panel(10600.0, DebtCapital=0.0),
-      "test/Bdata.tst": echo()}, None),
+      "test/Bdata.tst": echo()}, "DebtCapital 0.0 is not the debt at the period's start 50.5"),
     ("debt set to 0 above the smallest amount of a finer currency",
      {"sp01.out": panel(10000.0, DebtCapital=50.5), "sp02.out": panel(10600.0, DebtCapital=0.0),
       "test/Bdata.tst": echo(WAEHRUNG=100.0)}, "DebtCapital 0.0"),

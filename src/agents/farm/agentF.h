@@ -319,8 +319,8 @@ public:
     double getDepreciation() const { return accounts.getDepreciation(); }
     double getLiqMeansUsedForInvestment() const { return accounts.getLiqMeansUsedForInvestment(); }
     double getGrossInvestments() const { return accounts.getGrossInvestments(); }
-    // The start capital's bookings of the household generation and an
-    // infrastructure project's asset value (see FarmAccounts).
+    // The start capital's bookings of the household generation (see
+    // FarmAccounts).
     void bookAssetValue(double value) { accounts.bookAssetValue(value); }
     void splitStartCapital(double leverage) { accounts.splitStartCapital(leverage); }
     void writeOffSinceBought(double value, double debt) { accounts.writeOffSinceBought(value, debt); }
@@ -343,6 +343,12 @@ public:
 
     // ---- Infrastructure projects -----------------------------------------
     void implementInfrastructureProjects();
+    // A share of a project implemented `age` years before the run (a size of
+    // `quantity` units worth `value`), booked at set-up: one asset entry with
+    // the household's financing terms of the object, and the value and
+    // credit that remain of it after `age` years of depreciation and
+    // repayment in the balance sheet.
+    void bookPastProjectShare(int objectID, int age, double quantity, double value);
 
     // ---- MILP vectors ----------------------------------------------------
     int getNumberOfRows() const;

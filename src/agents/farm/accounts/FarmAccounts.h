@@ -192,8 +192,17 @@ public:
 
     // ---- The start capital of a generated household ---------------------------------
     // An asset's value (units times price paid) joins the total assets:
-    // the generated inventory and an infrastructure project's share.
+    // the generated inventory before its vintages correct it.
     void bookAssetValue(double value) { TotalAssets = TotalAssets + value; }
+    // An asset bought in past years, with the value and the credit it still
+    // ties up: the value joins the total assets, the credit the debt and
+    // the rest the equity, so the balance sheet holds what the inventory
+    // update will depreciate and repay over the asset's remaining life.
+    void bookAssetInService(double remainingValue, double remainingDebt) {
+        TotalAssets += remainingValue;
+        DebtCapital += remainingDebt;
+        EquityCapital += remainingValue - remainingDebt;
+    }
     // The assets, valued without land, are financed at the leverage
     // (debt over equity): the equity is their share 1/(1 + leverage), the
     // debt the rest; the liquid means then join the total assets and the

@@ -50,7 +50,12 @@ double agentF::updateAssetInventory(double& interest, int full) {
                     e.bookValue -= depreciation;
                     e.bookCredit -= repaid;
                 }
-            } else {
+            } else if (e.Age < L) {
+                // The charge of age a is the repayment of the asset's year
+                // a + 1: an entry at the end of its lifespan (a generated
+                // asset of lifespan 1 gets vintage 1, a past project may be
+                // as old as its lifespan) has its value depreciated and its
+                // credit repaid, and is only removed.
                 accounts.chargeAssetOfYear(e, L, depositRate(), principal, interest);
             }
         }

@@ -1,7 +1,8 @@
-// Infrastructure projects of a farm household: its shares of the projects
-// that its sector's user association assigns to it in the current year (a
-// year after the start year), each paid and booked into the asset inventory
-// when it can be, and its outcome reported to the association.
+// Infrastructure projects of a farm household: the shares of projects
+// implemented before the run, booked at set-up, and its shares of the
+// projects that its sector's user association assigns to it in the current
+// year (a year after the start year), each paid and booked into the asset
+// inventory when it can be, and its outcome reported to the association.
 #include <vector>
 
 #include "agents/farm/agentF.h"
@@ -10,6 +11,7 @@
 #include "crops/cultivo.h"
 #include "markets/AgentUserAssociation.h"
 #include "utilities/FileHelpers.h"
+#include "utilities/FinancialHelpers.h"
 #include "utilities/TimeHandler.h"
 
 namespace {
@@ -19,6 +21,26 @@ constexpr int kNoLiquidity = 1;
 constexpr int kNoPlotsOfSoilType = 2;
 constexpr int kNotEnoughFreeArea = 3;
 }  // namespace
+
+void agentF::bookPastProjectShare(int objectID, int age, double quantity, double value) {
+    // The entry keeps the price per unit, so that its value, price times
+    // units, is the share's value.
+    const double pricePerUnit = quantity > 0.0 ? value / quantity : value;
+    const double s = getSelfFinanceShareOfObject(objectID);
+    const double i = getCreditInterestRateOfObject(objectID);
+    addAssetToInventory(" ", objectID, age, -1, -1, pricePerUnit, quantity, s, i, 0.0, 0, -1);
+    // The share was financed on the household's terms when it was
+    // implemented: its credit part has been repaid and its value
+    // depreciated for `age` years, as the inventory update goes on doing
+    // from here (the self-financed part at the deposit rate, the credit at
+    // its own rate). What remains is booked as the household generation
+    // books the vintages of its assets: a credit that is still serviced is
+    // a debt, and the rest of the remaining value is equity.
+    const int L = getLifespanOfObject(objectID);
+    const double debt = remainingCapitalValue(L, age, (1.0 - s) * value, i);
+    const double remaining = remainingCapitalValueMixed(L, age, value, depositRate(), i, s);
+    accounts.bookAssetInService(remaining, debt);
+}
 
 void agentF::implementInfrastructureProjects() {
     const AgentUserAssociation* association = services.userAssociation(getCatchmentID(), getSectorID());

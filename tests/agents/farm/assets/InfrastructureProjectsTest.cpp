@@ -159,6 +159,90 @@ TEST_F(InfrastructureProjectsTest, AnAssociationsProjectIsWorthTheCostOfTheShare
     EXPECT_NEAR(f->getDepreciation(), 150.0 * (std::pow(1 + r, 20) * r / (std::pow(1 + r, 20) - 1) - r), 1e-9);
 }
 
+// A share of a project implemented before the run is booked with what is
+// left of it after its years in service, as the household generation books
+// its assets: the credit still to repay is debt, the rest of the remaining
+// value equity. Over the rest of its lifespan the inventory update then
+// depreciates exactly that value and repays exactly that debt, and the
+// entry leaves; one as old as its lifespan holds nothing and is charged
+// nothing. A project of a regular period is paid from the liquid means
+// (self-financed, no credit): its cost moves from the liquid means into the
+// asset and is depreciated in the same way.
+TEST_F(InfrastructureProjectsTest, AProjectShareHoldsWhatTheInventoryUpdateRunsDown) {
+    rateSD = 0.03;
+    auto financed = [](int objectID, int lifespan) {
+        investmentObject o = makeObject(objectID, lifespan, 5, -1);
+        o.shareEC = 0.5;
+        o.rateDC = 0.05;
+        return o;
+    };
+    catalogue.push_back(financed(11, 20));
+    catalogue.push_back(financed(13, 1));
+    struct Case {
+        const char* what;
+        int objectID;
+        int age;  // -1: a project of the current period
+        double units;
+        double value;
+        // Balance-sheet changes of the booking.
+        double assets;
+        double debt;
+        double equity;
+        double liquid;
+        double firstPrincipal;  // of the first inventory update
+        int updates;            // until the entry leaves
+    };
+    const Case cases[] = {
+        {"a share one year in service (policies, sector 1)", 11, 1, 30.0, 4500.0, 4348.2188, 2181.9542, 2166.2647, 0.0,
+         71.4481, 19},
+        {"a share two years in service (policies, sector 0)", 11, 2, 20.0, 1500.0, 1396.8411, 703.5020, 693.3391, 0.0,
+         25.0068, 18},
+        {"a share of the start year", 11, 0, 10.0, 1000.0, 1000.0, 500.0, 500.0, 0.0, 15.1213, 20},
+        {"a share as old as its lifespan", 13, 1, 2.0, 300.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1},
+        {"a project of a regular period", 90, -1, 2.0, 100.0, 0.0, 0.0, 0.0, -100.0, 0.0, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        association().projects.clear();
+        f = household();
+        f->setLiquidMeans(1000.0);
+        f->setEquityCapital(800.0);
+        f->setDebtCapital(200.0);
+        f->setTotalAssets(1000.0);
+        if (c.age >= 0) {
+            f->bookPastProjectShare(c.objectID, c.age, c.units, c.value);
+        } else {
+            project(c.objectID, c.units, c.value);
+            f->implementInfrastructureProjects();
+        }
+        ASSERT_EQ(f->getNumberOfInventarizedAssets(), 1);
+        const double assets = f->getTotalAssets() - 1000.0;
+        const double debt = f->getDebtCapital() - 200.0;
+        const double liquid = f->getLiquidMeans() - 1000.0;
+        EXPECT_NEAR(assets, c.assets, 1e-4);
+        EXPECT_NEAR(debt, c.debt, 1e-4);
+        EXPECT_NEAR(f->getEquityCapital() - 800.0, c.equity, 1e-4);
+        EXPECT_NEAR(liquid, c.liquid, 1e-9);
+
+        double depreciation = 0.0;
+        double principal = 0.0;
+        int updates = 0;
+        while (f->getNumberOfInventarizedAssets() > 0 && updates < 40) {
+            double interest = 0.0;
+            const double paid = f->updateAssetInventory(interest, 1);
+            if (updates == 0) {
+                EXPECT_NEAR(paid, c.firstPrincipal, 1e-4);
+            }
+            principal += paid;
+            depreciation += f->getDepreciation();
+            ++updates;
+        }
+        EXPECT_EQ(updates, c.updates);
+        EXPECT_NEAR(principal, debt, 1e-6);
+        EXPECT_NEAR(depreciation, assets - liquid, 1e-6);
+    }
+}
+
 TEST_F(InfrastructureProjectsTest, ProjectFileThatCannotBeOpenedStopsTheRun) {
     std::filesystem::create_directories(dir / "run" / "out" / "s1ImplementationOfProjects0.out");
     f->setLiquidMeans(1000.0);
