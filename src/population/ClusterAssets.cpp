@@ -131,7 +131,11 @@ void ccluster::assignAssetsToAgent(ClusterHousehold& household, const s_liste& n
             fail("Error for 'cluster': Cannot retrieve pointer to network data\n");
         segment& seg = *household.getSegment();
         const investmentObject& object =
-            network.getInvestmentObjects()[static_cast<std::size_t>(seg.getRowOfObject(o))];
+            network.getInvestmentObjects()[static_cast<std::size_t>(seg.getRowOfObject(o, [&] {
+                return formatText(
+                    "%s: object %d of row %d of the asset lottery is no investment object of network %d\n",
+                    fileName.c_str(), o, n, household.getNetworkID());
+            }))];
         const double price = seg.getPurPriceOfObject(o);
         const int soil = object.soil;
         const double minimumSize = object.minimumSize;

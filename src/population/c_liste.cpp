@@ -186,7 +186,8 @@ void c_liste::readCareer(std::FILE* in, careerRecord& career, int position, int 
 // the run before anything is allocated; the records are added as they are read.
 void c_liste::checkCount(int count, std::size_t recordBytes, const char* name) const {
     if (!fitsInAvailableMemory(static_cast<std::size_t>(count), recordBytes)) {
-        fail("Error: Not enough memory for '%s' in population[%d]\n", name, populationIndex);
+        fail("Error: Not enough memory for '%s' in population[%d]\n%s: the number of %s is %d\n", name, populationIndex,
+             fileName.c_str(), name, count);
     }
 }
 

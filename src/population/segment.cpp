@@ -5,6 +5,7 @@
 
 #include "base/ErrorChannel.h"
 #include "base/FormatText.h"
+#include "base/InputPlace.h"
 #include "base/OutputFile.h"
 #include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
@@ -55,12 +56,18 @@ const investmentObject* segment::findObject(int objectID) const {
     return index < 0 ? nullptr : &network.objects[static_cast<std::size_t>(index)];
 }
 
-void segment::objectNotFound(const char* format, int objectID) const { fail(format, objectID, networkId); }
+void segment::objectNotFound(const char* format, int objectID, const std::string& where) const {
+    const std::string message = formatText(format, objectID, networkId) + where;
+    fail("%s", message.c_str());
+}
 
-int segment::getRowOfObject(int objectID) const {
+int segment::getRowOfObject(int objectID) const { return getRowOfObject(objectID, nullptr); }
+
+int segment::getRowOfObject(int objectID, const std::function<std::string()>& where) const {
     const int index = network.findObjectIndex(objectID);
     if (index < 0)
-        objectNotFound("Error: no valid row for object[%d]  in 'investmentObjectsInNetwork'[%d]\n", objectID);
+        objectNotFound("Error: no valid row for object[%d]  in 'investmentObjectsInNetwork'[%d]\n", objectID,
+                       where ? where() : std::string());
     return index;
 }
 
@@ -313,7 +320,8 @@ void segment::readInputFromFile() {
     int numberOfInnovations = 0;
     scan(scanInt(f, numberOfInnovations), "numberOfInnovations");
     if (numberOfInnovations < 0) {
-        fail("Error: Not enough memory for 'innovationsInSegment'\n");
+        fail("Error: Not enough memory for 'innovationsInSegment'\nnumberOfInnovations is %d\n%s", numberOfInnovations,
+             placeOfValueRead(f, fileName, 1).c_str());
     }
     innovationsInSegment.clear();
     for (int k = 0; k < numberOfInnovations; ++k) {

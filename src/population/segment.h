@@ -4,6 +4,7 @@
 // prices, and its registry of available permanent crops.
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,9 @@ public:
 
     // ---- look-ups on the network's catalogue ----
     int getRowOfObject(int objectID) const;
+    // The same; a failed look-up adds what `where` says (the input that
+    // names the object, one or more lines) to the message.
+    int getRowOfObject(int objectID, const std::function<std::string()>& where) const;
     int getLifespanOfObject(int objectID) const;
     int getObjectIdOfLpActivity(int lpColumn) const;
     int getObjectIdOfOutput(double value) const;
@@ -127,7 +131,9 @@ public:
 private:
     void scan(int result, const char* label) const;
     const investmentObject* findObject(int objectID) const;
-    [[noreturn]] void objectNotFound(const char* format, int objectID) const;
+    // Stops the run with the message (formatted with the object and the
+    // network) followed by `where`.
+    [[noreturn]] void objectNotFound(const char* format, int objectID, const std::string& where = {}) const;
     double calculationRate() const;
     // One figure of the perennial crops; -1 stops the run naming the record.
     double checkedFigure(double value, int objectID, int registryIndex, int record, int variant) const;
