@@ -112,9 +112,18 @@ private:
     std::function<std::string()> placeOf(long valuesBack) const {
         return [this, valuesBack] { return place(valuesBack); };
     }
+    // The place of value k (from 0) of the file: every value the reader
+    // reads is counted.
+    std::string placeOfValue(int k) const { return place(getNumVarsRead() - k); }
     // Stops the run with the message followed by the place of the value.
     [[noreturn]] void refuse(const std::string& message, long valuesBack) const {
         fail("%s%s", message.c_str(), place(valuesBack).c_str());
+    }
+    // A matrix size below 1 (the file's value k) stops the run with the
+    // matrix container's message before anything is sized with it.
+    [[noreturn]] void refuseMatrixSize(int rows, int cols, int k) const {
+        fail(Stop::Listed, "Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[%d, %d ]\n%s", rows,
+             cols, placeOfValue(k).c_str());
     }
 
     void readSizes();
@@ -271,6 +280,11 @@ void MilpFileReader::allocate() {
     if (m.ncols >= 1)
         checkHolds(static_cast<long long>(m.ncols) * (m.nrows >= 1 ? m.nrows : 1),
                    formatText("Number of rows[%d] and Number of columns[%d]", m.nrows, m.ncols));
+    // Sizes below 1 in the order the tables are sized: the objective row,
+    // then the model (-1: a file that gave no size).
+    if (m.ncols < 1) refuseMatrixSize(1, m.ncols, 1);
+    if (m.nrows == -1) fail("Error: Inconsistent matrix size\n%s", placeOfValue(0).c_str());
+    if (m.nrows < 1) refuseMatrixSize(m.nrows, m.ncols, 0);
     m.objRow.resizeAndFill(1, m.ncols, -1.0);
     m.upperBounds.assign(at(m.ncols), -1.0);
     m.lowerBounds.assign(at(m.ncols), -1.0);
@@ -278,10 +292,10 @@ void MilpFileReader::allocate() {
     // The agent-specific rows and columns are the first of the problem; the
     // solution read-back copies that many row values out of the solver.
     if (m.nnrows < 0 || m.nnrows > m.nrows || m.nncols < 0 || m.nncols > m.ncols) {
-        refuse(formatText("Error: Number of nonzero rows[%d] or Number of nonzero columns[%d] outside the MILP "
-                          "of %d rows and %d columns\nCheck MILP input file\n",
-                          m.nnrows, m.nncols, m.nrows, m.ncols),
-               0);
+        fail(
+            "Error: Number of nonzero rows[%d] or Number of nonzero columns[%d] outside the MILP of %d rows and %d "
+            "columns\nCheck MILP input file\n%s",
+            m.nnrows, m.nncols, m.nrows, m.ncols, placeOfValue(m.nnrows < 0 || m.nnrows > m.nrows ? 2 : 3).c_str());
     }
 }
 

@@ -366,8 +366,10 @@ void ccluster::assignAssetsToAgent(ClusterHousehold& household, const s_liste& n
 void ccluster::addLiquidity(ClusterHousehold& household) {
     const int row = getLotteryRowOfType(-4);
     if (row < 0)
-        fail("Error for agent[%d]: 'liq' not found in input file of cluster[%d][%d]\n", household.getFstID(), popId,
-             cluId);
+        fail(
+            "Error for agent[%d]: 'liq' not found in input file of cluster[%d][%d]\n%s: no row of the asset lottery "
+            "has type -4\n",
+            household.getFstID(), popId, cluId, fileName.c_str());
     double v = reservedRowValue(household, row);
     if (runSettings.getSpeclMdl() == 3 && runSettings.getInputLt2() != 1) {
         const double area = household.getNumberOfPlots() * runSettings.getPlotSize();

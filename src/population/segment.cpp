@@ -6,6 +6,7 @@
 #include "base/ErrorChannel.h"
 #include "base/FormatText.h"
 #include "base/InputPlace.h"
+#include "base/NumberText.h"
 #include "base/OutputFile.h"
 #include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
@@ -37,8 +38,6 @@ OutputFile openForWriting(const std::string& path) {
     }
     return out;
 }
-
-double r5(double x) { return round1(5, x); }
 
 // Debug file names carry the network and segment IDs with a separator, so
 // that network 1 segment 11 and network 11 segment 1 differ.
@@ -402,6 +401,22 @@ double segment::checkedFigure(double value, int objectID, int registryIndex, int
         variant, objectID, registryIndex, record, networkId, segmentId);
 }
 
+// A figure of the registry rounded to 5 decimals (round1); one too large for
+// round1 stops the run with its message, the object, the figure and the
+// files it comes from.
+double segment::roundFigure(int objectID, const char* figure, double x) const {
+    if (x > 1e9) {
+        fail(
+            "Error: floating point too large for 'round1'\nprec[%d] y[%f]\nthe %s of perennial object %d of "
+            "segment[%d][%d] is to be %s; figures of the registry of available permanent crops are rounded only up "
+            "to 1e9\nCheck the object in the perennial crops file %s and in the files of network %d (segment file "
+            "%s)\n",
+            5, x, figure, objectID, networkId, segmentId, shortestText(x).c_str(),
+            runSettings.getFullTevraFilename(4, 1102, -1, -1, -1, -1, -1, -1).c_str(), networkId, fileName.c_str());
+    }
+    return round1(5, x);
+}
+
 namespace {
 // The average-capital factor; at a rate of 0 its limit (n + 1) / (2 n), the
 // average share still owed under straight repayment.
@@ -422,17 +437,20 @@ void segment::computeCostFigures(AvailablePermanentCrops& e, const investmentObj
     const double d = o.rateDC;
     const int n = o.lifeSpan;
     const double C = checkedFigure(crops.getTotalValue12(k, 0, rate), o.objectID, j, 3, variant);
-    e.investmentCosts = r5(C + annuityFactor(n, d) * (1.0 - share) * P + share * P / n);
-    e.cashDemandYear0 = r5(share * P);
+    e.investmentCosts =
+        roundFigure(o.objectID, "investment costs", C + annuityFactor(n, d) * (1.0 - share) * P + share * P / n);
+    e.cashDemandYear0 = roundFigure(o.objectID, "cash demand of year 0", share * P);
     const double C1 = checkedFigure(crops.getValueOverRemainingLife13(k, 0, rate), o.objectID, j, 5, variant);
-    e.cashDemandAverage = r5(averageCapital(n, d) * share * P + C1);
+    e.cashDemandAverage = roundFigure(o.objectID, "average cash demand", averageCapital(n, d) * share * P + C1);
     if (variant == 3) return;
     if (setup.cropgMdl == 2) {
         double yieldPotential = 0.0;
         double price = 0.0;
         crops.getYieldPotentialAndPrice(o.LpActivity, yieldPotential, price);
-        e.yearlyCostWithLand = r5(annuityFactor(n, d) * (1.0 - share) * P +
-                                  crops.findBreakEvenAge(k, yieldPotential, price) + getInvShadowPrice(o.soil));
+        e.yearlyCostWithLand =
+            roundFigure(o.objectID, "yearly cost with land",
+                        annuityFactor(n, d) * (1.0 - share) * P + crops.findBreakEvenAge(k, yieldPotential, price) +
+                            getInvShadowPrice(o.soil));
     } else {
         e.yearlyCostWithLand = 0.0;
     }
@@ -461,7 +479,8 @@ void segment::initAvailablePermanentCrops() {
         e.purchasePrice = o.purPrice;
         e.accessible = o.innovationID == -1 ? 1 : isInnovationAccessible(o.innovationID);
         e.availableUntil = o.availableUntil;
-        e.annuityYields = r5(checkedFigure(crops->getRemainingValue(k, 0, rate), o.objectID, j, 2, 1));
+        e.annuityYields = roundFigure(o.objectID, "annuity of yields",
+                                      checkedFigure(crops->getRemainingValue(k, 0, rate), o.objectID, j, 2, 1));
         computeCostFigures(e, o, k, j, rate, 1);
         e.lpColumnInvestment = o.LpActivity - 1;
         e.lpYieldRow = o.LpYieldRow;
@@ -472,19 +491,23 @@ void segment::initAvailablePermanentCrops() {
         if (labour > 0) {
             e.laborDemands.resizeVector(labour);
             for (int l = 0; l < labour; ++l) {
-                e.laborDemands.setValue(l, 0, r5(crops->getValueOverRemainingLife15(k, 0, l, rate)));
+                e.laborDemands.setValue(
+                    l, 0, roundFigure(o.objectID, "labour demand", crops->getValueOverRemainingLife15(k, 0, l, rate)));
             }
         }
         const int machinery = crops->getNumberOfMachineryConstraints();
         if (machinery > 0) {
             e.machineryDemands.resizeVector(machinery);
             for (int m = 0; m < machinery; ++m) {
-                e.machineryDemands.setValue(m, 0, r5(crops->getMachineryValueOverRemainingLife(k, 0, m, rate)));
+                e.machineryDemands.setValue(m, 0,
+                                            roundFigure(o.objectID, "machinery demand",
+                                                        crops->getMachineryValueOverRemainingLife(k, 0, m, rate)));
             }
         }
         if (setup.consMdl == 1) {
             e.cashDemandEndOfYear =
-                r5(checkedFigure(crops->getValueOverRemainingLife14(k, 0, rate), o.objectID, j, 6, 1));
+                roundFigure(o.objectID, "cash demand at the end of the year",
+                            checkedFigure(crops->getValueOverRemainingLife14(k, 0, rate), o.objectID, j, 6, 1));
         }
         ++j;
     }
@@ -506,7 +529,8 @@ void segment::updateAvailablePermanentCrops() {
         computeCostFigures(e, o, k, j, rate, 2);
         if (setup.consMdl == 1) {
             e.cashDemandEndOfYear =
-                r5(checkedFigure(crops.getValueOverRemainingLife13(k, 0, rate), o.objectID, j, 6, 2));
+                roundFigure(o.objectID, "cash demand at the end of the year",
+                            checkedFigure(crops.getValueOverRemainingLife13(k, 0, rate), o.objectID, j, 6, 2));
         }
         ++j;
     }
@@ -528,7 +552,9 @@ void segment::updateProductionCostsOfAvailablePermanentCrops() {
         AvailablePermanentCrops& e = registryOfAvailablePermanentCrops[static_cast<std::size_t>(j)];
         const int k = crops.getIndexOfObjectId(o.objectID);
         computeCostFigures(e, o, k, j, rate, 3);
-        if (setup.consMdl == 1) e.cashDemandEndOfYear = r5(crops.getValueOverRemainingLife14(k, 0, rate));
+        if (setup.consMdl == 1)
+            e.cashDemandEndOfYear = roundFigure(o.objectID, "cash demand at the end of the year",
+                                                crops.getValueOverRemainingLife14(k, 0, rate));
         ++j;
     }
 }

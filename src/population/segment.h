@@ -133,6 +133,10 @@ private:
     const investmentObject* findObject(int objectID) const;
     // Stops the run with the message (formatted with the object and the
     // network) followed by `where`.
+    // A figure of the registry of available permanent crops rounded to 5
+    // decimals; one too large for the rounding stops the run naming the
+    // object, the figure and its files.
+    double roundFigure(int objectID, const char* figure, double x) const;
     [[noreturn]] void objectNotFound(const char* format, int objectID, const std::string& where = {}) const;
     double calculationRate() const;
     // One figure of the perennial crops; -1 stops the run naming the record.

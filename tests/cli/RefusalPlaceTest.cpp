@@ -219,7 +219,7 @@ const Damage kDamages[] = {
      "11 13 8",
      "11 13 -1",
      {"Error: Number of nonzero rows[-1] or Number of nonzero columns[13] outside the MILP of 11 rows and 13 "
-      "columns\nCheck MILP input file\nIn @/input/dat/valleyMILP10.dat\n"}},
+      "columns\nCheck MILP input file\nIn @/input/dat/valleyMILP10.dat, line 1, at \"-1\"\n"}},
     // The readers of the cluster, the population and the network.
     {"valley",
      "input/dat/valleyClu0_0.dat",
