@@ -369,11 +369,13 @@ double s_liste::getAnnuityOfObject(int index, double size, double rate) const {
     return 0.0;
 }
 
-int s_liste::getIndexOfInvestmentObject(int objectID) const {
+int s_liste::getIndexOfInvestmentObject(int objectID) const { return getIndexOfInvestmentObject(objectID, nullptr); }
+
+int s_liste::getIndexOfInvestmentObject(int objectID, const std::function<std::string()>& where) const {
     const int index = findObjectIndex(objectID);
     if (index < 0) {
-        fail("Error network[%d] in <getIndexOfInvestmentObject>\nCannot find index of investment object[%d]\n",
-             networkId, objectID);
+        fail("Error network[%d] in <getIndexOfInvestmentObject>\nCannot find index of investment object[%d]\n%s",
+             networkId, objectID, where ? where().c_str() : "");
     }
     return index;
 }
