@@ -220,6 +220,17 @@ const Damage kDamages[] = {
      "11 13 -1",
      {"Error: Number of nonzero rows[-1] or Number of nonzero columns[13] outside the MILP of 11 rows and 13 "
       "columns\nCheck MILP input file\nIn @/input/dat/valleyMILP10.dat, line 1, at \"-1\"\n"}},
+    // The other farms' template without agent-specific rows: the soil rows
+    // of its agent lie outside them (this ended as an internal fault).
+    {"other_farms",
+     "input/dat/valleyMILP20.dat",
+     Edit::ReplaceOnLine,
+     1,
+     0,
+     "3 3 2 3",
+     "3 3 0 3",
+     {"Error: agentO[1]: row [0] outside the 0 rows of the other farms' MILP\nThe MILP is that of "
+      "@/input/dat/valleyMILP20.dat\n"}},
     // The readers of the cluster, the population and the network.
     {"valley",
      "input/dat/valleyClu0_0.dat",
