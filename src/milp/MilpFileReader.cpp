@@ -305,6 +305,11 @@ void MilpFileReader::readMatrix() {
     numBlocks = readInt("number of matrix blocks");
     const int transposed = readInt("info whether matrix is transposed");
     if (numBlocks > 0) m.noBlocks = 0;
+    // A block count below 1 sizes no table of the blocks' starts: the matrix
+    // container's message and the count's place (two values back).
+    if (numBlocks < 1)
+        fail(Stop::Listed, "Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[%d, %d ]\n%s",
+             numBlocks, 2, place(2).c_str());
     checkHolds(2LL * numBlocks, formatText("number of matrix blocks[%d]", numBlocks));
     tmpLP.resizeAndFill(m.nrows, m.ncols, -1.0);
     m.tableau.init(numBlocks, transposed);

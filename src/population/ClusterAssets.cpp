@@ -141,7 +141,9 @@ void ccluster::assignAssetsToAgent(ClusterHousehold& household, const s_liste& n
         const double minimumSize = object.minimumSize;
         const bool attachable = object.plotCapacitySlot >= 0;
         const bool show = screen || (attachable && runSettings.getTestFlag(TestFlag::PlotAssetsOnScreen));
-        if (soil >= 0) checkSoilIndex(soil, runSettings.getTypen(), o, household.getFstID());
+        if (soil >= 0)
+            checkSoilIndex(soil, runSettings.getTypen(), o, household.getFstID(),
+                           household.getSegment()->getNetworkFileName());
         const double available =
             soil == -1 ? work.remainingTotal : work.remainingByType[static_cast<std::size_t>(soil)];
 
@@ -275,7 +277,8 @@ void ccluster::assignAssetsToAgent(ClusterHousehold& household, const s_liste& n
         if (t == 0 || t == 1) {
             if (soil >= 0) work.useLand(soil, u * landPerUnit);
             if (ask(facts.isPerennial, o)) {
-                checkSoilIndex(soil, runSettings.getTypen(), o, household.getFstID());
+                checkSoilIndex(soil, runSettings.getTypen(), o, household.getFstID(),
+                               household.getSegment()->getNetworkFileName());
                 work.blockedAreaByType[static_cast<std::size_t>(soil)] += u;
             }
             if (runSettings.getLivstMdl() == 1 &&

@@ -152,7 +152,7 @@ void s_liste::warnOfRepeatedObjects(const std::string& path) const {
 }
 
 void s_liste::readInputFromFile(const std::string& path) {
-    fileName = path;
+    catalogue.fileName = path;
     setNumVarsRead(0);
     if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
         std::printf(" Test1  --> :  Reading network from file: %s\n", path.c_str());
@@ -299,7 +299,7 @@ void s_liste::initInnovations() {
             fail(
                 "Error in network[%d]: inconsistent innovation ID\nFound minimum value of %d; value cannot be smaller "
                 "than -1\nCheck network input file\n%s: the smallest innovation ID of its objects is %d\n",
-                networkId, minimum, fileName.c_str(), minimum);
+                networkId, minimum, catalogue.fileName.c_str(), minimum);
         }
         if (maximum > 10000) {
             warn(
@@ -315,7 +315,8 @@ void s_liste::initInnovations() {
                     "Error: investment objects of network[%d] in wrong order\nObjects must be sorted with ascending "
                     "innovation ID\nCheck network input file\n%s: object %d of the file (objectID %d) has innovation "
                     "ID %d after %d\n",
-                    networkId, fileName.c_str(), static_cast<int>(k), o.objectID, o.innovationID, largestSoFar);
+                    networkId, catalogue.fileName.c_str(), static_cast<int>(k), o.objectID, o.innovationID,
+                    largestSoFar);
             }
             largestSoFar = o.innovationID;
         }

@@ -133,7 +133,6 @@ private:
     const SettingsHandler& runSettings;
     const TimeHandler& calendar;
     int networkId;
-    std::string fileName;  // the network file read (for messages)
     NetworkCatalogue catalogue;
     int numSegments = 0;
     int lastSegmentId = -1;

@@ -55,8 +55,20 @@ const investmentObject* segment::findObject(int objectID) const {
     return index < 0 ? nullptr : &network.objects[static_cast<std::size_t>(index)];
 }
 
+std::string segment::perennialFilesLine(int objectID) const {
+    return formatText("Check object %d in the perennial crops file %s and in the network file %s\n", objectID,
+                      runSettings.getFullTevraFilename(4, 1102, -1, -1, -1, -1, -1, -1).c_str(),
+                      network.fileName.empty() ? "(no network file)" : network.fileName.c_str());
+}
+
+std::string segment::networkFileLine() const {
+    return formatText("The investment objects of network %d are those of %s\n", networkId,
+                      network.fileName.empty() ? "(no network file)" : network.fileName.c_str());
+}
+
 void segment::objectNotFound(const char* format, int objectID, const std::string& where) const {
-    const std::string message = formatText(format, objectID, networkId) + where;
+    // Without a place of its own the message names the network's file.
+    const std::string message = formatText(format, objectID, networkId) + (where.empty() ? networkFileLine() : where);
     fail("%s", message.c_str());
 }
 
@@ -85,7 +97,8 @@ int segment::getObjectIdOfOutput(double value) const {
         if (o.RhsValue == value && o.objectID != -1) return o.objectID;
         if (o.RhsValue == value) break;
     }
-    fail("Error: no valid object for output[%f]\n in 'investmentObjectsInNetwork'[%d]\n", value, networkId);
+    fail("Error: no valid object for output[%f]\n in 'investmentObjectsInNetwork'[%d]\n%s", value, networkId,
+         networkFileLine().c_str());
 }
 
 int segment::getObjectIdOfPurchasePrice(double price) const {
@@ -93,7 +106,8 @@ int segment::getObjectIdOfPurchasePrice(double price) const {
         if (o.purPrice == price && o.objectID != -1) return o.objectID;
         if (o.purPrice == price) break;
     }
-    fail("Error: no valid object for purchase price[%f]\n in 'investmentObjectsInNetwork'[%d]\n", price, networkId);
+    fail("Error: no valid object for purchase price[%f]\n in 'investmentObjectsInNetwork'[%d]\n%s", price, networkId,
+         networkFileLine().c_str());
 }
 
 int segment::getObjectIdOfType(int type) const {
@@ -392,13 +406,13 @@ double segment::checkedFigure(double value, int objectID, int registryIndex, int
     if (variant == 3) {
         fail(
             "Error for object[%d] in 'registryOfAvailablePermanentCrops'\nValue[%d][%d] in\tsegment[%d][%d] "
-            "inconsistent\nCheck function <updateProductionCostsOfAvailablePermanentCrops>\n",
-            objectID, registryIndex, record, networkId, segmentId);
+            "inconsistent\nCheck function <updateProductionCostsOfAvailablePermanentCrops>\n%s",
+            objectID, registryIndex, record, networkId, segmentId, perennialFilesLine(objectID).c_str());
     }
     fail(
         "Error#%d for object[%d] in 'registryOfAvailablePermanentCrops'\nInconsistent index[%d] record[%d] in "
-        "segment[%d][%d] \nCheck input data of permanent crops\n",
-        variant, objectID, registryIndex, record, networkId, segmentId);
+        "segment[%d][%d] \nCheck input data of permanent crops\n%s",
+        variant, objectID, registryIndex, record, networkId, segmentId, perennialFilesLine(objectID).c_str());
 }
 
 // A figure of the registry rounded to 5 decimals (round1); one too large for
@@ -409,10 +423,9 @@ double segment::roundFigure(int objectID, const char* figure, double x) const {
         fail(
             "Error: floating point too large for 'round1'\nprec[%d] y[%f]\nthe %s of perennial object %d of "
             "segment[%d][%d] is to be %s; figures of the registry of available permanent crops are rounded only up "
-            "to 1e9\nCheck the object in the perennial crops file %s and in the files of network %d (segment file "
-            "%s)\n",
+            "to 1e9\n%s",
             5, x, figure, objectID, networkId, segmentId, shortestText(x).c_str(),
-            runSettings.getFullTevraFilename(4, 1102, -1, -1, -1, -1, -1, -1).c_str(), networkId, fileName.c_str());
+            perennialFilesLine(objectID).c_str());
     }
     return round1(5, x);
 }

@@ -61,6 +61,8 @@ public:
     int getSegmentId() const { return segmentId; }
     int getNetworkId() const { return networkId; }
     const std::string& getFileName() const { return fileName; }
+    // The network file of the segment's catalogue (for messages).
+    const std::string& getNetworkFileName() const { return network.fileName; }
 
     // ---- look-ups on the network's catalogue ----
     int getRowOfObject(int objectID) const;
@@ -133,6 +135,10 @@ private:
     const investmentObject* findObject(int objectID) const;
     // Stops the run with the message (formatted with the object and the
     // network) followed by `where`.
+    // Lines that end the messages on the objects: the network's file, and
+    // the files a perennial object's figures come from.
+    std::string networkFileLine() const;
+    std::string perennialFilesLine(int objectID) const;
     // A figure of the registry of available permanent crops rounded to 5
     // decimals; one too large for the rounding stops the run naming the
     // object, the figure and its files.

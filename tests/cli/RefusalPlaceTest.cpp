@@ -220,6 +220,26 @@ const Damage kDamages[] = {
      "11 13 -1",
      {"Error: Number of nonzero rows[-1] or Number of nonzero columns[13] outside the MILP of 11 rows and 13 "
       "columns\nCheck MILP input file\nIn @/input/dat/valleyMILP10.dat, line 1, at \"-1\"\n"}},
+    // A size below 1 keeps the matrix container's message.
+    {"valley",
+     "input/dat/valleyMILP10.dat",
+     Edit::ReplaceOnLine,
+     13,
+     0,
+     "1",
+     "0",
+     {"Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[0, 2 ]\n"
+      "In @/input/dat/valleyMILP10.dat, line 13, at \"0\"\n"}},
+    // An object the household's assets name and the network does not hold.
+    {"perennials_livestock",
+     "input/dat/valleyNetwork0.dat",
+     Edit::ReplaceOnLine,
+     2,
+     0,
+     "1 -1 0 1",
+     "-1 -1 0 1",
+     {"Error: no valid lifespan for object[1]\n in 'investmentObjectsInNetwork'[0]\nThe investment objects of "
+      "network 0 are those of @/input/dat/valleyNetwork0.dat\n"}},
     // The other farms' template without agent-specific rows: the soil rows
     // of its agent lie outside them (this ended as an internal fault).
     {"other_farms",

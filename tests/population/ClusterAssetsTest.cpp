@@ -700,7 +700,8 @@ TEST_F(ClusterAssetsTest, FaultyInputStopsTheGeneration) {
          "100 0 1   100 1\n" + std::string(kReserved),
          3,
          2,
-         "Error for agent[7]: object[100] needs land of a soil type but has soil type[3]\nCheck network file\n"},
+         "Error for agent[7]: object[100] needs land of a soil type but has soil type[3]\nCheck network file\n" +
+             (datDir() / "s1Net.dat").string() + ": object 100 has soil type 3; the soil types are 0 to 1\n"},
     };
     for (const Case& k : cases) {
         if (k.objects.empty()) {

@@ -309,7 +309,9 @@ TEST_F(HouseholdGenerationTest, LivestockLifespansMustAgreeWithTheSegments) {
     table.livestockParameters = std::move(types);
     auto list = makeList({1});
     EXPECT_EQ(fatalMessageOf([&] { list->initializeHouseholdsFromClusters(); }),
-              "Error: no valid lifespan for object[1]\n in 'investmentObjectsInNetwork'[0]\n");
+              "Error: no valid lifespan for object[1]\n in 'investmentObjectsInNetwork'[0]\nThe investment objects of "
+              "network 0 are those of " +
+                  testsupport::dataPath("population/network0.dat") + "\n");
 
     NetworkSetup setup;
     setup.typen = 2;
