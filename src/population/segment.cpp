@@ -72,14 +72,8 @@ void segment::objectNotFound(const char* format, int objectID, const std::string
     fail("%s", message.c_str());
 }
 
-int segment::getRowOfObject(int objectID) const { return getRowOfObject(objectID, nullptr); }
-
-int segment::getRowOfObject(int objectID, const std::function<std::string()>& where) const {
-    const int index = network.findObjectIndex(objectID);
-    if (index < 0)
-        objectNotFound("Error: no valid row for object[%d]  in 'investmentObjectsInNetwork'[%d]\n", objectID,
-                       where ? where() : std::string());
-    return index;
+int segment::getRowOfObject(int objectID) const {
+    return getRowOfObject(objectID, [] { return std::string(); });
 }
 
 int segment::getLifespanOfObject(int objectID) const {

@@ -66,9 +66,15 @@ public:
 
     // ---- look-ups on the network's catalogue ----
     int getRowOfObject(int objectID) const;
-    // The same; a failed look-up adds what `where` says (the input that
-    // names the object, one or more lines) to the message.
-    int getRowOfObject(int objectID, const std::function<std::string()>& where) const;
+    // The same; a failed look-up adds what where() gives (the input that
+    // names the object, one or more lines) to the message. It is called only
+    // then, so a caller that looks up many objects builds no text.
+    template <class Where>
+    int getRowOfObject(int objectID, const Where& where) const {
+        const int index = network.findObjectIndex(objectID);
+        if (index < 0) objectNotFound(kNoValidRow, objectID, where());
+        return index;
+    }
     int getLifespanOfObject(int objectID) const;
     int getObjectIdOfLpActivity(int lpColumn) const;
     int getObjectIdOfOutput(double value) const;
@@ -143,6 +149,8 @@ private:
     // decimals; one too large for the rounding stops the run naming the
     // object, the figure and its files.
     double roundFigure(int objectID, const char* figure, double x) const;
+    static constexpr const char* kNoValidRow =
+        "Error: no valid row for object[%d]  in 'investmentObjectsInNetwork'[%d]\n";
     [[noreturn]] void objectNotFound(const char* format, int objectID, const std::string& where = {}) const;
     double calculationRate() const;
     // One figure of the perennial crops; -1 stops the run naming the record.
