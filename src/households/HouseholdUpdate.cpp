@@ -84,8 +84,10 @@ void hh_list::updateBasicDemography(const c_liste& pop) {
                     "TEVRA defines the default career\nby the given fertility information.\nIf fertility is zero "
                     "for all careers then birth dynamics are off.\nHowever, if any career has positive "
                     "fertility,\nthere should also be at least one career with zero fertility\nwhich is then the "
-                    "default career for male household members.\n",
-                    householdId, sex);
+                    "default career for male household members.\n%s: none of its %d careers has %s\n",
+                    householdId, sex, pop.getFileName().c_str(), pop.getNumCareers(),
+                    sex == 0 ? "positive fertility (a probability of giving birth above 0 at some age)"
+                             : "zero fertility (a probability of giving birth of 0 at every age)");
             }
             addMember(-1, sex, 0, career);
         }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/ErrorChannel.h"
+#include "base/FormatText.h"
 #include "base/OutputFile.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
@@ -181,15 +182,19 @@ livestck* ls_list::getPreviousUnitOfType(int lsID) {
 
 // --- sales, offspring and ageing -------------------------------------------------------
 
-int ls_list::updateSalesAtStartOfPeriod(std::vector<livestockSale>& sales, std::span<const double> solution) {
-    return updateSales(sales, solution, true);
+int ls_list::updateSalesAtStartOfPeriod(std::vector<livestockSale>& sales, std::span<const double> solution,
+                                        const std::string& milpFile) {
+    return updateSales(sales, solution, SalesSource{milpFile, true});
 }
 
-int ls_list::updateSalesAtEndOfPeriod(std::vector<livestockSale>& sales, std::span<const double> solution) {
-    return updateSales(sales, solution, false);
+int ls_list::updateSalesAtEndOfPeriod(std::vector<livestockSale>& sales, std::span<const double> solution,
+                                      const std::string& milpFile) {
+    return updateSales(sales, solution, SalesSource{milpFile, false});
 }
 
-int ls_list::updateSales(std::vector<livestockSale>& sales, std::span<const double> solution, bool atStart) {
+int ls_list::updateSales(std::vector<livestockSale>& sales, std::span<const double> solution,
+                         const SalesSource& source) {
+    const bool atStart = source.atStart;
     int total = 0;
     for (int i = 0; i < types.getNumTypes(); ++i) {
         const int lsID = types.getLsIdOfType(i);
@@ -219,7 +224,7 @@ int ls_list::updateSales(std::vector<livestockSale>& sales, std::span<const doub
         for (const livestockSale& sale : sales) sale.print();
     }
     if (total > 0) {
-        takeOutSoldUnits(sales);
+        takeOutSoldUnits(sales, &source);
         if (atStart) {
             warn("Info: Agent[%d][%d] took out %d livestock units sold at start of period\n", householdId,
                  catchmentIndex, total);
@@ -228,7 +233,7 @@ int ls_list::updateSales(std::vector<livestockSale>& sales, std::span<const doub
     return total;
 }
 
-void ls_list::takeOutSoldUnits(const std::vector<livestockSale>& sales) {
+void ls_list::takeOutSoldUnits(const std::vector<livestockSale>& sales, const SalesSource* source) {
     const bool trace = runSettings.getTestFlag(kLivestockTrace);
     if (trace) {
         std::printf("\nHerd before updating sold units");
@@ -260,7 +265,18 @@ void ls_list::takeOutSoldUnits(const std::vector<livestockSale>& sales) {
             unit = next;
         }
         if (left > 0) {
-            fail("Error: %d units[%d] not taken out in herd[%d][%d]\n", left, sale.lsID, householdId, catchmentIndex);
+            std::string where;
+            if (source != nullptr) {
+                const int column =
+                    types.getCol0(sale.lsID) + (source->atStart ? 0 : types.getLifespan(sale.lsID)) + sale.age;
+                where = formatText(
+                    "%s: the solution's column %d sells %d units of livestock type %d of age %d at the %s of the "
+                    "period; the herd holds %d of that age\nCheck the livestock rows and columns of the MILP file\n",
+                    source->milpFile.empty() ? "(no MILP file)" : source->milpFile.c_str(), column, sale.units,
+                    sale.lsID, sale.age, source->atStart ? "start" : "end", sale.units - left);
+            }
+            fail("Error: %d units[%d] not taken out in herd[%d][%d]\n%s", left, sale.lsID, householdId, catchmentIndex,
+                 where.c_str());
         }
     }
     if (trace) {

@@ -67,9 +67,22 @@ public:
 
     // Units sold by the solution at the start and at the end of the period;
     // the sales are appended to `sales` and taken out of the herd.
-    int updateSalesAtStartOfPeriod(std::vector<livestockSale>& sales, std::span<const double> solution);
-    int updateSalesAtEndOfPeriod(std::vector<livestockSale>& sales, std::span<const double> solution);
-    void takeOutSoldUnits(const std::vector<livestockSale>& sales);
+    // `milpFile` names the MILP whose solution it is in the message of units
+    // the herd does not hold.
+    int updateSalesAtStartOfPeriod(std::vector<livestockSale>& sales, std::span<const double> solution,
+                                   const std::string& milpFile = {});
+    int updateSalesAtEndOfPeriod(std::vector<livestockSale>& sales, std::span<const double> solution,
+                                 const std::string& milpFile = {});
+    // Where sold units come from: the MILP file whose solution sells them and
+    // whether its sales columns of the start of the period (or of its end)
+    // were read.
+    struct SalesSource {
+        const std::string& milpFile;
+        bool atStart;
+    };
+    // Units the herd does not hold stop the run; with a source the message
+    // names the MILP file, the column and the units the herd holds.
+    void takeOutSoldUnits(const std::vector<livestockSale>& sales, const SalesSource* source = nullptr);
     // Offspring per type: column 0 the lsID, column 1 (0 on entry) the
     // newborn units; they join the herd at age -1.
     void updateOffspring(MatrixDouble& offspring);
@@ -97,7 +110,7 @@ private:
     // Adds each block's coefficients over the units of the type by age and
     // divides by the number of units.
     void averageCoefficientsOverHerd(int lsID, std::span<const CoefficientBlock> blocks);
-    int updateSales(std::vector<livestockSale>& sales, std::span<const double> solution, bool atStart);
+    int updateSales(std::vector<livestockSale>& sales, std::span<const double> solution, const SalesSource& source);
     void linkBefore(livestck* unit, livestck* before);
     bool hasType(const livestck* unit, int lsID) const { return unit != nullptr && unit->getType() == lsID; }
     std::string imageFileName(int farmsteadID) const;

@@ -7,6 +7,7 @@
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
+#include "base/InputPlace.h"
 #include "base/OutputFile.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
@@ -85,7 +86,7 @@ void lsfarm::readInputFromFile(const std::string& fileName) {
     int count = 0;
     checkRead(scanInt(in, count), "numTypes");
     if (count < 0) {
-        fail("Error: not enough memory for %d livestock indices\n", count);
+        fail("Error: not enough memory for %d livestock indices\n%s", count, placeOfValueRead(in, fileName, 1).c_str());
     }
     if (lsProds < 0) lsProds = 0;  // a negative count of blocks means none
     if (lsInPrd < 0) lsInPrd = 0;
@@ -150,7 +151,8 @@ void lsfarm::readType(std::FILE* in, livestockType& type, int index) {
                     type.purchA, type.lfspan);
     const int L = type.lfspan;
     if (L <= 0) {
-        fail("Error: invalid lifespan [%d] for livestock [%d]\nCheck livestock input file\n", L, index);
+        fail("Error: invalid lifespan [%d] for livestock [%d]\nCheck livestock input file\n%s", L, index,
+             placeOfValueRead(in, inputFileName(in), 1).c_str());
     }
     const int C = getNumCashSpans();
     const int W = getNumLaborSpans();

@@ -4,11 +4,15 @@
 #include "milp/MilpFileReader.h"
 
 #include <cstdio>
+#include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
+#include "base/FormatText.h"
+#include "base/InputPlace.h"
 #include "base/LandMarketParameters.h"
 #include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
@@ -39,9 +43,10 @@ void writeMatrixDump(const MatrixDouble& m, const std::string& path) {
     closeWrittenFile(f, path);
 }
 
-[[noreturn]] void inconsistent(const std::string& detail) {
+[[noreturn]] void inconsistent(const std::string& detail, const std::string& place) {
     std::string m = "Error in <LP_readInputFromFile>: Found inconsistent value in input file\n";
     m += detail;
+    m += place;
     fail("%s", m.c_str());
 }
 
@@ -58,9 +63,9 @@ void checkFileHolds(FILE* file, const std::string& fileName, long long values, c
 
 // An index of entry k that must name a row or column below limit or be -1
 // (none); any other value stops the read with the entry's own message, which
-// takes k and the index.
-void checkIndex(int index, int limit, const char* format, int k) {
-    if (index < -1 || index >= limit) inconsistent(formatText(format, k, index));
+// takes k and the index, and the place of the index in the file.
+void checkIndex(int index, int limit, const char* format, int k, const std::function<std::string()>& place) {
+    if (index < -1 || index >= limit) inconsistent(formatText(format, k, index), place());
 }
 }  // namespace
 
@@ -101,6 +106,25 @@ private:
         return v;
     }
     void checkHolds(long long values, const std::string& what) { checkFileHolds(file, fileName, values, what); }
+    // The place of the value valuesBack values before the read position (0:
+    // the file alone), a line of its own.
+    std::string place(long valuesBack) const { return placeOfValueRead(file, fileName, valuesBack); }
+    std::function<std::string()> placeOf(long valuesBack) const {
+        return [this, valuesBack] { return place(valuesBack); };
+    }
+    // The place of value k (from 0) of the file: every value the reader
+    // reads is counted.
+    std::string placeOfValue(int k) const { return place(getNumVarsRead() - k); }
+    // Stops the run with the message followed by the place of the value.
+    [[noreturn]] void refuse(const std::string& message, long valuesBack) const {
+        fail("%s%s", message.c_str(), place(valuesBack).c_str());
+    }
+    // A matrix size below 1 (the file's value k) stops the run with the
+    // matrix container's message before anything is sized with it.
+    [[noreturn]] void refuseMatrixSize(int rows, int cols, int k) const {
+        fail(Stop::Listed, "Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[%d, %d ]\n%s", rows,
+             cols, placeOfValue(k).c_str());
+    }
 
     void readSizes();
     void readSectionsOfKind();
@@ -165,10 +189,10 @@ void MilpFileReader::readSectionsOfKind() {
             // A first soil row so large that the water rows would pass the
             // int range cannot be a row of the problem.
             if (static_cast<long long>(l.rowSoil) + runSettings.getTypen() > std::numeric_limits<int>::max()) {
-                fail(
-                    "Error: index of first soil constraint[%d] outside the MILP of %d rows\nCheck "
-                    "MILP input file\n",
-                    l.rowSoil, m.nrows);
+                refuse(formatText("Error: index of first soil constraint[%d] outside the MILP of %d rows\nCheck "
+                                  "MILP input file\n",
+                                  l.rowSoil, m.nrows),
+                       1);
             }
             l.rowWater = l.rowSoil + runSettings.getTypen();
         }
@@ -186,7 +210,7 @@ void MilpFileReader::readSectionsOfKind() {
     if (runSettings.getConsMdl() == 1) {
         l.actCsh = readInt("remaining cash activity for consumption model");
         if (l.actCsh < 0 || l.actCsh >= m.nncols) {
-            fail("Error: remaining cash activity[%d]\nCheck MILP input file\n", l.actCsh);
+            refuse(formatText("Error: remaining cash activity[%d]\nCheck MILP input file\n", l.actCsh), 1);
         }
     }
     readActivityRanges();
@@ -212,10 +236,10 @@ void MilpFileReader::readActivityRanges() {
         item.range->col0 = item.range->numA >= 1 ? readInt(item.firstLabel) : -1;
         if (item.range->numA >= 1 &&
             (item.range->col0 < 0 || static_cast<long long>(item.range->col0) + item.range->numA > m.ncols)) {
-            fail(
-                "Error: %d activities from column[%d] ('%s') lie outside the MILP of %d "
-                "columns\nCheck MILP input file\n",
-                item.range->numA, item.range->col0, item.firstLabel, m.ncols);
+            refuse(formatText("Error: %d activities from column[%d] ('%s') lie outside the MILP of %d "
+                              "columns\nCheck MILP input file\n",
+                              item.range->numA, item.range->col0, item.firstLabel, m.ncols),
+                   1);
         }
     }
     l.labSpans = readInt("number of labor spans, number of cash spans");
@@ -225,14 +249,16 @@ void MilpFileReader::readActivityRanges() {
         l.actFemaY = readInt("actFemaY");
         l.actFemaN = readInt("actFemaN");
         if (l.actFemaY < 0 || l.actFemaN < 0 || l.actFemaY >= m.ncols || l.actFemaN >= m.ncols) {
-            fail("Error: inconsistent 'actFemaY'[%d] or 'actFemaN'[%d]\nCheck MILP input file\n", l.actFemaY,
-                 l.actFemaN);
+            refuse(formatText("Error: inconsistent 'actFemaY'[%d] or 'actFemaN'[%d]\nCheck MILP input file\n",
+                              l.actFemaY, l.actFemaN),
+                   l.actFemaY < 0 || l.actFemaY >= m.ncols ? 2 : 1);
         }
         l.actMaleY = readInt("actMaleY");
         l.actMaleN = readInt("actMaleN");
         if (l.actMaleY < 0 || l.actMaleN < 0 || l.actMaleY >= m.ncols || l.actMaleN >= m.ncols) {
-            fail("Error: inconsistent 'actMaleY'[%d] or 'actMaleN'[%d]\nCheck MILP input file\n", l.actMaleY,
-                 l.actMaleN);
+            refuse(formatText("Error: inconsistent 'actMaleY'[%d] or 'actMaleN'[%d]\nCheck MILP input file\n",
+                              l.actMaleY, l.actMaleN),
+                   l.actMaleY < 0 || l.actMaleY >= m.ncols ? 2 : 1);
         }
     } else {
         l.actFemaY = l.actFemaN = l.actMaleY = l.actMaleN = -1;
@@ -254,6 +280,11 @@ void MilpFileReader::allocate() {
     if (m.ncols >= 1)
         checkHolds(static_cast<long long>(m.ncols) * (m.nrows >= 1 ? m.nrows : 1),
                    formatText("Number of rows[%d] and Number of columns[%d]", m.nrows, m.ncols));
+    // Sizes below 1 in the order the tables are sized: the objective row,
+    // then the model (-1: a file that gave no size).
+    if (m.ncols < 1) refuseMatrixSize(1, m.ncols, 1);
+    if (m.nrows == -1) fail("Error: Inconsistent matrix size\n%s", placeOfValue(0).c_str());
+    if (m.nrows < 1) refuseMatrixSize(m.nrows, m.ncols, 0);
     m.objRow.resizeAndFill(1, m.ncols, -1.0);
     m.upperBounds.assign(at(m.ncols), -1.0);
     m.lowerBounds.assign(at(m.ncols), -1.0);
@@ -262,9 +293,9 @@ void MilpFileReader::allocate() {
     // solution read-back copies that many row values out of the solver.
     if (m.nnrows < 0 || m.nnrows > m.nrows || m.nncols < 0 || m.nncols > m.ncols) {
         fail(
-            "Error: Number of nonzero rows[%d] or Number of nonzero columns[%d] outside the MILP "
-            "of %d rows and %d columns\nCheck MILP input file\n",
-            m.nnrows, m.nncols, m.nrows, m.ncols);
+            "Error: Number of nonzero rows[%d] or Number of nonzero columns[%d] outside the MILP of %d rows and %d "
+            "columns\nCheck MILP input file\n%s",
+            m.nnrows, m.nncols, m.nrows, m.ncols, placeOfValue(m.nnrows < 0 || m.nnrows > m.nrows ? 2 : 3).c_str());
     }
 }
 
@@ -274,6 +305,11 @@ void MilpFileReader::readMatrix() {
     numBlocks = readInt("number of matrix blocks");
     const int transposed = readInt("info whether matrix is transposed");
     if (numBlocks > 0) m.noBlocks = 0;
+    // A block count below 1 sizes no table of the blocks' starts: the matrix
+    // container's message and the count's place (two values back).
+    if (numBlocks < 1)
+        fail(Stop::Listed, "Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[%d, %d ]\n%s",
+             numBlocks, 2, place(2).c_str());
     checkHolds(2LL * numBlocks, formatText("number of matrix blocks[%d]", numBlocks));
     tmpLP.resizeAndFill(m.nrows, m.ncols, -1.0);
     m.tableau.init(numBlocks, transposed);
@@ -312,7 +348,9 @@ void MilpFileReader::readFixedRhs() {
     m.anzahlK = readInt("Number of agent-independent RHS values");
     if (runSettings.getTestFlag(TestFlag::TraceInputReading)) std::printf("  test34 --> \t anzahlK: %d\n", m.anzahlK);
     if (m.anzahlK < 0) {
-        fail("Error: Number of agent-independent RHS values[%d] below 0\nCheck MILP input file\n", m.anzahlK);
+        refuse(
+            formatText("Error: Number of agent-independent RHS values[%d] below 0\nCheck MILP input file\n", m.anzahlK),
+            1);
     }
     if (m.anzahlK > 0) {
         checkHolds(2LL * m.anzahlK, formatText("Number of agent-independent RHS values[%d]", m.anzahlK));
@@ -327,10 +365,10 @@ void MilpFileReader::readFixedRhs() {
             }
             const int r = static_cast<int>(row);
             if (r < 0 || r >= m.nrows) {
-                fail(
-                    "Error: agent-independent RHS value[%d] in row[%d] outside the MILP of %d "
-                    "rows\nCheck MILP input file\n",
-                    k, r, m.nrows);
+                refuse(formatText("Error: agent-independent RHS value[%d] in row[%d] outside the MILP of %d "
+                                  "rows\nCheck MILP input file\n",
+                                  k, r, m.nrows),
+                       2L * (m.anzahlK - k));
             }
             m.rhs[at(r)] = fixedRhs.getValue(k, 1);
         }
@@ -363,7 +401,7 @@ void MilpFileReader::readColumnLists() {
 void MilpFileReader::readFineTune() {
     const int numFine = readInt("numFine");
     if (numFine < 0) {
-        fail("Error: Number of fine-tune parameters[%d] below 0\nCheck MILP input file\n", numFine);
+        refuse(formatText("Error: Number of fine-tune parameters[%d] below 0\nCheck MILP input file\n", numFine), 1);
     }
     for (int k = 0; k < numFine; ++k) {
         FineTuneParameter p;
@@ -371,18 +409,18 @@ void MilpFileReader::readFineTune() {
         p.column = readInt("cLP");
         p.value = readDouble("coV");
         if (p.row < 0 || p.row >= m.nrows) {
-            fail(
-                "Error: Fine-tune parameter[%d] in cnstr[%d]\nConstraint number %d either "
-                "smaller than zero or larger than number LP rows (cols if transposed)\nCheck "
-                "MILP input file\n",
-                k, p.row, p.row);
+            refuse(formatText("Error: Fine-tune parameter[%d] in cnstr[%d]\nConstraint number %d either "
+                              "smaller than zero or larger than number LP rows (cols if transposed)\nCheck "
+                              "MILP input file\n",
+                              k, p.row, p.row),
+                   3);
         }
         if (p.column < 0 || p.column >= m.ncols) {
-            fail(
-                "Error: Fine-tune parameter[%d] in activ[%d]\nActivity number %d either "
-                "smaller than zero or larger than number of nonzero columns\nCheck MILP input "
-                "file\n",
-                k, p.column, p.column);
+            refuse(formatText("Error: Fine-tune parameter[%d] in activ[%d]\nActivity number %d either "
+                              "smaller than zero or larger than number of nonzero columns\nCheck MILP input "
+                              "file\n",
+                              k, p.column, p.column),
+                   2);
         }
         // The working copy is the original at this point.
         p.previousValue = m.matrix.getCoefficient(p.row, p.column);
@@ -410,14 +448,14 @@ void MilpFileReader::readTspcTable() {
             t.roYLD = readInt("actTSPC.roYLD");
             t.roYSM = readInt("actTSPC.roYSM");
             if (t.colLP < 0 || t.colLP >= m.nncols) {
-                fail("Error: inconsistent MILP input\n'colLP' [%d] 'NNCOL' [%d]\n", t.colLP, m.nncols);
+                refuse(formatText("Error: inconsistent MILP input\n'colLP' [%d] 'NNCOL' [%d]\n", t.colLP, m.nncols), 5);
             }
         }
     }
     for (int n = 0; n < l.numTspcNrus; ++n) {
         const int v = readInt("actResi.colStv");
         if (v < 0 || v >= m.nncols) {
-            fail("Error: inconsistent stover MILP input\n'colLP' [%d] 'NNCOL' [%d]\n", v, m.nncols);
+            refuse(formatText("Error: inconsistent stover MILP input\n'colLP' [%d] 'NNCOL' [%d]\n", v, m.nncols), 1);
         }
         l.colStv.push_back(v);
     }
@@ -457,18 +495,18 @@ void MilpFileReader::readSets() {
     const int numIntegerSets = readInt("Number of integer sets");
     const int numSos = readInt("Number of special ordered sets (SOS)");
     if (numIntegerSets < 0 || numSos < 0) {
-        fail(
-            "Error: Number of integer sets[%d] or of special ordered sets[%d] below 0\nCheck MILP "
-            "input file\n",
-            numIntegerSets, numSos);
+        refuse(formatText("Error: Number of integer sets[%d] or of special ordered sets[%d] below 0\nCheck MILP "
+                          "input file\n",
+                          numIntegerSets, numSos),
+               numIntegerSets < 0 ? 2 : 1);
     }
     // Each set record holds at least its count, type and priority.
     checkHolds(3LL * numIntegerSets, formatText("Number of integer sets[%d]", numIntegerSets));
     m.integerSets.assign(at(numIntegerSets), sos{});
-    for (sos& s : m.integerSets) s.readFromFile(file);
+    for (sos& s : m.integerSets) s.readFromFile(file, fileName);
     checkHolds(3LL * numSos, formatText("Number of special ordered sets (SOS)[%d]", numSos));
     m.sosSets.assign(at(numSos), sos{});
-    for (sos& s : m.sosSets) s.readFromFile(file);
+    for (sos& s : m.sosSets) s.readFromFile(file, fileName);
     const std::vector<sos>* setKinds[2] = {&m.integerSets, &m.sosSets};
     for (int kindOfSet = 0; kindOfSet < 2; ++kindOfSet) {
         const std::vector<sos>& sets = *setKinds[kindOfSet];
@@ -476,10 +514,11 @@ void MilpFileReader::readSets() {
             for (int k = 0; k < sets[i].getCount(); ++k) {
                 const int c = sets[i].getColumns()[k];
                 if (c < 0 || c >= m.ncols) {
-                    fail(
-                        "Error: %s[%d] holds column[%d] outside the MILP of %d columns\nCheck MILP "
-                        "input file\n",
-                        kindOfSet == 0 ? "integer set" : "special ordered set", static_cast<int>(i), c, m.ncols);
+                    refuse(formatText("Error: %s[%d] holds column[%d] outside the MILP of %d columns\nCheck MILP "
+                                      "input file\n",
+                                      kindOfSet == 0 ? "integer set" : "special ordered set", static_cast<int>(i), c,
+                                      m.ncols),
+                           0);
                 }
             }
         }
@@ -521,10 +560,10 @@ void MilpFileReader::readTail() {
             // computed (0 to 3; any other value: none), the second the first
             // row.
             if (l.shadowPriceSecond < 0 || l.shadowPriceSecond >= m.nrows) {
-                fail(
-                    "Error: shadow-price row[%d] must lie in the MILP of %d rows\nCheck "
-                    "MILP input file\n",
-                    l.shadowPriceSecond, m.nrows);
+                refuse(formatText("Error: shadow-price row[%d] must lie in the MILP of %d rows\nCheck "
+                                  "MILP input file\n",
+                                  l.shadowPriceSecond, m.nrows),
+                       1);
             }
         }
     }
@@ -538,7 +577,8 @@ void MilpFileReader::readTail() {
             e.row = readInt(formatText("plotCapacityConstraints[%d]: Row", k).c_str());
             e.layer = readInt(formatText("plotCapacityConstraints[%d]: Layer", k).c_str());
             e.withRented = readInt(formatText("plotCapacityConstraints[%d]: withRented?", k).c_str());
-            checkIndex(e.row, m.nrows, "plotCapacityConstraints[%d] with row index [%d] out of MILP bounds\n", k);
+            checkIndex(e.row, m.nrows, "plotCapacityConstraints[%d] with row index [%d] out of MILP bounds\n", k,
+                       placeOf(3));
             l.plotCapacityConstraints.push_back(e);
         }
     }
@@ -551,7 +591,8 @@ void MilpFileReader::readTail() {
             e.soilTypeOrNru = readInt(formatText("remDurationConstraints[%d]: soilType/NRU", k).c_str());
             e.minDuration = readInt(formatText("remDurationConstraints[%d]: minDuration", k).c_str());
             e.row = readInt(formatText("remDurationConstraints[%d]: row", k).c_str());
-            checkIndex(e.row, m.nrows, "remDurationConstraints[%d] with row index [%d] out of MILP bounds\n", k);
+            checkIndex(e.row, m.nrows, "remDurationConstraints[%d] with row index [%d] out of MILP bounds\n", k,
+                       placeOf(1));
             l.remDurationConstraints.push_back(e);
         }
     }
@@ -567,25 +608,26 @@ void MilpFileReader::readChangingCoefficients() {
         e.row = readInt("rowIdxForLp");
         e.value = readDouble("valueForLp");
         if (e.period < previousPeriod)
-            inconsistent(
-                formatText("Coefficient[%d] for period[%d], but previous value for period[%d]\nCheck "
-                           "input file and sort values in ascending order\n",
-                           k, e.period, previousPeriod));
-        checkIndex(e.column, m.ncols, "Coefficient[%d] with column index [%d] cannot be inserted into MILP\n", k);
-        checkIndex(e.row, m.nrows, "Coefficient[%d] with row index [%d] cannot be inserted into MILP\n", k);
+            inconsistent(formatText("Coefficient[%d] for period[%d], but previous value for period[%d]\nCheck "
+                                    "input file and sort values in ascending order\n",
+                                    k, e.period, previousPeriod),
+                         place(4));
+        checkIndex(e.column, m.ncols, "Coefficient[%d] with column index [%d] cannot be inserted into MILP\n", k,
+                   placeOf(3));
+        checkIndex(e.row, m.nrows, "Coefficient[%d] with row index [%d] cannot be inserted into MILP\n", k, placeOf(2));
         if (e.column == -1 && e.row < m.nnrows) {
-            fail(
-                "Warning in <LP_readInputFromFile>: Found 'non-zero' value in input file\nRHS[%d] "
-                "with row index [%d] cannot be inserted into MILP\nCheck input file and especially "
-                "number of 'non-zero' rows",
-                k, e.row);
+            refuse(formatText("Warning in <LP_readInputFromFile>: Found 'non-zero' value in input file\nRHS[%d] "
+                              "with row index [%d] cannot be inserted into MILP\nCheck input file and especially "
+                              "number of 'non-zero' rows\n",
+                              k, e.row),
+                   2);
         }
         if (e.row == -1 && e.column < m.nncols) {
-            fail(
-                "Warning in <LP_readInputFromFile>: Found 'non-zero' value in input file\n"
-                "objValue[%d] with column index [%d] cannot be inserted into MILP in MILP\nCheck "
-                "input file and especially number of 'non-zero' rows",
-                k, e.column);
+            refuse(formatText("Warning in <LP_readInputFromFile>: Found 'non-zero' value in input file\n"
+                              "objValue[%d] with column index [%d] cannot be inserted into MILP in MILP\nCheck "
+                              "input file and especially number of 'non-zero' rows\n",
+                              k, e.column),
+                   3);
         }
         previousPeriod = e.period;
         l.changingLpCoefficients.push_back(e);
@@ -600,14 +642,16 @@ void MilpFileReader::readAttributeTables() {
         e.attribute2 = readInt("AgentAttributesToLP: attribute2, second part");
         e.column = readInt("AgentAttributesToLP: colIdxForLp");
         e.row = readInt("AgentAttributesToLP: rowIdxForLp");
-        checkIndex(e.column, m.ncols, "Attribute[%d] with column index [%d] cannot be inserted into MILP\n", k);
+        checkIndex(e.column, m.ncols, "Attribute[%d] with column index [%d] cannot be inserted into MILP\n", k,
+                   placeOf(2));
         if (e.row < -1 || e.row >= m.nrows || (e.column == -1 && e.row >= m.nnrows))
-            inconsistent(formatText("Attribute[%d] with row index [%d] cannot be inserted into MILP\n", k, e.row));
+            inconsistent(formatText("Attribute[%d] with row index [%d] cannot be inserted into MILP\n", k, e.row),
+                         place(1));
         if (e.attribute == 6 && e.attribute2 < 0)
-            inconsistent(
-                formatText("Attribute [index: %d, attribute: %d] with inconsistent subattribute  "
-                           "[%d] cannot be inserted into MILP\n",
-                           k, e.attribute, e.attribute2));
+            inconsistent(formatText("Attribute [index: %d, attribute: %d] with inconsistent subattribute  "
+                                    "[%d] cannot be inserted into MILP\n",
+                                    k, e.attribute, e.attribute2),
+                         place(3));
         l.agentAttributesToLP.push_back(e);
     }
     if (runSettings.getNumUserDefinedLandscapeParameters() > 0) {
@@ -622,11 +666,11 @@ void MilpFileReader::readAttributeTables() {
             checkIndex(e.column, m.ncols,
                        "landscapeAttribute[%d] with column index [%d] cannot be inserted "
                        "into MILP\n",
-                       k);
+                       k, placeOf(2));
             checkIndex(e.row, m.nrows,
                        "landscapeAttribute[%d] with row index [%d] cannot be inserted "
                        "into MILP\n",
-                       k);
+                       k, placeOf(1));
             l.landscapeAttributesToLP.push_back(e);
         }
     }

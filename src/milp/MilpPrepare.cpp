@@ -16,7 +16,7 @@ double mpPrbl::getValueInMatrix(int r, int c) const {
 }
 
 void mpPrbl::putValueInMatrix(int r, int c, double x) {
-    const double v = round5(x);
+    const double v = round5(x, ValuePlace::Coefficient, false, r, c);
     if (!insideMatrix(r, c, "putValueInMatrix")) return;
     working_.putValue(r, c, v);
 }
@@ -37,9 +37,9 @@ void mpPrbl::copyModel(int solver, int agentId, int catchmentId, int farmstead, 
     const int digits = runSettings.getRoundingDigits();
     // Matrix: elements below 1e-6 are dropped, the others rounded.
     working_.prepareMatrix(digits);
-    prepared_.prepareRowBounds(model_, working_, solver, kind->infinity, digits, farmstead);
+    prepared_.prepareRowBounds(model_, working_, solver, kind->infinity, digits, farmstead, fileName);
     prepared_.prepareColumnBounds(model_, working_, agentId, catchmentId);
-    prepared_.prepareObjective(model_, working_, digits, farmstead);
+    prepared_.prepareObjective(model_, working_, digits, farmstead, fileName);
     prepared_.numDropR = 0;
     prepared_.numDropC = 0;
 }

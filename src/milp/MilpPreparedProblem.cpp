@@ -9,6 +9,7 @@
 
 #include "base/ErrorChannel.h"
 #include "base/FormatText.h"
+#include "base/NumberText.h"
 #include "utilities/NumericHelpers.h"
 
 namespace {
@@ -72,9 +73,17 @@ bool rowBounds(int type, double range, double rhs, double infinity, int digits, 
     return true;
 }
 
-[[noreturn]] void failRounding(const RoundingFailure& failure, int farmstead, int index) {
-    fail("Error for agent[%d] in <copyModel>\n%s[%d] of %f is too large for round1\n", farmstead, failure.what, index,
-         failure.value);
+[[noreturn]] void failRounding(const RoundingFailure& failure, int farmstead, int index, const std::string& fileName,
+                               bool column) {
+    fail(
+        "Error for agent[%d] in <copyModel>\n%s[%d] of %f is too large for round1\n%s: the %s of %s %d is %s; "
+        "values handed to a solver are rounded only up to 1e9\nCheck the inputs that set it\n",
+        farmstead, failure.what, index, failure.value, fileName.c_str(),
+        column                   ? "objective coefficient"
+        : failure.what == kUpper ? "upper bound"
+        : failure.what == kLower ? "lower bound"
+                                 : "right-hand side",
+        column ? "column" : "row", index, shortestText(failure.value).c_str());
 }
 
 }  // namespace
@@ -107,7 +116,7 @@ void MilpPreparedProblem::release() {
 }
 
 void MilpPreparedProblem::prepareRowBounds(const MilpModel& model, const MilpWorkingCopy& working, int solver,
-                                           double infinity, int digits, int farmstead) {
+                                           double infinity, int digits, int farmstead, const std::string& fileName) {
     const int nrows = model.nrows;
     PreparedRows& cache = preparedRows[at(solver)];
     if (cache.version != working.originalVersion() || cache.digits != digits) {
@@ -134,7 +143,7 @@ void MilpPreparedProblem::prepareRowBounds(const MilpModel& model, const MilpWor
         }
         RoundingFailure failure;
         if (!rowBounds(model.etyp_p[i], model.rng_p[i], working.rhs[i], infinity, digits, drlo[i], drup[i], failure)) {
-            failRounding(failure, farmstead, r);
+            failRounding(failure, farmstead, r, fileName, false);
         }
     }
 }
@@ -158,7 +167,7 @@ void MilpPreparedProblem::prepareColumnBounds(const MilpModel& model, const Milp
 }
 
 void MilpPreparedProblem::prepareObjective(const MilpModel& model, const MilpWorkingCopy& working, int digits,
-                                           int farmstead) {
+                                           int farmstead, const std::string& fileName) {
     for (int c = 0; c < model.ncols; ++c) {
         const std::size_t i = at(c);
         if (working.preparedObjectiveOk(i) && sameValue(working.obj[i], model.obj[i])) {
@@ -167,7 +176,8 @@ void MilpPreparedProblem::prepareObjective(const MilpModel& model, const MilpWor
         }
         dobj[i] = working.obj[i];
         RoundingFailure failure;
-        if (!roundBound(dobj[i], "Objective function constraint", digits, failure)) failRounding(failure, farmstead, c);
+        if (!roundBound(dobj[i], "Objective function constraint", digits, failure))
+            failRounding(failure, farmstead, c, fileName, true);
     }
 }
 

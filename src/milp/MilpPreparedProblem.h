@@ -33,14 +33,17 @@ public:
     // Row bounds of the working copy's right-hand sides for the engine of
     // the code; the rows whose right-hand side is still the original's come
     // from a cache per code (for the original's version and the digits).
+    // A bound too large for the rounding stops the run naming the farmstead
+    // and the template's file (fileName).
     void prepareRowBounds(const MilpModel& model, const MilpWorkingCopy& working, int solver, double infinity,
-                          int digits, int farmstead);
+                          int digits, int farmstead, const std::string& fileName);
     // Column bounds of the working copy as they are (unrounded, a bound
     // meaning none keeps its mark), with a logged warning for a column whose
     // original lower bound lies above the agent's.
     void prepareColumnBounds(const MilpModel& model, const MilpWorkingCopy& working, int agentId, int catchmentId);
     // The working copy's objective rounded to the digits.
-    void prepareObjective(const MilpModel& model, const MilpWorkingCopy& working, int digits, int farmstead);
+    void prepareObjective(const MilpModel& model, const MilpWorkingCopy& working, int digits, int farmstead,
+                          const std::string& fileName);
 
     // Stops the run before the engine sees a number it cannot take (see
     // MilpPreparedProblem.cpp); fileName names the problem in the message.

@@ -6,6 +6,8 @@
 #include <limits>
 
 #include "base/ErrorChannel.h"
+#include "base/FormatText.h"
+#include "base/NumberText.h"
 #include "base/RunContext.h"
 #include "base/SettingsHandler.h"
 #include "milp/MilpFileReader.h"
@@ -60,13 +62,15 @@ int mpPrbl::numberOfNrus() const { return runSettings.getNumberNru(); }
 
 void mpPrbl::checkRow(int r, const char* operation) const {
     if (r < 0 || r >= model_.nrows) {
-        fail("Error in <mpPrbl::%s>: row index[%d] outside the MILP with %d rows\n", operation, r, model_.nrows);
+        fail("Error in <mpPrbl::%s>: row index[%d] outside the MILP with %d rows\nThe MILP is that of %s\n", operation,
+             r, model_.nrows, fileName.c_str());
     }
 }
 
 void mpPrbl::checkColumn(int c, const char* operation) const {
     if (c < 0 || c >= model_.ncols) {
-        fail("Error in <mpPrbl::%s>: column index[%d] outside the MILP with %d columns\n", operation, c, model_.ncols);
+        fail("Error in <mpPrbl::%s>: column index[%d] outside the MILP with %d columns\nThe MILP is that of %s\n",
+             operation, c, model_.ncols, fileName.c_str());
     }
 }
 
@@ -81,7 +85,26 @@ bool mpPrbl::insideMatrix(int r, int c, const char* operation) const {
     return false;
 }
 
-double mpPrbl::round5(double x) { return round1(5, x); }
+double mpPrbl::round5(double x, ValuePlace place, bool original, int index, int column) const {
+    // round1 stops the run above this value; the template says first where
+    // the value was to go.
+    constexpr double kLargestRoundedValue = 1e9;
+    if (x > kLargestRoundedValue) {
+        std::string where;
+        switch (place) {
+            case ValuePlace::Coefficient:
+                where = formatText("the coefficient in row %d, column %d", index, column);
+                break;
+            case ValuePlace::Objective: where = formatText("the objective coefficient of column %d", index); break;
+            case ValuePlace::RightHandSide: where = formatText("the right-hand side of row %d", index); break;
+        }
+        fail(
+            "Error: floating point too large for 'round1'\nprec[%d] y[%f]\n%s: %s%s is to be %s; values written "
+            "into a MILP are rounded only up to 1e9\nCheck the inputs that set it\n",
+            5, x, fileName.c_str(), where.c_str(), original ? " of the original" : "", shortestText(x).c_str());
+    }
+    return round1(5, x);
+}
 
 // ---------------------------------------------------------------------------
 // MILP input file
@@ -178,7 +201,7 @@ double mpPrbl::getValueInOrigMatrix(int r, int c) const {
 // The value is rounded first, so a value too large for the rounding stops the
 // run wherever it was to be written.
 void mpPrbl::putValueInOrigMatrix(int r, int c, double x) {
-    const double v = round5(x);
+    const double v = round5(x, ValuePlace::Coefficient, true, r, c);
     if (!insideMatrix(r, c, "putValueInOrigMatrix")) return;
     originalChanging();
     model_.matrix.modifyCoefficient(r, c, v);
@@ -191,7 +214,7 @@ double mpPrbl::getOrigObjCoefficient(int c) const {
 void mpPrbl::setOrigObjCoefficient(int c, double x) {
     checkColumn(c, "setOrigObjCoefficient");
     originalChanging();
-    model_.obj[at(c)] = round5(x);
+    model_.obj[at(c)] = round5(x, ValuePlace::Objective, true, c);
 }
 void mpPrbl::copyOrigObjCoefficients(double* target) const { std::copy(model_.obj.begin(), model_.obj.end(), target); }
 double mpPrbl::getOrigRhsValue(int r) const {
@@ -201,7 +224,7 @@ double mpPrbl::getOrigRhsValue(int r) const {
 void mpPrbl::setOrigRhsValue(int r, double x) {
     checkRow(r, "setOrigRhsValue");
     originalChanging();
-    model_.rhs[at(r)] = round5(x);
+    model_.rhs[at(r)] = round5(x, ValuePlace::RightHandSide, true, r);
 }
 void mpPrbl::copyOrigRhsValues(double* target) const { std::copy(model_.rhs.begin(), model_.rhs.end(), target); }
 double mpPrbl::getObjCoefficient(int c) const {
@@ -210,7 +233,7 @@ double mpPrbl::getObjCoefficient(int c) const {
 }
 void mpPrbl::setObjCoefficient(int c, double x) {
     checkColumn(c, "setObjCoefficient");
-    working_.obj[at(c)] = round5(x);
+    working_.obj[at(c)] = round5(x, ValuePlace::Objective, false, c);
 }
 void mpPrbl::copyObjCoefficients(double* target) const { std::copy(working_.obj.begin(), working_.obj.end(), target); }
 double mpPrbl::getRhsValue(int r) const {
@@ -219,7 +242,7 @@ double mpPrbl::getRhsValue(int r) const {
 }
 void mpPrbl::setRhsValue(int r, double x) {
     checkRow(r, "setRhsValue");
-    working_.rhs[at(r)] = round5(x);
+    working_.rhs[at(r)] = round5(x, ValuePlace::RightHandSide, false, r);
     if (runSettings.getSaveAllMilps()) logRhsValue(r, working_.rhs[at(r)]);
 }
 void mpPrbl::copyRhsValues(double* target) const { std::copy(working_.rhs.begin(), working_.rhs.end(), target); }
@@ -299,7 +322,7 @@ void mpPrbl::setObjCoefficients(const double* values, int from, int to) {
         checkColumn(from, "setObjCoefficients");
         checkColumn(to - 1, "setObjCoefficients");
     }
-    for (int c = from; c < to; ++c) working_.obj[at(c)] = round5(values[c]);
+    for (int c = from; c < to; ++c) working_.obj[at(c)] = round5(values[c], ValuePlace::Objective, false, c);
 }
 
 void mpPrbl::fixLaborBinaries(double f, double m) {

@@ -341,7 +341,15 @@ private:
     void checkRow(int r, const char* operation) const;
     void checkColumn(int c, const char* operation) const;
     bool insideMatrix(int r, int c, const char* operation) const;
-    static double round5(double x);
+    // Where a value written into the template goes: a coefficient (row,
+    // column), an objective coefficient (column) or a right-hand side (row),
+    // of the working copy or of the original.
+    enum class ValuePlace { Coefficient, Objective, RightHandSide };
+    // A value written into the template, rounded to 5 decimals with round1.
+    // A value too large for round1 stops the run with round1's message
+    // followed by the template's file, the place the value was to go and
+    // the value.
+    double round5(double x, ValuePlace place, bool original, int index, int column = -1) const;
     // Every change of the original copy (matrix, objective, right-hand
     // sides, bounds, row types and ranges) starts with this: the setters and
     // the reader call it, and so must any other code that writes the model.

@@ -1,6 +1,7 @@
 #include "milp/sos.h"
 
 #include "base/ErrorChannel.h"
+#include "base/InputPlace.h"
 #include "utilities/FileHelpers.h"
 
 namespace {
@@ -9,22 +10,24 @@ namespace {
 }
 }  // namespace
 
-void sos::readFromFile(FILE* file) {
+void sos::readFromFile(FILE* file, const std::string& fileName) {
     count = scanCheckedInt(file, "numm");
     type = scanCheckedInt(file, "type");
     prio = scanCheckedInt(file, "prio");
+    // The count is the third value back from the read position.
+    const auto place = [&] { return fileName.empty() ? std::string() : placeOfValueRead(file, fileName, 3); };
     if (count < 0) {
         fail(
             "Error in <sos::readFromFile>: negative number of columns[%d] in set\n"
-            "Check MILP input file\n",
-            count);
+            "Check MILP input file\n%s",
+            count, place().c_str());
     }
     // Columns, pseudo costs and reference-row values: three values per column.
     if (!fileCanHold(file, 3LL * count)) {
         fail(
             "Error in <sos::readFromFile>: number of columns[%d] in set needs more "
-            "values than the rest of the file can hold\nCheck MILP input file\n",
-            count);
+            "values than the rest of the file can hold\nCheck MILP input file\n%s",
+            count, place().c_str());
     }
     const auto n = static_cast<std::size_t>(count);
     col_p.assign(n, -1);

@@ -4,6 +4,7 @@
 // its branching priority; special ordered sets are kept and written only.
 #pragma once
 #include <cstdio>
+#include <string>
 #include <vector>
 
 class sos {
@@ -11,8 +12,10 @@ public:
     sos() = default;
 
     // Reads one set record: count, type, priority, then count columns, count
-    // pseudo costs and count reference-row values (each scan checked).
-    void readFromFile(FILE* file);
+    // pseudo costs and count reference-row values (each scan checked). A
+    // count that cannot be is refused naming fileName (the file's name) and
+    // the count's place.
+    void readFromFile(FILE* file, const std::string& fileName = {});
     void writeToFile(FILE* file) const;
 
     int getType() const { return type; }

@@ -2,6 +2,7 @@
 // survey cluster, shared by the general rules and those of special model 1.
 #pragma once
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "base/ErrorChannel.h"
@@ -36,9 +37,12 @@ struct ccluster::AssetWork {
 };
 
 // A soil type that indexes the per-type tables (of `soilTypes` types); objects
-// that need land of a type but name none (-1) or an unknown one stop the run.
-inline void checkSoilIndex(int soil, int soilTypes, int objectID, int fstID) {
+// that need land of a type but name none (-1) or an unknown one stop the run,
+// naming the network file that gives the object's soil type.
+inline void checkSoilIndex(int soil, int soilTypes, int objectID, int fstID, const std::string& networkFile) {
     if (soil < 0 || soil >= soilTypes)
-        fail("Error for agent[%d]: object[%d] needs land of a soil type but has soil type[%d]\nCheck network file\n",
-             fstID, objectID, soil);
+        fail(
+            "Error for agent[%d]: object[%d] needs land of a soil type but has soil type[%d]\nCheck network file\n%s: "
+            "object %d has soil type %d; the soil types are 0 to %d\n",
+            fstID, objectID, soil, networkFile.c_str(), objectID, soil, soilTypes - 1);
 }

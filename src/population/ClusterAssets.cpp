@@ -131,13 +131,19 @@ void ccluster::assignAssetsToAgent(ClusterHousehold& household, const s_liste& n
             fail("Error for 'cluster': Cannot retrieve pointer to network data\n");
         segment& seg = *household.getSegment();
         const investmentObject& object =
-            network.getInvestmentObjects()[static_cast<std::size_t>(seg.getRowOfObject(o))];
+            network.getInvestmentObjects()[static_cast<std::size_t>(seg.getRowOfObject(o, [&] {
+                return formatText(
+                    "%s: object %d of row %d of the asset lottery is no investment object of network %d\n",
+                    fileName.c_str(), o, n, household.getNetworkID());
+            }))];
         const double price = seg.getPurPriceOfObject(o);
         const int soil = object.soil;
         const double minimumSize = object.minimumSize;
         const bool attachable = object.plotCapacitySlot >= 0;
         const bool show = screen || (attachable && runSettings.getTestFlag(TestFlag::PlotAssetsOnScreen));
-        if (soil >= 0) checkSoilIndex(soil, runSettings.getTypen(), o, household.getFstID());
+        if (soil >= 0)
+            checkSoilIndex(soil, runSettings.getTypen(), o, household.getFstID(),
+                           household.getSegment()->getNetworkFileName());
         const double available =
             soil == -1 ? work.remainingTotal : work.remainingByType[static_cast<std::size_t>(soil)];
 
@@ -271,7 +277,8 @@ void ccluster::assignAssetsToAgent(ClusterHousehold& household, const s_liste& n
         if (t == 0 || t == 1) {
             if (soil >= 0) work.useLand(soil, u * landPerUnit);
             if (ask(facts.isPerennial, o)) {
-                checkSoilIndex(soil, runSettings.getTypen(), o, household.getFstID());
+                checkSoilIndex(soil, runSettings.getTypen(), o, household.getFstID(),
+                               household.getSegment()->getNetworkFileName());
                 work.blockedAreaByType[static_cast<std::size_t>(soil)] += u;
             }
             if (runSettings.getLivstMdl() == 1 &&
@@ -362,8 +369,10 @@ void ccluster::assignAssetsToAgent(ClusterHousehold& household, const s_liste& n
 void ccluster::addLiquidity(ClusterHousehold& household) {
     const int row = getLotteryRowOfType(-4);
     if (row < 0)
-        fail("Error for agent[%d]: 'liq' not found in input file of cluster[%d][%d]\n", household.getFstID(), popId,
-             cluId);
+        fail(
+            "Error for agent[%d]: 'liq' not found in input file of cluster[%d][%d]\n%s: no row of the asset lottery "
+            "has type -4\n",
+            household.getFstID(), popId, cluId, fileName.c_str());
     double v = reservedRowValue(household, row);
     if (runSettings.getSpeclMdl() == 3 && runSettings.getInputLt2() != 1) {
         const double area = household.getNumberOfPlots() * runSettings.getPlotSize();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/ErrorChannel.h"
+#include "base/FormatText.h"
 #include "base/SettingsHandler.h"
 #include "control/RandomNumbers.h"
 #include "population/ClusterHousehold.h"
@@ -142,7 +143,11 @@ void cluster::recordInDistrib(const ClusterHousehold& household, int row, double
 double ccluster::reservedValue(const ClusterHousehold& household, int typeCode, const char* missingMessage) {
     const int row = getLotteryRowOfType(typeCode);
     if (row < 0) {
-        fail(missingMessage, household.getFstID(), popId, cluId);
+        // The reserved rows of the asset lottery carry negative types.
+        const std::string message =
+            formatText(missingMessage, household.getFstID(), popId, cluId) +
+            formatText("%s: no row of the asset lottery has type %d\n", fileName.c_str(), typeCode);
+        fail("%s", message.c_str());
     }
     const double value = reservedRowValue(household, row);
     recordInDistrib(household, row, value);

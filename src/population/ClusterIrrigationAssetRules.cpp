@@ -64,7 +64,8 @@ void ccluster::specialModel1Rules(ClusterHousehold& household, AssetWork& work, 
         case 12:
         case 13:
         case 14: {
-            checkSoilIndex(soil, runSettings.getTypen(), objectID, household.getFstID());
+            checkSoilIndex(soil, runSettings.getTypen(), objectID, household.getFstID(),
+                           household.getSegment()->getNetworkFileName());
             work.blockedAreaByType[static_cast<std::size_t>(soil)] += u;
             work.irrigationTechnologyIndicator += 4.0 * u / 30.0;
             work.useLand(soil, u * landPerUnit);
@@ -98,7 +99,8 @@ void ccluster::specialModel1Rules(ClusterHousehold& household, AssetWork& work, 
         case 4:
         case 15:
         case 16: {
-            checkSoilIndex(soil, runSettings.getTypen(), objectID, household.getFstID());
+            checkSoilIndex(soil, runSettings.getTypen(), objectID, household.getFstID(),
+                           household.getSegment()->getNetworkFileName());
             work.blockedAreaByType[static_cast<std::size_t>(soil)] += u;
             work.useLand(soil, u * landPerUnit);
             work.peakLaborBound = std::max(work.peakLaborBound, 1.5 * u);

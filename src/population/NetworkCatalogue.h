@@ -3,6 +3,7 @@
 // network and its segments share. The network fills it; its segments read it.
 #pragma once
 #include <functional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -54,6 +55,7 @@ public:
 
     int networkId;
     NetworkSetup setup;
+    std::string fileName;  // the network file the objects were read from (for messages)
     std::vector<investmentObject> objects;
     // One column vector of object IDs per innovation index; empty when the
     // network has no innovation.

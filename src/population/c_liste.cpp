@@ -8,6 +8,7 @@
 
 #include "base/ErrorChannel.h"
 #include "base/FormatText.h"
+#include "base/InputPlace.h"
 #include "base/OutputFile.h"
 #include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
@@ -145,6 +146,14 @@ void c_liste::readCareer(std::FILE* in, careerRecord& career, int position, int 
         refuseAboveBound(fileName, formatText("the lifespan of career %d (careerID %d)", position + 1, career.careerID),
                          career.lifeSpan, "ages in one career", MAX_LIFESPAN);
     const int L = career.lifeSpan;
+    // A lifespan below 1 sizes no table: the matrix container's message, with
+    // the career and the lifespan's place (the value read last).
+    if (L < 1)
+        fail(
+            Stop::Listed,
+            "Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[%d, %d ]\n%s: the lifespan of career "
+            "%d (careerID %d) is %d\n%s",
+            1, L, fileName.c_str(), position + 1, career.careerID, L, placeOfValueRead(in, fileName, 1).c_str());
 
     readTable(in, career.labourGroup, 1, L, -1.0, "labor group (Demography)");
     readTable(in, career.labourCapacity, numLabourSpans, L, -1.0, "labor capacity (Demography)");
@@ -186,7 +195,8 @@ void c_liste::readCareer(std::FILE* in, careerRecord& career, int position, int 
 // the run before anything is allocated; the records are added as they are read.
 void c_liste::checkCount(int count, std::size_t recordBytes, const char* name) const {
     if (!fitsInAvailableMemory(static_cast<std::size_t>(count), recordBytes)) {
-        fail("Error: Not enough memory for '%s' in population[%d]\n", name, populationIndex);
+        fail("Error: Not enough memory for '%s' in population[%d]\n%s: the number of %s is %d\n", name, populationIndex,
+             fileName.c_str(), name, count);
     }
 }
 

@@ -55,6 +55,8 @@ public:
     void deleteCareers();
     int getPopulationIndex() const { return populationIndex; }
     int getNumCareers() const { return static_cast<int>(careers.size()); }
+    // The population file the careers were read from (for messages).
+    const std::string& getFileName() const { return fileName; }
     const careerRecord& getCareer(int index) const { return careers.at(static_cast<std::size_t>(index)); }
     int getNumLabGrps() const { return numLabGrps; }
     int getSchoolAge() const { return schoolAge; }

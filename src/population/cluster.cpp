@@ -7,6 +7,7 @@
 
 #include "base/ErrorChannel.h"
 #include "base/FormatText.h"
+#include "base/InputPlace.h"
 #include "base/OutputFile.h"
 #include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
@@ -155,16 +156,17 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
             group.sex = values[1];
         }
         if (group.ageUpper < group.ageLower || group.ageLower < 0 || group.ageUpper < 0) {
-            fail("Error when reading cluster file %d_%d, SexAgeGroup[%d]:\nInvalid age bounds %d, %d\n", popId, cluId,
-                 g, group.ageLower, group.ageUpper);
+            fail("Error when reading cluster file %d_%d, SexAgeGroup[%d]:\nInvalid age bounds %d, %d\n%s", popId, cluId,
+                 g, group.ageLower, group.ageUpper,
+                 placeOfValueRead(f, fileName, group.ageLower < 0 && group.ageUpper >= group.ageLower ? 2 : 1).c_str());
         }
         const int lifespan =
             requiredLink(careers.lifeSpan, "the cluster", "the lifespans of its population's careers")(group.career);
         if (group.ageUpper > lifespan) {
             fail(
                 "Error when reading cluster file %d_%d, SexAgeGroup[%d]:\nUpper age bound %d greater than  lifespan "
-                "(%d) of career [%d]\n",
-                popId, cluId, g, group.ageUpper, lifespan, group.career);
+                "(%d) of career [%d]\n%s",
+                popId, cluId, g, group.ageUpper, lifespan, group.career, placeOfValueRead(f, fileName, 1).c_str());
         }
         if (fullDemography)
             group.sex = requiredLink(careers.sex, "the cluster", "the sexes of its population's careers")(group.career);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/ErrorChannel.h"
+#include "base/InputPlace.h"
 #include "base/LandMarketParameters.h"
 #include "base/OutputFile.h"
 #include "base/RequiredLink.h"
@@ -151,6 +152,7 @@ void s_liste::warnOfRepeatedObjects(const std::string& path) const {
 }
 
 void s_liste::readInputFromFile(const std::string& path) {
+    catalogue.fileName = path;
     setNumVarsRead(0);
     if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
         std::printf(" Test1  --> :  Reading network from file: %s\n", path.c_str());
@@ -160,7 +162,8 @@ void s_liste::readInputFromFile(const std::string& path) {
     int numObjects = 0;
     scan(scanInt(in.get(), numObjects), "numInvestmentObjects");
     if (numObjects < 0) {
-        fail("Error: Not enough memory for 'investmentObjectsInNetwork'\n");
+        fail("Error: Not enough memory for 'investmentObjectsInNetwork'\nnumInvestmentObjects is %d\n%s", numObjects,
+             placeOfValueRead(in.get(), path, 1).c_str());
     }
     catalogue.objects.clear();
     hasDisinvest = false;
@@ -295,8 +298,8 @@ void s_liste::initInnovations() {
         if (minimum < -1) {
             fail(
                 "Error in network[%d]: inconsistent innovation ID\nFound minimum value of %d; value cannot be smaller "
-                "than -1\nCheck network input file\n",
-                networkId, minimum);
+                "than -1\nCheck network input file\n%s: the smallest innovation ID of its objects is %d\n",
+                networkId, minimum, catalogue.fileName.c_str(), minimum);
         }
         if (maximum > 10000) {
             warn(
@@ -305,12 +308,15 @@ void s_liste::initInnovations() {
                 networkId, maximum);
         }
         int largestSoFar = catalogue.objects.front().innovationID;
-        for (const investmentObject& o : catalogue.objects) {
+        for (std::size_t k = 0; k < catalogue.objects.size(); ++k) {
+            const investmentObject& o = catalogue.objects[k];
             if (o.innovationID < largestSoFar) {
                 fail(
                     "Error: investment objects of network[%d] in wrong order\nObjects must be sorted with ascending "
-                    "innovation ID\nCheck network input file\n",
-                    networkId);
+                    "innovation ID\nCheck network input file\n%s: object %d of the file (objectID %d) has innovation "
+                    "ID %d after %d\n",
+                    networkId, catalogue.fileName.c_str(), static_cast<int>(k), o.objectID, o.innovationID,
+                    largestSoFar);
             }
             largestSoFar = o.innovationID;
         }
@@ -364,11 +370,13 @@ double s_liste::getAnnuityOfObject(int index, double size, double rate) const {
     return 0.0;
 }
 
-int s_liste::getIndexOfInvestmentObject(int objectID) const {
+int s_liste::getIndexOfInvestmentObject(int objectID) const { return getIndexOfInvestmentObject(objectID, nullptr); }
+
+int s_liste::getIndexOfInvestmentObject(int objectID, const std::function<std::string()>& where) const {
     const int index = findObjectIndex(objectID);
     if (index < 0) {
-        fail("Error network[%d] in <getIndexOfInvestmentObject>\nCannot find index of investment object[%d]\n",
-             networkId, objectID);
+        fail("Error network[%d] in <getIndexOfInvestmentObject>\nCannot find index of investment object[%d]\n%s",
+             networkId, objectID, where ? where().c_str() : "");
     }
     return index;
 }

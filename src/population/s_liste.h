@@ -3,6 +3,7 @@
 // segments sorted by threshold, and the yearly diffusion of innovations.
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +65,9 @@ public:
     void initInnovations();
     double getAnnuityOfObject(int index, double size, double rate) const;
     int getIndexOfInvestmentObject(int objectID) const;
+    // The same; a failed look-up adds what `where` says (the input that names
+    // the object, one or more lines) to the message.
+    int getIndexOfInvestmentObject(int objectID, const std::function<std::string()>& where) const;
     int getInnovationIdOfObject(int objectID) const;
     int setObjectIndicesInMatrix(MatrixDouble& matrix) const;
     int getNumInvestmentObjects() const { return static_cast<int>(catalogue.objects.size()); }

@@ -5,6 +5,8 @@
 
 #include "base/ErrorChannel.h"
 #include "base/FormatText.h"
+#include "base/InputPlace.h"
+#include "base/NumberText.h"
 #include "base/OutputFile.h"
 #include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
@@ -37,8 +39,6 @@ OutputFile openForWriting(const std::string& path) {
     return out;
 }
 
-double r5(double x) { return round1(5, x); }
-
 // Debug file names carry the network and segment IDs with a separator, so
 // that network 1 segment 11 and network 11 segment 1 differ.
 std::string testFileName(const std::string& outputDirectory, const std::string& stem, int networkId, int segmentId) {
@@ -55,13 +55,25 @@ const investmentObject* segment::findObject(int objectID) const {
     return index < 0 ? nullptr : &network.objects[static_cast<std::size_t>(index)];
 }
 
-void segment::objectNotFound(const char* format, int objectID) const { fail(format, objectID, networkId); }
+std::string segment::perennialFilesLine(int objectID) const {
+    return formatText("Check object %d in the perennial crops file %s and in the network file %s\n", objectID,
+                      runSettings.getFullTevraFilename(4, 1102, -1, -1, -1, -1, -1, -1).c_str(),
+                      network.fileName.empty() ? "(no network file)" : network.fileName.c_str());
+}
+
+std::string segment::networkFileLine() const {
+    return formatText("The investment objects of network %d are those of %s\n", networkId,
+                      network.fileName.empty() ? "(no network file)" : network.fileName.c_str());
+}
+
+void segment::objectNotFound(const char* format, int objectID, const std::string& where) const {
+    // Without a place of its own the message names the network's file.
+    const std::string message = formatText(format, objectID, networkId) + (where.empty() ? networkFileLine() : where);
+    fail("%s", message.c_str());
+}
 
 int segment::getRowOfObject(int objectID) const {
-    const int index = network.findObjectIndex(objectID);
-    if (index < 0)
-        objectNotFound("Error: no valid row for object[%d]  in 'investmentObjectsInNetwork'[%d]\n", objectID);
-    return index;
+    return getRowOfObject(objectID, [] { return std::string(); });
 }
 
 int segment::getLifespanOfObject(int objectID) const {
@@ -79,7 +91,8 @@ int segment::getObjectIdOfOutput(double value) const {
         if (o.RhsValue == value && o.objectID != -1) return o.objectID;
         if (o.RhsValue == value) break;
     }
-    fail("Error: no valid object for output[%f]\n in 'investmentObjectsInNetwork'[%d]\n", value, networkId);
+    fail("Error: no valid object for output[%f]\n in 'investmentObjectsInNetwork'[%d]\n%s", value, networkId,
+         networkFileLine().c_str());
 }
 
 int segment::getObjectIdOfPurchasePrice(double price) const {
@@ -87,7 +100,8 @@ int segment::getObjectIdOfPurchasePrice(double price) const {
         if (o.purPrice == price && o.objectID != -1) return o.objectID;
         if (o.purPrice == price) break;
     }
-    fail("Error: no valid object for purchase price[%f]\n in 'investmentObjectsInNetwork'[%d]\n", price, networkId);
+    fail("Error: no valid object for purchase price[%f]\n in 'investmentObjectsInNetwork'[%d]\n%s", price, networkId,
+         networkFileLine().c_str());
 }
 
 int segment::getObjectIdOfType(int type) const {
@@ -313,7 +327,8 @@ void segment::readInputFromFile() {
     int numberOfInnovations = 0;
     scan(scanInt(f, numberOfInnovations), "numberOfInnovations");
     if (numberOfInnovations < 0) {
-        fail("Error: Not enough memory for 'innovationsInSegment'\n");
+        fail("Error: Not enough memory for 'innovationsInSegment'\nnumberOfInnovations is %d\n%s", numberOfInnovations,
+             placeOfValueRead(f, fileName, 1).c_str());
     }
     innovationsInSegment.clear();
     for (int k = 0; k < numberOfInnovations; ++k) {
@@ -385,13 +400,28 @@ double segment::checkedFigure(double value, int objectID, int registryIndex, int
     if (variant == 3) {
         fail(
             "Error for object[%d] in 'registryOfAvailablePermanentCrops'\nValue[%d][%d] in\tsegment[%d][%d] "
-            "inconsistent\nCheck function <updateProductionCostsOfAvailablePermanentCrops>\n",
-            objectID, registryIndex, record, networkId, segmentId);
+            "inconsistent\nCheck function <updateProductionCostsOfAvailablePermanentCrops>\n%s",
+            objectID, registryIndex, record, networkId, segmentId, perennialFilesLine(objectID).c_str());
     }
     fail(
         "Error#%d for object[%d] in 'registryOfAvailablePermanentCrops'\nInconsistent index[%d] record[%d] in "
-        "segment[%d][%d] \nCheck input data of permanent crops\n",
-        variant, objectID, registryIndex, record, networkId, segmentId);
+        "segment[%d][%d] \nCheck input data of permanent crops\n%s",
+        variant, objectID, registryIndex, record, networkId, segmentId, perennialFilesLine(objectID).c_str());
+}
+
+// A figure of the registry rounded to 5 decimals (round1); one too large for
+// round1 stops the run with its message, the object, the figure and the
+// files it comes from.
+double segment::roundFigure(int objectID, const char* figure, double x) const {
+    if (x > 1e9) {
+        fail(
+            "Error: floating point too large for 'round1'\nprec[%d] y[%f]\nthe %s of perennial object %d of "
+            "segment[%d][%d] is to be %s; figures of the registry of available permanent crops are rounded only up "
+            "to 1e9\n%s",
+            5, x, figure, objectID, networkId, segmentId, shortestText(x).c_str(),
+            perennialFilesLine(objectID).c_str());
+    }
+    return round1(5, x);
 }
 
 namespace {
@@ -414,17 +444,20 @@ void segment::computeCostFigures(AvailablePermanentCrops& e, const investmentObj
     const double d = o.rateDC;
     const int n = o.lifeSpan;
     const double C = checkedFigure(crops.getTotalValue12(k, 0, rate), o.objectID, j, 3, variant);
-    e.investmentCosts = r5(C + annuityFactor(n, d) * (1.0 - share) * P + share * P / n);
-    e.cashDemandYear0 = r5(share * P);
+    e.investmentCosts =
+        roundFigure(o.objectID, "investment costs", C + annuityFactor(n, d) * (1.0 - share) * P + share * P / n);
+    e.cashDemandYear0 = roundFigure(o.objectID, "cash demand of year 0", share * P);
     const double C1 = checkedFigure(crops.getValueOverRemainingLife13(k, 0, rate), o.objectID, j, 5, variant);
-    e.cashDemandAverage = r5(averageCapital(n, d) * share * P + C1);
+    e.cashDemandAverage = roundFigure(o.objectID, "average cash demand", averageCapital(n, d) * share * P + C1);
     if (variant == 3) return;
     if (setup.cropgMdl == 2) {
         double yieldPotential = 0.0;
         double price = 0.0;
         crops.getYieldPotentialAndPrice(o.LpActivity, yieldPotential, price);
-        e.yearlyCostWithLand = r5(annuityFactor(n, d) * (1.0 - share) * P +
-                                  crops.findBreakEvenAge(k, yieldPotential, price) + getInvShadowPrice(o.soil));
+        e.yearlyCostWithLand =
+            roundFigure(o.objectID, "yearly cost with land",
+                        annuityFactor(n, d) * (1.0 - share) * P + crops.findBreakEvenAge(k, yieldPotential, price) +
+                            getInvShadowPrice(o.soil));
     } else {
         e.yearlyCostWithLand = 0.0;
     }
@@ -453,7 +486,8 @@ void segment::initAvailablePermanentCrops() {
         e.purchasePrice = o.purPrice;
         e.accessible = o.innovationID == -1 ? 1 : isInnovationAccessible(o.innovationID);
         e.availableUntil = o.availableUntil;
-        e.annuityYields = r5(checkedFigure(crops->getRemainingValue(k, 0, rate), o.objectID, j, 2, 1));
+        e.annuityYields = roundFigure(o.objectID, "annuity of yields",
+                                      checkedFigure(crops->getRemainingValue(k, 0, rate), o.objectID, j, 2, 1));
         computeCostFigures(e, o, k, j, rate, 1);
         e.lpColumnInvestment = o.LpActivity - 1;
         e.lpYieldRow = o.LpYieldRow;
@@ -464,19 +498,23 @@ void segment::initAvailablePermanentCrops() {
         if (labour > 0) {
             e.laborDemands.resizeVector(labour);
             for (int l = 0; l < labour; ++l) {
-                e.laborDemands.setValue(l, 0, r5(crops->getValueOverRemainingLife15(k, 0, l, rate)));
+                e.laborDemands.setValue(
+                    l, 0, roundFigure(o.objectID, "labour demand", crops->getValueOverRemainingLife15(k, 0, l, rate)));
             }
         }
         const int machinery = crops->getNumberOfMachineryConstraints();
         if (machinery > 0) {
             e.machineryDemands.resizeVector(machinery);
             for (int m = 0; m < machinery; ++m) {
-                e.machineryDemands.setValue(m, 0, r5(crops->getMachineryValueOverRemainingLife(k, 0, m, rate)));
+                e.machineryDemands.setValue(m, 0,
+                                            roundFigure(o.objectID, "machinery demand",
+                                                        crops->getMachineryValueOverRemainingLife(k, 0, m, rate)));
             }
         }
         if (setup.consMdl == 1) {
             e.cashDemandEndOfYear =
-                r5(checkedFigure(crops->getValueOverRemainingLife14(k, 0, rate), o.objectID, j, 6, 1));
+                roundFigure(o.objectID, "cash demand at the end of the year",
+                            checkedFigure(crops->getValueOverRemainingLife14(k, 0, rate), o.objectID, j, 6, 1));
         }
         ++j;
     }
@@ -498,7 +536,8 @@ void segment::updateAvailablePermanentCrops() {
         computeCostFigures(e, o, k, j, rate, 2);
         if (setup.consMdl == 1) {
             e.cashDemandEndOfYear =
-                r5(checkedFigure(crops.getValueOverRemainingLife13(k, 0, rate), o.objectID, j, 6, 2));
+                roundFigure(o.objectID, "cash demand at the end of the year",
+                            checkedFigure(crops.getValueOverRemainingLife13(k, 0, rate), o.objectID, j, 6, 2));
         }
         ++j;
     }
@@ -520,7 +559,9 @@ void segment::updateProductionCostsOfAvailablePermanentCrops() {
         AvailablePermanentCrops& e = registryOfAvailablePermanentCrops[static_cast<std::size_t>(j)];
         const int k = crops.getIndexOfObjectId(o.objectID);
         computeCostFigures(e, o, k, j, rate, 3);
-        if (setup.consMdl == 1) e.cashDemandEndOfYear = r5(crops.getValueOverRemainingLife14(k, 0, rate));
+        if (setup.consMdl == 1)
+            e.cashDemandEndOfYear = roundFigure(o.objectID, "cash demand at the end of the year",
+                                                crops.getValueOverRemainingLife14(k, 0, rate));
         ++j;
     }
 }

@@ -4,6 +4,7 @@
 // prices, and its registry of available permanent crops.
 #pragma once
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,9 +61,20 @@ public:
     int getSegmentId() const { return segmentId; }
     int getNetworkId() const { return networkId; }
     const std::string& getFileName() const { return fileName; }
+    // The network file of the segment's catalogue (for messages).
+    const std::string& getNetworkFileName() const { return network.fileName; }
 
     // ---- look-ups on the network's catalogue ----
     int getRowOfObject(int objectID) const;
+    // The same; a failed look-up adds what where() gives (the input that
+    // names the object, one or more lines) to the message. It is called only
+    // then, so a caller that looks up many objects builds no text.
+    template <class Where>
+    int getRowOfObject(int objectID, const Where& where) const {
+        const int index = network.findObjectIndex(objectID);
+        if (index < 0) objectNotFound(kNoValidRow, objectID, where());
+        return index;
+    }
     int getLifespanOfObject(int objectID) const;
     int getObjectIdOfLpActivity(int lpColumn) const;
     int getObjectIdOfOutput(double value) const;
@@ -127,7 +139,19 @@ public:
 private:
     void scan(int result, const char* label) const;
     const investmentObject* findObject(int objectID) const;
-    [[noreturn]] void objectNotFound(const char* format, int objectID) const;
+    // Stops the run with the message (formatted with the object and the
+    // network) followed by `where`.
+    // Lines that end the messages on the objects: the network's file, and
+    // the files a perennial object's figures come from.
+    std::string networkFileLine() const;
+    std::string perennialFilesLine(int objectID) const;
+    // A figure of the registry of available permanent crops rounded to 5
+    // decimals; one too large for the rounding stops the run naming the
+    // object, the figure and its files.
+    double roundFigure(int objectID, const char* figure, double x) const;
+    static constexpr const char* kNoValidRow =
+        "Error: no valid row for object[%d]  in 'investmentObjectsInNetwork'[%d]\n";
+    [[noreturn]] void objectNotFound(const char* format, int objectID, const std::string& where = {}) const;
     double calculationRate() const;
     // One figure of the perennial crops; -1 stops the run naming the record.
     double checkedFigure(double value, int objectID, int registryIndex, int record, int variant) const;

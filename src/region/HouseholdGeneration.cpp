@@ -25,6 +25,7 @@
 #include "population/cluster.h"
 #include "population/s_liste.h"
 #include "population/segment.h"
+#include "region/RegionFile.h"
 #include "region/b_liste.h"
 #include "utilities/TimeHandler.h"
 
@@ -115,7 +116,10 @@ void b_liste::initializeHouseholdsFromClusters() {
     }
     checkLivestockLifespans();
     if (Firstbetrieb == nullptr) {
-        fail("Error when assigning assets to agents\nNo active sectors, no agents created\n");
+        fail(
+            "Error when assigning assets to agents\nNo active sectors, no agents created\nThe sectors of catchment %d "
+            "are those of %s and of its sector map\n",
+            catchmentIndex, regionFileName(runSettings).c_str());
     }
     FirstMarketFacts market;
     if (const markt* first = farmServices.market(0)) {

@@ -25,6 +25,7 @@
 #include "population/c_liste.h"
 #include "population/s_liste.h"
 #include "region/GlobalPointers.h"
+#include "region/RegionFile.h"
 #include "region/classSectorReadInfoLine.h"
 #include "region/region.h"
 #include "utilities/FileHelpers.h"
@@ -325,9 +326,7 @@ void region::readRegionFile() {
     SettingsHandler& s = runSettings;
     if (runSettings.getTypeNruAssign() == 2)
         readDatFileSoilToNRU(s.getFullTevraFilename(4, 1131, -1, -1, -1, -1, -1, -1));
-    const std::string name = runSettings.getTestFlag(TestFlag::ReadCouplingData)
-                                 ? s.getFullTevraFilename(13, 1114, -1, -1, -1, -1, -1, -1)
-                                 : s.getFullTevraFilename(4, 1114, -1, -1, -1, -1, -1, -1);
+    const std::string name = regionFileName(s);
     if (runSettings.getTestFlag(TestFlag::SectorConstruction)) std::printf("Reading region file: %s\n", name.c_str());
     readRegionDatFileAndInitSectors(name);
     if (runSettings.getWithIrrigation() != 0) {
@@ -551,7 +550,10 @@ int region::readRegionDatFileAndInitSectors(const std::string& fileName) {
         for (int id : allCatchmentIDs) std::printf("%d\n", id);
         std::printf("\n");
         for (int id : distinct) std::printf("%d\n", id);
-        fail("Error: inconsistent number of catchments/sectors\n");
+        fail(
+            "Error: inconsistent number of catchments/sectors\n%s: its sectors lie in %d catchments, NUM_SUBCATCH is "
+            "%d\n",
+            fileName.c_str(), static_cast<int>(distinct.size()), runSettings.getNumSubcatch());
     }
     if (t34 || t25) {
         const std::string dashes(45, '-');
@@ -629,14 +631,16 @@ void region::initializeSectorFromAuxiliaryClass(const classSectorReadInfoLine& l
     if (line.ReUseCoefficient < 0.0) {
         fail(
             "Error in <initializeSectorFromAuxiliaryClass>\nReceived negative re-use coeffcient for sector[%d][%d]\n"
-            "Check region input file\n",
-            c, s);
+            "Check region input file\n%s: the re-use coefficient of sector %s is %s\n",
+            c, s, regionFileName(runSettings).c_str(), line.sectorName.c_str(),
+            shortestText(line.ReUseCoefficient).c_str());
     }
     if (line.WaterSystemEfficiency < 0.0) {
         fail(
             "Error in <initializeSectorFromAuxiliaryClass>\nReceived negative water-system efficiency for "
-            "sector[%d][%d]\nCheck region input file\n",
-            c, s);
+            "sector[%d][%d]\nCheck region input file\n%s: the water-system efficiency of sector %s is %s\n",
+            c, s, regionFileName(runSettings).c_str(), line.sectorName.c_str(),
+            shortestText(line.WaterSystemEfficiency).c_str());
     }
     sec.setReUseCoefficient(line.ReUseCoefficient);
     sec.setWaterSystemEfficiency(line.WaterSystemEfficiency);

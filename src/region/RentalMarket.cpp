@@ -375,28 +375,31 @@ int b_liste::readExistingRentalContract(int user, int c, int s, int row0, int co
     if (sec == nullptr) fail("Error: sector[%d][%d] of an existing rental contract does not exist\n", c, s);
     const int row = sec->toLocalRow(row0);
     const int col = sec->toLocalColumn(col0);
+    // Every refusal of the contract names the catchment's contracts file.
+    const std::string file =
+        "The contract is one of " + runSettings.getFullTevraFilename(5, 1126, c, -1, -1, -1, -1, -1) + "\n";
     const char* const bounds =
         "Error in existing rental contract. %s-Coordinate out of sector bounds!\nCatchment\t%d\n"
-        "Sector\t%d\nX-Coord\t%d\nY-Coord\t%d\nFstId of user\t%d\n";
-    if (row < 0 || row >= sec->getLandscapeRows()) fail(bounds, "Y", c, s, col0, row0, user);
-    if (col < 0 || col >= sec->getLandscapeCols()) fail(bounds, "X", c, s, col0, row0, user);
+        "Sector\t%d\nX-Coord\t%d\nY-Coord\t%d\nFstId of user\t%d\n%s";
+    if (row < 0 || row >= sec->getLandscapeRows()) fail(bounds, "Y", c, s, col0, row0, user, file.c_str());
+    if (col < 0 || col >= sec->getLandscapeCols()) fail(bounds, "X", c, s, col0, row0, user, file.c_str());
     const int ownerMapId = static_cast<int>(sec->getLandscapeValue(row, col, 1));
     const int soil = static_cast<int>(sec->getLandscapeValue(row, col, 2));
     agent* owner = searchAgent(ownerMapId, c, s);
     if (owner == nullptr)
         fail(
             "Error: Agent[%d] in existing rental contracts list (Owner of cell [c %d, r %d ]) cannot be found in agent "
-            "list\nSectorCoord (col %d, row %d)\n",
-            ownerMapId, col0, row0, col, row);
+            "list\nSectorCoord (col %d, row %d)\n%s",
+            ownerMapId, col0, row0, col, row, file.c_str());
     agent* tenant = searchAgent(user, c, s);
     if (tenant == nullptr)
         fail(
             "Error: Agent[%d] in existing rental contracts list (User of cell [c %d, r %d ]) cannot be found in agent "
-            "list\n",
-            user, col0, row0);
+            "list\n%s",
+            user, col0, row0, file.c_str());
     if (tenant->getAgentType() != 1 || tenant->getActive() == 0)
-        fail("Error3: Agent[%d], type[%d], status[%d] cannot rent-in parcel[%d][%d]\n", user, tenant->getAgentType(),
-             tenant->getActive(), row0, col0);
+        fail("Error3: Agent[%d], type[%d], status[%d] cannot rent-in parcel[%d][%d]\n%s", user, tenant->getAgentType(),
+             tenant->getActive(), row0, col0, file.c_str());
     if (ownerMapId == user) {
         warn(
             "Error3: Agent[%d] cannot rent parcel[%d][%d] to itself[%d]\nExisting rental contract will be "
@@ -411,8 +414,8 @@ int b_liste::readExistingRentalContract(int user, int c, int s, int row0, int co
         if (plot != nullptr && plot->getPlotStatus() == 1)
             fail(
                 "Error in existing rental contract: parcel[%d][%d] is the farmstead of agent[%d] and cannot be rented "
-                "out to agent[%d]\n",
-                row0, col0, ownerMapId, user);
+                "out to agent[%d]\n%s",
+                row0, col0, ownerMapId, user, file.c_str());
     }
     const PlotWaterRights none;
     const PlotWaterRights& r = rights != nullptr ? *rights : none;

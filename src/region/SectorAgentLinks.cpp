@@ -8,8 +8,10 @@
 #include "agents/other/agentL.h"
 #include "agents/other/agentO.h"
 #include "base/ErrorChannel.h"
+#include "base/FormatText.h"
 #include "markets/AgentUserAssociation.h"
 #include "region/GlobalPointers.h"
+#include "region/RegionFile.h"
 #include "region/b_liste.h"
 #include "utilities/TimeHandler.h"
 #include "water/sector.h"
@@ -186,4 +188,22 @@ void b_liste::linkAgentsOfSector(int sector, SectorLinks* links, bool nruModel, 
                 farm->getFirstPlotCell();
         }
     }
+}
+
+// The sectors of a catchment are those of the region file, in its order; an
+// agent is made in the sector its cells belong to (by their GIS ID).
+std::string b_liste::sectorsOfSearch(int c, int s, int foundCatchment, int foundSector) const {
+    const auto describe = [this](int catchment, int sectorIndex) {
+        const sector* sec = world.getSector(catchment, sectorIndex);
+        if (sec == nullptr) return formatText("sector[%d] of catchment %d is not made", sectorIndex, catchment);
+        return formatText("sector[%d] of catchment %d is %s (GIS ID %d)", sectorIndex, catchment,
+                          sec->getName().c_str(), sec->getGisId());
+    };
+    const sector* searched = world.getSector(c, s);
+    const sector* other = world.getSector(foundCatchment, foundSector);
+    const bool sameGisId =
+        searched != nullptr && other != nullptr && searched != other && searched->getGisId() == other->getGisId();
+    return formatText("%s: %s, %s%s\nCheck the sectors of the region file against the sector map\n",
+                      regionFileName(runSettings).c_str(), describe(c, s).c_str(),
+                      describe(foundCatchment, foundSector).c_str(), sameGisId ? "; two sectors of one GIS ID" : "");
 }

@@ -365,8 +365,9 @@ agentF* b_liste::getFarmHouseholdByFstID(int FstID) {
 void b_liste::inconsistentSearch(const char* which, int m, int c, int s, const agent* found) const {
     fail(
         "%s in <b_liste::searchAgent>: inconsistent IDs ...\nSearching for agentMapID[%d], catchmID[%d], "
-        "sectorID[%d]\nFound 'agent' agentMapID[%d], catchmID[%d], sectorID[%d]\n",
-        which, m, c, s, mapIdOf(found, c, s), found->getCatchmentID(), found->getSectorID());
+        "sectorID[%d]\nFound 'agent' agentMapID[%d], catchmID[%d], sectorID[%d]\n%s",
+        which, m, c, s, mapIdOf(found, c, s), found->getCatchmentID(), found->getSectorID(),
+        sectorsOfSearch(c, s, found->getCatchmentID(), found->getSectorID()).c_str());
 }
 
 agent* b_liste::searchAgent(int m, int c, int s) {

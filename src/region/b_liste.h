@@ -123,6 +123,9 @@ public:
     // Lists, forwarding and map updates.
     int deleteAgentsOfSector(int sector) override;
     // ---- The sector's side (SectorAgentLinks.cpp) ----
+    // For the message of a search that found an agent of another sector: the
+    // region file and the two sectors (names and GIS IDs), lines of their own.
+    std::string sectorsOfSearch(int catchment, int sector, int foundCatchment, int foundSector) const;
     std::unique_ptr<SectorLinks> makeSectorLinks(sector& owner) override;
     void linkAgentsOfSector(int sector, SectorLinks* links, bool nruModel, bool soilIndex) override;
     void applyBlackAndWhiteLists();

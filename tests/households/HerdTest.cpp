@@ -188,6 +188,45 @@ TEST_F(HerdTest, SalesFollowTheSolutionAtStartAndEndOfPeriod) {
               "Error in household[7][1]: sales column[45] of livestock[1] outside the solution of 45 columns\n");
 }
 
+// Sold units the herd does not hold, read from a solution: the message names
+// the MILP file, the sales column (start or end of the period) and the units
+// of that age the herd holds.
+TEST_F(HerdTest, SalesBeyondTheHerdNameTheMilpFileAndTheColumn) {
+    const std::string milpFile = "in/input/dat/valleyMILP10.dat";
+    struct Case {
+        bool atStart;
+        std::size_t column;  // type 1: sales columns from 40, lifespan 3
+        std::string message;
+    };
+    const Case cases[] = {
+        {true, 42,
+         "Error: 2 units[1] not taken out in herd[7][1]\nin/input/dat/valleyMILP10.dat: the solution's column 42 sells "
+         "3 "
+         "units of livestock type 1 of age 2 at the start of the period; the herd holds 1 of that age\nCheck the "
+         "livestock rows and columns of the MILP file\n"},
+        {false, 43,
+         "Error: 2 units[1] not taken out in herd[7][1]\nin/input/dat/valleyMILP10.dat: the solution's column 43 sells "
+         "3 "
+         "units of livestock type 1 of age 0 at the end of the period; the herd holds 1 of that age\nCheck the "
+         "livestock rows and columns of the MILP file\n"},
+    };
+    for (const Case& c : cases) {
+        ls_list herd(settings(), 7, 1, types, currentRandomStream());
+        for (const auto& [type, age] : Chain{{1, 2}, {1, 0}, {2, 1}}) herd.addUnit(type, age);
+        std::vector<double> solution(60, 0.0);
+        solution[c.column] = 3.0;
+        std::vector<livestockSale> sales;
+        EXPECT_EQ(fatalMessageOf([&] {
+                      if (c.atStart)
+                          herd.updateSalesAtStartOfPeriod(sales, solution, milpFile);
+                      else
+                          herd.updateSalesAtEndOfPeriod(sales, solution, milpFile);
+                  }),
+                  c.message)
+            << c.column;
+    }
+}
+
 TEST_F(HerdTest, SellingUnitsTheHerdDoesNotHoldStopsTheRun) {
     struct Case {
         const char* what;

@@ -299,7 +299,9 @@ TEST_F(LivestockTypesTest, FaultyFilesStopTheRun) {
         {"empty file", "", scanError(-1, 0, "lsProds")},
         {"word for a count", "0 x", scanError(0, 1, "lsInPrd")},
         {"missing type count", "0 0", scanError(-1, 2, "numTypes")},
-        {"negative type count", "0 0 -2", "Error: not enough memory for -2 livestock indices\n"},
+        // The counts and lifespans refused after their read name their place.
+        {"negative type count", "0 0 -2",
+         "Error: not enough memory for -2 livestock indices\nIn " + temp.file("Livest.dat") + ", line 1, at \"-2\"\n"},
         {"missing anchor", "0 0 1\n4 7 8",
          scanError(-1, 6, "lstckMilp.lsID, lstckMilp.row0, lstckMilp.col0, lstckMilp.colP")},
         {"more types than anchors", "0 0 900\n4 7 8 9\n",
@@ -307,7 +309,8 @@ TEST_F(LivestockTypesTest, FaultyFilesStopTheRun) {
         {"missing type header", "0 0 1\n4 7 8 9\n4 50",
          scanError(-1, 9, "lstckData.lsID, lstckData.purchP, lstckData.purchA, lstckData.lfspan")},
         {"lifespan 0", "0 0 1\n4 7 8 9\n4 50 0 0\n",
-         "Error: invalid lifespan [0] for livestock [0]\nCheck livestock input file\n"},
+         "Error: invalid lifespan [0] for livestock [0]\nCheck livestock input file\nIn " + temp.file("Livest.dat") +
+             ", line 3, at \"0\"\n"},
         {"missing pair", "0 0 1\n4 7 8 9\n4 50 0 1\n1", scanError(-1, 12, "lstckData.LProws, lstckData.LPcols")},
         {"missing weight", "0 0 1\n4 7 8 9\n4 50 0 1\n1 2", scanError(-1, 13, "lstckData.weight")},
         {"offspring not a whole number", "0 0 1\n4 7 8 9\n4 50 0 1\n1 2 3\n4 5 x",

@@ -668,6 +668,8 @@ TEST_F(ClusterAssetsTest, SpecialModelThreeNeedsMinimumLiquidity) {
 }
 
 TEST_F(ClusterAssetsTest, FaultyInputStopsTheGeneration) {
+    // The asset lottery's refusals name the cluster file after their own text.
+    const std::string clusterFile = (datDir() / "s1Clu0_0.dat").string();
     struct Case {
         std::vector<Obj> objects;
         std::string rows;
@@ -686,17 +688,20 @@ TEST_F(ClusterAssetsTest, FaultyInputStopsTheGeneration) {
          "8 -5 0   100 1\n",
          1,
          2,
-         "Error for agent[7]: 'liq' not found in input file of cluster[0][0]\n"},
+         "Error for agent[7]: 'liq' not found in input file of cluster[0][0]\n" + clusterFile +
+             ": no row of the asset lottery has type -4\n"},
         {{{100, 0, 1000, 10, 0, 1.0}},
          "101 0 1   100 1\n" + std::string(kReserved),
          3,
          2,
-         "Error: no valid row for object[101]  in 'investmentObjectsInNetwork'[0]\n"},
+         "Error: no valid row for object[101]  in 'investmentObjectsInNetwork'[0]\n" + clusterFile +
+             ": object 101 of row 0 of the asset lottery is no investment object of network 0\n"},
         {{{100, 0, 1000, 10, 3, 1.0}},
          "100 0 1   100 1\n" + std::string(kReserved),
          3,
          2,
-         "Error for agent[7]: object[100] needs land of a soil type but has soil type[3]\nCheck network file\n"},
+         "Error for agent[7]: object[100] needs land of a soil type but has soil type[3]\nCheck network file\n" +
+             (datDir() / "s1Net.dat").string() + ": object 100 has soil type 3; the soil types are 0 to 1\n"},
     };
     for (const Case& k : cases) {
         if (k.objects.empty()) {

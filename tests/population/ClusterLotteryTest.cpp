@@ -178,15 +178,24 @@ TEST_F(ClusterLotteryTest, InvalidClusterFilesStopTheRun) {
         {twentyOne, "Error: Lottery only implemented for 20 stages\nCheck input file: 21 stages in '" + name + "'\n"},
         {"1\n0 0\n1 21\n",
          "Error: Lottery only implemented for 20 stages\nCheck input file: 21 stages in '" + name + "'\n"},
+        // A sex-age group's bounds are refused naming the file, the line and
+        // the bound: the upper one, or the lower one when it is the bound
+        // below 0.
         {"1\n1 1\n10 0 5 3 100 1\n0 0\n0\n",
-         "Error when reading cluster file 0_0, SexAgeGroup[0]:\nInvalid age bounds 5, 3\n"},
+         "Error when reading cluster file 0_0, SexAgeGroup[0]:\nInvalid age bounds 5, 3\nIn " + name +
+             ", line 3, at \"3\"\n"},
+        {"1\n1 1\n10 0 -2 3 100 1\n0 0\n0\n",
+         "Error when reading cluster file 0_0, SexAgeGroup[0]:\nInvalid age bounds -2, 3\nIn " + name +
+             ", line 3, at \"-2\"\n"},
         {"1\n1 1\n10 0 0 4 100 1\n0 0\n0\n",
          "Error when reading cluster file 0_0, SexAgeGroup[0]:\nUpper age bound 4 greater than  lifespan (3) of career "
-         "[10]\n"},
+         "[10]\nIn " +
+             name + ", line 3, at \"4\"\n"},
         {"1\n1 1\n77 0 0 0 100 1\n0 0\n0\n",
          "Error when reading cluster file 0_0, SexAgeGroup[0]:\nUpper age bound 0 greater than  lifespan (-1) of "
          "career "
-         "[77]\n"},
+         "[77]\nIn " +
+             name + ", line 3, at \"0\"\n"},
         {"1\n0 0\n0 0\n",
          "\nError[-1] when scanning input file\nCheck input variable[5]\nError when reading: "
          "numberRowsInFixCostMatrix\nEnd of file was reached\n"},

@@ -123,22 +123,27 @@ TEST_F(NetworkTest, InnovationsGroupObjectsInCatalogueOrder) {
 }
 
 TEST_F(NetworkTest, InnovationIdsAreChecked) {
+    // Each message names the network file and the object after its own text.
     struct Case {
         std::vector<std::array<int, 3>> objects;
         const char* message;
+        const char* place;
     };
     const Case cases[] = {
         {{{1, -1, 5}, {2, 2, 5}, {3, 1, 5}},
          "Error: investment objects of network[0] in wrong order\nObjects must be sorted with ascending innovation "
-         "ID\nCheck network input file\n"},
+         "ID\nCheck network input file\n",
+         ": object 2 of the file (objectID 3) has innovation ID 1 after 2\n"},
         {{{1, -2, 5}},
          "Error in network[0]: inconsistent innovation ID\nFound minimum value of -2; value cannot be smaller than "
-         "-1\nCheck network input file\n"},
+         "-1\nCheck network input file\n",
+         ": the smallest innovation ID of its objects is -2\n"},
     };
     for (const Case& c : cases) {
         s_liste net(settings(), globalTimeHandler, 0, networkSetup());
-        net.readInputFromFile(networkFile("ids.dat", c.objects));
-        EXPECT_EQ(fatalMessageOf([&] { net.initInnovations(); }), c.message);
+        const std::string file = networkFile("ids.dat", c.objects);
+        net.readInputFromFile(file);
+        EXPECT_EQ(fatalMessageOf([&] { net.initInnovations(); }), c.message + file + c.place);
     }
     s_liste large(settings(), globalTimeHandler, 0, networkSetup());
     large.readInputFromFile(networkFile("large.dat", {{1, 10001, 5}}));

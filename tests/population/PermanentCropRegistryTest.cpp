@@ -141,11 +141,20 @@ TEST_F(PermanentCropRegistryTest, UnsetPerennialCropsLinkStopsTheSegmentBuild) {
     }
 }
 
+// The line that ends the registry's messages on object 102: the files its
+// figures come from.
+std::string filesOfObject102(const SettingsHandler& runSettings) {
+    return "Check object 102 in the perennial crops file " +
+           runSettings.getFullTevraFilename(4, 1102, -1, -1, -1, -1, -1, -1) + " and in the network file " +
+           testsupport::dataPath("population/network0.dat") + "\n";
+}
+
 TEST_F(PermanentCropRegistryTest, MissingFiguresAndInnovationsStopTheBuild) {
     crops.yields = -1.0;
     EXPECT_EQ(fatalMessageOf([&] { network(setup(1), kSegment); }),
               "Error#1 for object[102] in 'registryOfAvailablePermanentCrops'\nInconsistent index[0] record[2] in "
-              "segment[0][0] \nCheck input data of permanent crops\n");
+              "segment[0][0] \nCheck input data of permanent crops\n" +
+                  filesOfObject102(settings()));
     crops.yields = 100.0;
     crops.firstCosts = -1.0;
     EXPECT_NE(fatalMessageOf([&] { network(setup(1), kSegment); }).find("index[0] record[5] in segment[0][0]"),
@@ -180,7 +189,8 @@ TEST_F(PermanentCropRegistryTest, UpdateRecomputesCostsWithCurrentFigures) {
     crops.costs = -1.0;
     EXPECT_EQ(fatalMessageOf([&] { net->updateAvailablePermanentCrops(); }),
               "Error#2 for object[102] in 'registryOfAvailablePermanentCrops'\nInconsistent index[0] record[3] in "
-              "segment[0][0] \nCheck input data of permanent crops\n");
+              "segment[0][0] \nCheck input data of permanent crops\n" +
+                  filesOfObject102(settings()));
 }
 
 TEST_F(PermanentCropRegistryTest, ProductionCostUpdateUsesTheSecondProfileAndItsOwnMessage) {
@@ -196,5 +206,6 @@ TEST_F(PermanentCropRegistryTest, ProductionCostUpdateUsesTheSecondProfileAndIts
     crops.costs = -1.0;
     EXPECT_EQ(fatalMessageOf([&] { seg.updateProductionCostsOfAvailablePermanentCrops(); }),
               "Error for object[102] in 'registryOfAvailablePermanentCrops'\nValue[0][3] in\tsegment[0][0] "
-              "inconsistent\nCheck function <updateProductionCostsOfAvailablePermanentCrops>\n");
+              "inconsistent\nCheck function <updateProductionCostsOfAvailablePermanentCrops>\n" +
+                  filesOfObject102(settings()));
 }

@@ -230,7 +230,10 @@ TEST_F(SegmentTest, CatalogueLookUps) {
          "Error: 'LpRow' of object [102] not found\nin 'investmentObjectsInNetwork'[1]\n"},
         {[&] { s.getObject(9); }, "Error: 'name' of object [9] not found\nin 'investmentObjectsInNetwork'[1]\n"},
     };
-    for (const Case& c : cases) EXPECT_EQ(fatalMessageOf(c.call), c.message);
+    // Each names the network's file after its own text.
+    const std::string place = "The investment objects of network 1 are those of " + s.getNetworkFileName() + "\n";
+    EXPECT_NE(s.getNetworkFileName().find("network0.dat"), std::string::npos);
+    for (const Case& c : cases) EXPECT_EQ(fatalMessageOf(c.call), c.message + place);
 }
 
 TEST_F(SegmentTest, EchoFileNameSeparatesNetworkAndSegment) {

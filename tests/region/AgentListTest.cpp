@@ -15,6 +15,7 @@
 #include "population/c_liste.h"
 #include "population/s_liste.h"
 #include "region/GlobalPointers.h"
+#include "region/RegionFile.h"
 #include "region/RegionTestSupport.h"
 #include "region/b_liste.h"
 #include "utilities/TimeHandler.h"
@@ -228,6 +229,16 @@ TEST_F(AgentListTest, KindsOfAgentsFollowTheChainThroughEveryChange) {
     for (agent* a : outside) delete a;
 }
 
+namespace {
+// What a search that found an agent of another sector adds to its message:
+// the region file and the two sectors (none is made in these lists).
+std::string sectorsOfSearch(const SettingsHandler& runSettings) {
+    return regionFileName(runSettings) +
+           ": sector[1] of catchment 0 is not made, sector[0] of catchment 0 is not made\nCheck the sectors of the "
+           "region file against the sector map\n";
+}
+}  // namespace
+
 // Map id -1 names a farm agent with that number or a landowner of another
 // sector: the search finds whichever comes first in the chain.
 TEST_F(AgentListTest, SearchForMapIdMinusOneTakesTheFirstInTheChain) {
@@ -238,7 +249,8 @@ TEST_F(AgentListTest, SearchForMapIdMinusOneTakesTheFirstInTheChain) {
     // In sector 1 the landowner of sector 0 stands first, and is no agent of sector 1.
     EXPECT_EQ(fatalMessageOf([&] { list->searchAgent(-1, 0, 1); }),
               "Error2 in <b_liste::searchAgent>: inconsistent IDs ...\nSearching for agentMapID[-1], catchmID[0], "
-              "sectorID[1]\nFound 'agent' agentMapID[-1], catchmID[0], sectorID[0]\n");
+              "sectorID[1]\nFound 'agent' agentMapID[-1], catchmID[0], sectorID[0]\n" +
+                  sectorsOfSearch(settings()));
 }
 
 TEST_F(AgentListTest, SectorWalkAndCollectiveAgentsOfASector) {
@@ -306,14 +318,16 @@ TEST_F(AgentListTest, SearchByMapIdStopsOnAgentsOfAnotherSector) {
     household(1, 7);  // 1: the same farmstead number in another sector
     const std::string error2 =
         "Error2 in <b_liste::searchAgent>: inconsistent IDs ...\nSearching for agentMapID[7], catchmID[0], "
-        "sectorID[1]\nFound 'agent' agentMapID[7], catchmID[0], sectorID[0]\n";
+        "sectorID[1]\nFound 'agent' agentMapID[7], catchmID[0], sectorID[0]\n" +
+        sectorsOfSearch(settings());
     EXPECT_EQ(fatalMessageOf([&] { list->searchAgent(7, 0, 1); }), error2);
     // With the cursor on the household of sector 0 the check names Error1.
     ASSERT_EQ(list->getFarmHouseholdByFstID(7)->getAgentID(), 0);
     list->getFirstAgentInSector(0);
     const std::string error1 =
         "Error1 in <b_liste::searchAgent>: inconsistent IDs ...\nSearching for agentMapID[7], catchmID[0], "
-        "sectorID[1]\nFound 'agent' agentMapID[7], catchmID[0], sectorID[0]\n";
+        "sectorID[1]\nFound 'agent' agentMapID[7], catchmID[0], sectorID[0]\n" +
+        sectorsOfSearch(settings());
     EXPECT_EQ(fatalMessageOf([&] { list->searchAgent(7, 0, 1); }), error1);
 }
 

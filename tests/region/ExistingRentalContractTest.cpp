@@ -177,7 +177,8 @@ TEST_F(ExistingRentalContractTest, AFarmsteadPlotCannotBeRentedOut) {
     const int ownerPlots = owner->getParcelList().getNumberOfPlots();
     EXPECT_EQ(fatalMessageOf([&] { list->readExistingRentalContract(13, 0, 0, 5, 10, 100.0, 2, nullptr); }),
               "Error in existing rental contract: parcel[5][10] is the farmstead of agent[11] and cannot be rented "
-              "out to agent[13]\n");
+              "out to agent[13]\nThe contract is one of " +
+                  settings().getFullTevraFilename(5, 1126, 0, -1, -1, -1, -1, -1) + "\n");
     EXPECT_EQ(owner->getParcelList().getNumberOfPlots(), ownerPlots);
     const tevraPlotCell* farmstead = owner->getParcelList().findPlot(0, 0);
     ASSERT_NE(farmstead, nullptr);
@@ -298,15 +299,19 @@ TEST_F(ExistingRentalContractTest, ContractsThatDoNotFitTheSectorStopTheRun) {
         {"an inactive tenant", [&] { list->readExistingRentalContract(15, 0, 0, 5, 10, 1.0, 1, nullptr); },
          "Error3: Agent[15], type[1], status[0] cannot rent-in parcel[5][10]\n"},
     };
+    // Each refusal names the catchment's contracts file after its own text.
+    const std::string file =
+        "The contract is one of " + settings().getFullTevraFilename(5, 1126, 0, -1, -1, -1, -1, -1) + "\n";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(fatalMessageOf(c.call), c.message);
+        EXPECT_EQ(fatalMessageOf(c.call), c.message + file);
     }
     // A plot whose owner the list does not hold.
     globalPointers.getSector(0, 0)->setValueInCell(0, 2, 1, 77.0);
     EXPECT_EQ(fatalMessageOf([&] { list->readExistingRentalContract(13, 0, 0, 5, 12, 1.0, 1, nullptr); }),
               "Error: Agent[77] in existing rental contracts list (Owner of cell [c 12, r 5 ]) cannot be found in "
-              "agent list\nSectorCoord (col 2, row 0)\n");
+              "agent list\nSectorCoord (col 2, row 0)\n" +
+                  file);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "population/c_liste.h"
 #include "population/s_liste.h"
 #include "region/GlobalPointers.h"
+#include "region/RegionFile.h"
 #include "region/RegionTestSupport.h"
 #include "region/b_liste.h"
 #include "region/region.h"
@@ -143,7 +144,9 @@ TEST_F(HouseholdGenerationTest, FaultyListsStopTheGeneration) {
     auto empty = std::make_unique<b_liste>(0, table.networkLists, table.populationLists, table.farmServices(),
                                            globalTimeHandler, settings(), globalPointers);
     EXPECT_EQ(fatalMessageOf([&] { empty->initializeHouseholdsFromClusters(); }),
-              "Error when assigning assets to agents\nNo active sectors, no agents created\n");
+              "Error when assigning assets to agents\nNo active sectors, no agents created\nThe sectors of catchment 0 "
+              "are those of " +
+                  regionFileName(settings()) + " and of its sector map\n");
     // A household whose cluster the population no longer holds.
     auto list = makeList({1});
     table.populationLists[0]->deleteClusterList();
@@ -237,15 +240,19 @@ TEST_F(HouseholdGenerationTest, CharacteristicsComeFromTheReservedRows) {
         ++row;
     }
 
+    // A missing reserved row names the cluster file and the row's type.
+    const std::string clusterFile = (datDir() / "s1Clu0_0.dat").string();
     struct Case {
         const char* rows;
-        const char* message;
+        std::string message;
     };
     const std::vector<Case> cases = {
         {"4 1\n1 -1 0 100 0\n3 -3 0 100 1\n9 -4 0 100 5\n8 -5 0 100 0\n",
-         "Error for agent[1]: no 'innovativeness' found in input file of cluster[0][0]\n"},
+         "Error for agent[1]: no 'innovativeness' found in input file of cluster[0][0]\n" + clusterFile +
+             ": no row of the asset lottery has type -2\n"},
         {"4 1\n2 -2 0 100 0\n3 -3 0 100 1\n9 -4 0 100 5\n8 -5 0 100 0\n",
-         "Info: agent[1]: no 'HH head' found in input file of cluster[0][0]\n"},
+         "Info: agent[1]: no 'HH head' found in input file of cluster[0][0]\n" + clusterFile +
+             ": no row of the asset lottery has type -1\n"},
         // An innovativeness without a segment leaves the household without one.
         {"5 1\n1 -1 0 100 0\n2 -2 0 100 -1\n3 -3 0 100 1\n9 -4 0 100 5\n8 -5 0 100 0\n",
          "Error: segID[-1] of agent inconsistent with segID[-1] of pointer\n"},
@@ -302,7 +309,9 @@ TEST_F(HouseholdGenerationTest, LivestockLifespansMustAgreeWithTheSegments) {
     table.livestockParameters = std::move(types);
     auto list = makeList({1});
     EXPECT_EQ(fatalMessageOf([&] { list->initializeHouseholdsFromClusters(); }),
-              "Error: no valid lifespan for object[1]\n in 'investmentObjectsInNetwork'[0]\n");
+              "Error: no valid lifespan for object[1]\n in 'investmentObjectsInNetwork'[0]\nThe investment objects of "
+              "network 0 are those of " +
+                  testsupport::dataPath("population/network0.dat") + "\n");
 
     NetworkSetup setup;
     setup.typen = 2;

@@ -112,6 +112,15 @@ mpPrbl& agentO::milpTemplate() const {
     return *templateOfType2;
 }
 
+std::size_t agentO::rhsIndex(int row) const {
+    if (row < 0 || row >= static_cast<int>(varsRHS.size())) {
+        fail("Error: agentO[%d]: row [%d] outside the %d rows of the other farms' MILP\nThe MILP is that of %s\n",
+             getAgentID(), row, static_cast<int>(varsRHS.size()),
+             templateOfType2 != nullptr ? templateOfType2->getInputFileName().c_str() : "(no MILP file)");
+    }
+    return static_cast<std::size_t>(row);
+}
+
 double& agentO::yieldOf(std::vector<std::vector<double>>& table, int crop, int nru, int stover) {
     return table.at(static_cast<std::size_t>(crop)).at(static_cast<std::size_t>(2 * nru + (stover != 0 ? 1 : 0)));
 }

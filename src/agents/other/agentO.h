@@ -243,8 +243,11 @@ public:
     double getTargetValue() const { return targetValue; }
     double getSolutionForActivity(int column) const { return umf.at(static_cast<std::size_t>(column)); }
     void setActivityLevel(int column, double x) { umf.at(static_cast<std::size_t>(column)) = x; }
-    double getRHS(int row) const { return varsRHS.at(static_cast<std::size_t>(row)); }
-    void setRHS(int row, double x) { varsRHS.at(static_cast<std::size_t>(row)) = x; }
+    // A row outside the agent's right-hand sides (the template's
+    // agent-specific rows) stops the run naming the row and the template's
+    // file.
+    double getRHS(int row) const { return varsRHS[rhsIndex(row)]; }
+    void setRHS(int row, double x) { varsRHS[rhsIndex(row)] = x; }
     double getLHS(int row) const { return varsLHS.at(static_cast<std::size_t>(row)); }
     double getShadowPrice(int row) const { return shadowPrices.at(static_cast<std::size_t>(row)); }
     double computeLinearObjectiveValue() const;
@@ -341,6 +344,7 @@ private:
     // The agent as the warning of a water value set to 0 names it.
     WaterHolder waterHolder() const;
     mpPrbl& milpTemplate() const;
+    std::size_t rhsIndex(int row) const;
     static double& yieldOf(std::vector<std::vector<double>>& table, int crop, int nru, int stover);
     static double yieldOf(const std::vector<std::vector<double>>& table, int crop, int nru, int stover);
 

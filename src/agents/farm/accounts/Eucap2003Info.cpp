@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "base/ErrorChannel.h"
+#include "base/InputPlace.h"
 #include "base/SettingsHandler.h"
 #include "milp/mpPrbl.h"
 #include "population/s_liste.h"
@@ -71,7 +72,14 @@ void Eucap2003Info::readEntitlements(std::FILE* in, const std::string& fileName,
         const double value = scanCheckedDouble(in, valueLabel.c_str());
         const int objectID = scanCheckedInt(in, objLabel.c_str());
         for (const auto& network : FarmServices::linked(shared.networkLists, "the innovation networks"))
-            if (network) (void)network->getIndexOfInvestmentObject(objectID);
+            if (network)
+                (void)network->getIndexOfInvestmentObject(objectID, [&] {
+                    return formatText(
+                               "%s: the object of %s entitlement line %d is no investment object of the "
+                               "network\n",
+                               fileName.c_str(), kind, line) +
+                           placeOfValueRead(in, fileName, 1);
+                });
         target.emplace_back(value, objectID);
     }
 }

@@ -10,6 +10,7 @@
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "households/lsfarm.h"
+#include "milp/mpPrbl.h"
 #include "utilities/MatrixDouble.h"
 
 namespace {
@@ -41,8 +42,9 @@ void agentF::updateSalesOfLivestock() {
         const std::span<const double> solution(milp.umf());
         for (const bool atStart : {true, false}) {
             sales.clear();
-            const int sold = atStart ? herd.updateSalesAtStartOfPeriod(sales, solution)
-                                     : herd.updateSalesAtEndOfPeriod(sales, solution);
+            const std::string& milpFile = milp.milpTemplate().getInputFileName();
+            const int sold = atStart ? herd.updateSalesAtStartOfPeriod(sales, solution, milpFile)
+                                     : herd.updateSalesAtEndOfPeriod(sales, solution, milpFile);
             if (sold <= 0) continue;
             if (trace)
                 std::printf("%s\t  Agent[%d][%d]: sold %d livestock units at %s of period%s", kBanner, getAgentID(),

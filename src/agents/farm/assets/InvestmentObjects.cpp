@@ -293,8 +293,9 @@ void agentF::addPermanentCropToRegistry(double units, double rate, int objectID,
     }
     fail(
         "Error#%d: Agent[%d] receives inconsistent pCrops data\nPermanent crop: objectID[%d] age[%d]\nAgent's "
-        "registry of permanent crops saved to error file\n",
-        failure, FarmsteadID, objectID, age);
+        "registry of permanent crops saved to error file\nCheck object %d in the perennial crops file %s\n",
+        failure, FarmsteadID, objectID, age, objectID,
+        runSettings.getFullTevraFilename(4, 1102, -1, -1, -1, -1, -1, -1).c_str());
 }
 
 void agentF::rebuildPermanentCropRegistry() {

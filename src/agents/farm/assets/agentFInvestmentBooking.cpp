@@ -144,8 +144,10 @@ double agentF::implementInvestmentInObject(int index, double x, std::vector<doub
     const int capLiq = getRowLiquidityCapacity();
     const int rows = static_cast<int>(milp.varsRHS().size());
     if (capLiq < 0 || capLiq >= rows) {
-        fail("Error: agent[%d]: liquidity row [%d] outside the %d rows of the household's MILP\n", FarmsteadID, capLiq,
-             rows);
+        fail(
+            "Error: agent[%d]: liquidity row [%d] outside the %d rows of the household's MILP\nThe MILP is that of "
+            "%s\n",
+            FarmsteadID, capLiq, rows, milp.milpTemplate().getInputFileName().c_str());
     }
     double& L = milp.varsRHS()[static_cast<std::size_t>(capLiq)];
     const double minMoney = 1.0 / runSettings.getWaehrung();

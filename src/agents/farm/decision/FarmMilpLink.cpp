@@ -81,8 +81,10 @@ void FarmMilpLink::checkVectorIndex(int index, std::size_t size, const char* wha
 
 void FarmMilpLink::setRhsEntry(int row, double value, const char* what) {
     if (row < 0 || row >= static_cast<int>(varsRHS_.size())) {
-        fail("Error: agent[%d]: %s row [%d] outside the %d rows of the household's MILP\n", farmsteadID, what, row,
-             static_cast<int>(varsRHS_.size()));
+        const mpPrbl* milp = farmTemplate();
+        fail("Error: agent[%d]: %s row [%d] outside the %d rows of the household's MILP\nThe MILP is that of %s\n",
+             farmsteadID, what, row, static_cast<int>(varsRHS_.size()),
+             milp != nullptr ? milp->getInputFileName().c_str() : "(no MILP file)");
     }
     varsRHS_[static_cast<std::size_t>(row)] = value;
 }

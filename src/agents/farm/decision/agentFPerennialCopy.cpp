@@ -113,7 +113,11 @@ void agentF::copyInvPCropsRHS() {
     const AvailablePermanentCrops* registry =
         mySegment != nullptr ? mySegment->getRegistryOfAvailablePermanentCrops() : nullptr;
     if (registry == nullptr) {
-        fail("Error in <agentF::copyInvPCropsRHS>\nCannot get pointer to registry of available permanent crops\n");
+        fail(
+            "Error in <agentF::copyInvPCropsRHS>\nCannot get pointer to registry of available permanent crops\nThe "
+            "registry holds the investment objects of %s that %s lists, and is empty\n",
+            mySegment != nullptr ? mySegment->getNetworkFileName().c_str() : "(no segment)",
+            runSettings.getFullTevraFilename(4, 1102, -1, -1, -1, -1, -1, -1).c_str());
     }
     const int rowCash = getRowCash();
     for (int k = 0; k < mySegment->getNumAvailablePermanentCrops(); ++k) {

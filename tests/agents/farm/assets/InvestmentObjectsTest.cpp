@@ -162,7 +162,8 @@ TEST_F(PermanentCropTest, InconsistentPerennialDataSaveTheRegistryAndStopTheRun)
     plant(60, 6, 1.0);
     EXPECT_EQ(fatalMessageOf([&] { f->rebuildPermanentCropRegistry(); }),
               "Error#10: Agent[7] receives inconsistent pCrops data\nPermanent crop: objectID[60] age[6]\nAgent's "
-              "registry of permanent crops saved to error file\n");
+              "registry of permanent crops saved to error file\nCheck object 60 in the perennial crops file " +
+                  settings().getFullTevraFilename(4, 1102, -1, -1, -1, -1, -1, -1) + "\n");
     const std::string saved = readFile(dir / "run" / "AgentRegistryOfPermanentCrops.err");
     EXPECT_EQ(saved.rfind("        60.0000\t", 0), 0u) << saved;
 }

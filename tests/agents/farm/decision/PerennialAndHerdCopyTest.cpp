@@ -443,7 +443,9 @@ TEST_F(PerennialAndHerdCopyTest, MissingDataOfThePermanentCropsStopsTheCopy) {
 
     auto noRegistry = household();  // no plots: only the registry is asked for
     EXPECT_EQ(fatalMessageOf([&] { noRegistry->copyLPdataInvMode(0); }),
-              "Error in <agentF::copyInvPCropsRHS>\nCannot get pointer to registry of available permanent crops\n");
+              "Error in <agentF::copyInvPCropsRHS>\nCannot get pointer to registry of available permanent crops\nThe "
+              "registry holds the investment objects of (no segment) that " +
+                  settings().getFullTevraFilename(4, 1102, -1, -1, -1, -1, -1, -1) + " lists, and is empty\n");
 
     s().setNumberNru(2);
     auto nrus = farm();

@@ -1,0 +1,286 @@
+// Runs of the program on reference scenarios whose input is damaged in a way
+// that reads (lines swapped or written twice, a number changed) but that the
+// model refuses later: at the MILP template, at the asset lottery, at a birth,
+// at the search of an agent, at the sale of animals. Each refusal keeps its
+// own message and names after it the file that holds the cause, with the
+// row, column, object or line where the program knows them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace fs = std::filesystem;
+using testsupport::readFile;
+using testsupport::writeFile;
+
+namespace {
+const fs::path kExamplesDir = fs::path(TEVRA_TEST_DATA).parent_path().parent_path() / "examples";
+
+// How the input file is damaged.
+enum class Edit {
+    SwapLines,      // lines `line` and `other` (from 1) change places
+    DuplicateLine,  // line `line` is written twice
+    ReplaceOnLine,  // the first `from` on line `line` becomes `to`
+};
+
+struct Damage {
+    const char* scenario;
+    const char* file;  // relative to the scenario folder
+    Edit edit;
+    int line;
+    int other;
+    const char* from;
+    const char* to;
+    // Each must appear on the screen (standard output or error) and in the
+    // error log; the place lines end with the file's name relative to the
+    // scenario folder.
+    std::vector<std::string> expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const Damage& d) {
+    os << d.scenario << "/" << d.file << ": ";
+    switch (d.edit) {
+        case Edit::SwapLines: return os << "lines " << d.line << " and " << d.other << " swapped";
+        case Edit::DuplicateLine: return os << "line " << d.line << " written twice";
+        case Edit::ReplaceOnLine: return os << "line " << d.line << " '" << d.from << "' -> '" << d.to << "'";
+    }
+    return os;
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::string damaged(const std::string& text, const Damage& d) {
+    if (d.edit == Edit::ReplaceOnLine) {
+        bool replaced = false;
+        std::string out = testsupport::replaceOnLine(text, d.line, d.from, d.to, replaced);
+        EXPECT_TRUE(replaced) << "the damage does not apply: " << d;
+        return out;
+    }
+    std::vector<std::string> lines = linesOf(text);
+    const auto at = [&lines](int line) -> std::string& { return lines.at(static_cast<std::size_t>(line - 1)); };
+    if (d.edit == Edit::SwapLines) {
+        std::swap(at(d.line), at(d.other));
+    } else {
+        lines.insert(lines.begin() + d.line, at(d.line));
+    }
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+}
+
+// The scenario's command line as scripts/run-example.sh builds it, with the
+// input folder `input`.
+std::vector<std::string> scenarioArgs(const std::string& name, const fs::path& input) {
+    std::vector<std::string> args;
+    if (fs::is_regular_file(kExamplesDir / name / "args")) {
+        std::istringstream lines(readFile(kExamplesDir / name / "args"));
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty()) args.push_back(line);
+    } else {
+        args.push_back("-N" + name);
+    }
+    args.push_back("-I" + input.string());
+    if (fs::is_regular_file(input / "solver" / "cbc.opt"))
+        args.push_back("-c" + (input / "solver" / "cbc.opt").string());
+    if (fs::is_regular_file(input / "solver" / "symphony.opt"))
+        args.push_back("-s" + (input / "solver" / "symphony.opt").string());
+    return args;
+}
+
+class RefusalPlaceTest : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(RefusalPlaceTest, TheMessageNamesTheFileAfterItsOwnText) {
+    const Damage& d = GetParam();
+    testsupport::TempDir temp("refusal_place");
+    const fs::path input = temp.path() / "scenario";
+    fs::copy(kExamplesDir / d.scenario, input, fs::copy_options::recursive);
+    writeFile(input / d.file, damaged(readFile(input / d.file), d));
+    std::vector<std::string> args = scenarioArgs(d.scenario, input);
+    args.push_back("-O" + (temp.path() / "out").string());
+    const testsupport::ProgramRun r = testsupport::runProgram(args, temp.path(), temp.path());
+    std::string log;
+    for (const auto& entry : fs::directory_iterator(temp.path() / "out"))
+        if (entry.path().extension() == ".err") log = readFile(entry.path());
+    const std::string shown = r.out + r.err;
+    const std::string tail = shown.substr(shown.size() > 3000 ? shown.size() - 3000 : 0);
+    EXPECT_EQ(r.status, 1) << d << "\n" << tail;
+    // The place names the damaged copy, not the example.
+    const std::string scenarioFolder = input.string() + "/";
+    for (const std::string& text : d.expected) {
+        std::string withFolder = text;
+        const std::size_t mark = withFolder.find("@/");
+        if (mark != std::string::npos) withFolder.replace(mark, 2, scenarioFolder);
+        EXPECT_NE(shown.find(withFolder), std::string::npos) << d << "\nmissing: " << withFolder << "\n" << tail;
+        EXPECT_NE(log.find(withFolder), std::string::npos) << d << "\nnot logged: " << withFolder << "\n" << log;
+    }
+}
+
+// "@/" stands for the folder of the damaged scenario.
+const Damage kDamages[] = {
+    // Two matrix rows swapped: the household's liquidity grows until a
+    // right-hand side is too large to be rounded into the template.
+    {"valley",
+     "input/dat/valleyMILP10.dat",
+     Edit::SwapLines,
+     26,
+     27,
+     "",
+     "",
+     {"Error: floating point too large for 'round1'\nprec[5] y[11000037812.999998]\n"
+      "@/input/dat/valleyMILP10.dat: the right-hand side of row 7 is to be 11000037812.999998; values written into a "
+      "MILP are rounded only up to 1e9\nCheck the inputs that set it\n"}},
+    // A right-hand side of the file too large for the preparation's rounding.
+    {"valley",
+     "input/dat/valleyMILP10.dat",
+     Edit::ReplaceOnLine,
+     29,
+     0,
+     "8 1e8",
+     "8 1e25",
+     {"Upper bound on constraint[8] of 10000000000000000905969664.000000 is too large for round1\n"
+      "@/input/dat/valleyMILP10.dat: the upper bound of row 8 is 1e+25; values handed to a solver are rounded only up "
+      "to 1e9\nCheck the inputs that set it\n"}},
+    // Two livestock rows swapped: the solution sells animals the herd does
+    // not hold.
+    {"perennials_livestock",
+     "input/dat/valleyMILP10.dat",
+     Edit::SwapLines,
+     27,
+     28,
+     "",
+     "",
+     {"Error: 3 units[1] not taken out in herd[4][0]\n@/input/dat/valleyMILP10.dat: the solution's column 15 sells 3 "
+      "units of livestock type 1 of age 0 at the start of the period; the herd holds 0 of that age\n"}},
+    // A sex-age group written twice: the asset lottery begins one line
+    // early, with an object the network does not know.
+    {"valley",
+     "input/dat/valleyClu0_0.dat",
+     Edit::DuplicateLine,
+     3,
+     0,
+     "",
+     "",
+     {"Error: no valid row for object[0]  in 'investmentObjectsInNetwork'[0]\n@/input/dat/valleyClu0_0.dat: object 0 "
+      "of row 0 of the asset lottery is no investment object of network 0\n"}},
+    // A career's table written twice: no career is left without fertility.
+    {"valley",
+     "input/dat/valleyPop0.dat",
+     Edit::DuplicateLine,
+     12,
+     0,
+     "",
+     "",
+     {"which is then the default career for male household members.\n@/input/dat/valleyPop0.dat: none of its 2 "
+      "careers has zero fertility (a probability of giving birth of 0 at every age)\n"}},
+    // A sector written twice: two sectors of one GIS ID.
+    {"valley",
+     "input/dat/valleyRegion.dat",
+     Edit::DuplicateLine,
+     2,
+     0,
+     "",
+     "",
+     {"Found 'agent' agentMapID[3], catchmID[0], sectorID[0]\n@/input/dat/valleyRegion.dat: sector[1] of catchment 0 "
+      "is upperValley (GIS ID 1), sector[0] of catchment 0 is upperValley (GIS ID 1); two sectors of one GIS ID\n"}},
+    // The MILP reader's checks name the file, and the line and the value
+    // where the value refused is the one it has just read.
+    {"valley",
+     "input/dat/valleyMILP10.dat",
+     Edit::ReplaceOnLine,
+     29,
+     0,
+     "8 1e8",
+     "80 1e8",
+     {"Error: agent-independent RHS value[0] in row[80] outside the MILP of 11 rows\nCheck MILP input file\n"
+      "In @/input/dat/valleyMILP10.dat, line 29, at \"80\"\n"}},
+    {"valley",
+     "input/dat/valleyMILP10.dat",
+     Edit::ReplaceOnLine,
+     48,
+     0,
+     "1 1 5",
+     "-1 1 5",
+     {"Error in <sos::readFromFile>: negative number of columns[-1] in set\nCheck MILP input file\n"
+      "In @/input/dat/valleyMILP10.dat, line 48, at \"-1\"\n"}},
+    {"valley",
+     "input/dat/valleyMILP10.dat",
+     Edit::ReplaceOnLine,
+     1,
+     0,
+     "11 13 8",
+     "11 13 -1",
+     {"Error: Number of nonzero rows[-1] or Number of nonzero columns[13] outside the MILP of 11 rows and 13 "
+      "columns\nCheck MILP input file\nIn @/input/dat/valleyMILP10.dat, line 1, at \"-1\"\n"}},
+    // A size below 1 keeps the matrix container's message.
+    {"valley",
+     "input/dat/valleyMILP10.dat",
+     Edit::ReplaceOnLine,
+     13,
+     0,
+     "1",
+     "0",
+     {"Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[0, 2 ]\n"
+      "In @/input/dat/valleyMILP10.dat, line 13, at \"0\"\n"}},
+    // An object the household's assets name and the network does not hold.
+    {"perennials_livestock",
+     "input/dat/valleyNetwork0.dat",
+     Edit::ReplaceOnLine,
+     2,
+     0,
+     "1 -1 0 1",
+     "-1 -1 0 1",
+     {"Error: no valid lifespan for object[1]\n in 'investmentObjectsInNetwork'[0]\nThe investment objects of "
+      "network 0 are those of @/input/dat/valleyNetwork0.dat\n"}},
+    // The other farms' template without agent-specific rows: the soil rows
+    // of its agent lie outside them (this ended as an internal fault).
+    {"other_farms",
+     "input/dat/valleyMILP20.dat",
+     Edit::ReplaceOnLine,
+     1,
+     0,
+     "3 3 2 3",
+     "3 3 0 3",
+     {"Error: agentO[1]: row [0] outside the 0 rows of the other farms' MILP\nThe MILP is that of "
+      "@/input/dat/valleyMILP20.dat\n"}},
+    // The readers of the cluster, the population and the network.
+    {"valley",
+     "input/dat/valleyClu0_0.dat",
+     Edit::ReplaceOnLine,
+     3,
+     0,
+     "0 0 20 60",
+     "0 0 20 -1",
+     {"Error when reading cluster file 0_0, SexAgeGroup[0]:\nInvalid age bounds 20, -1\n"
+      "In @/input/dat/valleyClu0_0.dat, line 3, at \"-1\"\n"}},
+    {"valley",
+     "input/dat/valleyPop0.dat",
+     Edit::ReplaceOnLine,
+     2,
+     0,
+     "1",
+     "-1",
+     {"Error: Not enough memory for 'labor groups' in population[0]\n@/input/dat/valleyPop0.dat: the number of labor "
+      "groups is -1\n"}},
+    {"valley",
+     "input/dat/valleyNetwork0.dat",
+     Edit::ReplaceOnLine,
+     1,
+     0,
+     "3",
+     "-1",
+     {"Error: Not enough memory for 'investmentObjectsInNetwork'\nnumInvestmentObjects is -1\n"
+      "In @/input/dat/valleyNetwork0.dat, line 1, at \"-1\"\n"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Damages, RefusalPlaceTest, ::testing::ValuesIn(kDamages));
+
+}  // namespace
