@@ -208,16 +208,42 @@ TEST_F(RunEnvironmentTest, ALogOnAFullDiskIsReportedOnTheScreen) {
     EXPECT_EQ(run.out().rfind(report), run.out().size() - report.size()) << run.out();
 }
 
-TEST_F(RunEnvironmentTest, AnOutputDirectoryThatCannotBeMadeStopsWithTheSystemsReason) {
-    // -O names a folder inside one that does not exist: the folders cannot be
-    // made (said on the screen, and the run goes on as specified), and the
-    // first result file then stops the run with the reason under the message.
-    const fs::path out = dir / "missing" / "a";
-    TevraRun run(out, {}, false, dir / "missing-a");
+TEST_F(RunEnvironmentTest, AnOutputFolderThatCannotBeMadeStopsAtOnceWithTheSystemsReason) {
+    // Each folder is said on the screen as it fails, and the run stops there,
+    // before any input is read, naming the folder and the reason; the log
+    // goes into the output directory when that one exists.
+    fs::create_directories(dir / "blocked");
+    testsupport::writeFile(dir / "plain", "a file\n");
+    testsupport::writeFile(dir / "blocked" / "out", "a file in the way of the folder out\n");
+    const struct {
+        const char* name;
+        fs::path out;
+        fs::path folder;
+        const char* reason;
+        bool logged;
+    } cases[] = {
+        {"parent missing", dir / "missing" / "a", dir / "missing" / "a", "No such file or directory", false},
+        {"under a file", dir / "plain" / "run", dir / "plain" / "run", "Not a directory", false},
+        {"file in the way", dir / "blocked", dir / "blocked" / "out", "File exists", true},
+    };
+    for (const auto& c : cases) {
+        TevraRun run(c.out, {}, false, dir / (std::string(c.name) + ".screen"));
+        EXPECT_EQ(run.wait(), 1) << c.name;
+        const std::string message = "Error: Cannot create the output folder " + c.folder.string() + "\n" + c.reason + "\n";
+        EXPECT_EQ(run.err(), message + "\n") << c.name;
+        EXPECT_NE(run.out().find("Cannot create directory"), std::string::npos) << c.name << run.out();
+        EXPECT_EQ(run.out().find("Scenario name"), std::string::npos) << c.name << run.out();
+        EXPECT_EQ(run.log().find(message) != std::string::npos, c.logged) << c.name << run.log();
+    }
+    // Without write permission in the parent (root writes everywhere).
+    if (::geteuid() == 0) return;
+    fs::create_directories(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+    TevraRun run(dir / "locked" / "run", {}, false, dir / "locked.screen");
     EXPECT_EQ(run.wait(), 1);
-    EXPECT_NE(run.out().find("Cannot create directory"), std::string::npos) << run.out();
-    const std::string table = (out / "out" / "valleyAgentLookupTable.out").string();
-    EXPECT_EQ(run.err(), "Error when writing to " + table + "\nNo such file or directory\n\n");
+    EXPECT_EQ(run.err(),
+              "Error: Cannot create the output folder " + (dir / "locked" / "run").string() + "\nPermission denied\n\n");
+    fs::permissions(dir / "locked", fs::perms::owner_all);
 }
 
 TEST_F(RunEnvironmentTest, ASecondRunOfTheStubIntoTheSameDirectoryIsRefusedWhileTheFirstRuns) {
