@@ -382,9 +382,10 @@ std::vector<int> readSectorsToDeactivate(const SettingsHandler& runSettings) {
     setNumVarsRead(1);
     if (count <= 0) return ids;
     if (!fileCanHold(file.get(), count)) {
-        fail("Error in <readRegionDatFileAndInitSectors>\nnumSectorsToDeactivate[%d] exceeds the file %s\nThe count "
-             "on line %lld is more than the %lld values after it (values read so far: 1)\n",
-             count, name.c_str(), lineOfReadPosition(file.get()), countValuesLeft(file.get()));
+        fail(
+            "Error in <readRegionDatFileAndInitSectors>\nnumSectorsToDeactivate[%d] exceeds the file %s\nThe count "
+            "on line %lld is more than the %lld values after it (values read so far: 1)\n",
+            count, name.c_str(), lineOfReadPosition(file.get()), countValuesLeft(file.get()));
     }
     MatrixDouble list(count, 1);
     for (int i = 0; i < count; ++i) {

@@ -229,7 +229,8 @@ TEST_F(RunEnvironmentTest, AnOutputFolderThatCannotBeMadeStopsAtOnceWithTheSyste
     for (const auto& c : cases) {
         TevraRun run(c.out, {}, false, dir / (std::string(c.name) + ".screen"));
         EXPECT_EQ(run.wait(), 1) << c.name;
-        const std::string message = "Error: Cannot create the output folder " + c.folder.string() + "\n" + c.reason + "\n";
+        const std::string message =
+            "Error: Cannot create the output folder " + c.folder.string() + "\n" + c.reason + "\n";
         EXPECT_EQ(run.err(), message + "\n") << c.name;
         EXPECT_NE(run.out().find("Cannot create directory"), std::string::npos) << c.name << run.out();
         EXPECT_EQ(run.out().find("Scenario name"), std::string::npos) << c.name << run.out();
@@ -241,8 +242,8 @@ TEST_F(RunEnvironmentTest, AnOutputFolderThatCannotBeMadeStopsAtOnceWithTheSyste
     fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
     TevraRun run(dir / "locked" / "run", {}, false, dir / "locked.screen");
     EXPECT_EQ(run.wait(), 1);
-    EXPECT_EQ(run.err(),
-              "Error: Cannot create the output folder " + (dir / "locked" / "run").string() + "\nPermission denied\n\n");
+    EXPECT_EQ(run.err(), "Error: Cannot create the output folder " + (dir / "locked" / "run").string() +
+                             "\nPermission denied\n\n");
     fs::permissions(dir / "locked", fs::perms::owner_all);
 }
 

@@ -125,8 +125,7 @@ TEST_F(SymphonyOptionsFileTest, MalformedLinesStopTheRunWithTheirMessageAndPlace
         {"int verbosity\n", "Found nothing where integer parameter value expected\n", ""},
         {"int verbosity   \t\n", "Found nothing where integer parameter value expected\n", ""},
         {"int verbosity abc\n", "Found 'abc' where integer parameter value expected\n", "abc"},
-        {"int verbosity 99999999999\n", "Found '99999999999' where integer parameter value expected\n",
-         "99999999999"},
+        {"int verbosity 99999999999\n", "Found '99999999999' where integer parameter value expected\n", "99999999999"},
         {"double \n", "Found nothing where name of double parameter expected\n", ""},
         {"double gap_limit\n", "Found nothing where double parameter value expected\n", ""},
         {"double gap_limit x1\n", "Found 'x1' where double parameter value expected\n", "x1"},
@@ -152,11 +151,11 @@ TEST_F(SymphonyOptionsFileTest, MalformedLinesStopTheRunWithTheirMessageAndPlace
     // A carriage return left on a keyword is shown, and the file's line ends named.
     const std::string path = write("tevra_start\r\nint verbosity 1\r\ntevra_stop\r\ntevra_reached\r\n");
     SymphonySolvingSequence seq;
-    EXPECT_STOPS(readSymphonyOptionsFile(path, seq), 1,
-                 literalPattern("Error in symphony options file: Unknown tevra option: tevra_start\r\nRead failed in " +
-                                path +
-                                ", line 1, at \"tevra_start\\x0D\"\nThe file has Windows line ends (carriage "
-                                "returns): save it with Unix line ends.\n"));
+    EXPECT_STOPS(
+        readSymphonyOptionsFile(path, seq), 1,
+        literalPattern("Error in symphony options file: Unknown tevra option: tevra_start\r\nRead failed in " + path +
+                       ", line 1, at \"tevra_start\\x0D\"\nThe file has Windows line ends (carriage "
+                       "returns): save it with Unix line ends.\n"));
 }
 
 TEST_F(SymphonyOptionsFileTest, VeryLongInvalidLineIsQuotedWithinTheMessage) {

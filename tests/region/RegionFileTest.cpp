@@ -288,9 +288,9 @@ TEST_F(RegionFileTest, UnreadableDeactivationFileStopsTheRunNamingTheLineAndTheV
         {"1", "numSectorsToDeactivate[1] exceeds the file " + off +
                   "\nThe count on line 1 is more than the 0 values after it (values read so far: 1)\n"},
         // A GIS ID beyond the range of an int is refused, not converted.
-        {"2\n4\n04444444444\n", "GIS ID 4.44444e+09 of " + off + " is out of range\n" +
-                                     scan(0, 2, "GIS ID 2", "The GIS ID is beyond the range of an int.\n", 3,
-                                          "04444444444")},
+        {"2\n4\n04444444444\n",
+         "GIS ID 4.44444e+09 of " + off + " is out of range\n" +
+             scan(0, 2, "GIS ID 2", "The GIS ID is beyond the range of an int.\n", 3, "04444444444")},
     };
     for (const auto& c : cases) {
         writeFile(dir / "off.txt", c.text);

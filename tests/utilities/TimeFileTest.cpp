@@ -185,7 +185,8 @@ TEST_F(TimeFileTest, DirectoryInPlaceOfTheFileCannotBeOpenedAsOne) {
     const std::filesystem::path folder = std::filesystem::path(dir) / "TimeHandler.dat";
     std::filesystem::create_directory(folder);
     std::string message;
-    testsupport::capturedStdout([&] { message = testsupport::fatalMessageOf([&] { th.readTimeHandler(folder.string()); }); });
+    testsupport::capturedStdout(
+        [&] { message = testsupport::fatalMessageOf([&] { th.readTimeHandler(folder.string()); }); });
     EXPECT_EQ(message,
               "-----------------------------\n Start Fkt <vTimeHandler::readTimeHandler(string filename)> \nError when "
               "opening file: " +
