@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -236,15 +237,25 @@ TEST_F(RunEnvironmentTest, AnOutputFolderThatCannotBeMadeStopsAtOnceWithTheSyste
         EXPECT_EQ(run.out().find("Scenario name"), std::string::npos) << c.name << run.out();
         EXPECT_EQ(run.log().find(message) != std::string::npos, c.logged) << c.name << run.log();
     }
-    // Without write permission in the parent (root writes everywhere).
-    if (::geteuid() == 0) return;
+    // Without write permission in the parent. Root writes everywhere: a run
+    // started as root runs as the user nobody (the stop comes before any
+    // input is read), for whom the permissions hold.
+    const fs::perms readAndSearch = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
     fs::create_directories(dir / "locked");
-    fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-    TevraRun run(dir / "locked" / "run", {}, false, dir / "locked.screen");
-    EXPECT_EQ(run.wait(), 1);
+    fs::permissions(dir / "locked", readAndSearch);
+    const bool root = ::geteuid() == 0;
+    if (root) fs::permissions(dir, fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
+    TevraRun run(dir / "locked" / "run", {}, false, dir / "locked.screen", [root] {
+        constexpr gid_t kNobody = 65534;
+        if (root && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) _exit(126);
+    });
+    const int status = run.wait();
+    fs::permissions(dir / "locked", fs::perms::owner_all);
+    if (root && status == 127) GTEST_SKIP() << "the user nobody cannot reach the program " << TEVRA_BINARY;
+    EXPECT_EQ(status, 1);
     EXPECT_EQ(run.err(), "Error: Cannot create the output folder " + (dir / "locked" / "run").string() +
                              "\nPermission denied\n\n");
-    fs::permissions(dir / "locked", fs::perms::owner_all);
 }
 
 TEST_F(RunEnvironmentTest, ASecondRunOfTheStubIntoTheSameDirectoryIsRefusedWhileTheFirstRuns) {
