@@ -371,7 +371,7 @@ std::vector<int> readSectorsToDeactivate(const SettingsHandler& runSettings) {
     // (the values read before it, why it was refused, where it stands).
     const auto stopAtValue = [](const std::string& reason, int result, const std::string& label) {
         formatScanFailure(result, label.c_str());
-        const std::string scanMessage = errorMessageBuffer;
+        const std::string scanMessage = currentErrorMessage();
         fail("Error in <readRegionDatFileAndInitSectors>\n%s%s", reason.c_str(), scanMessage.c_str());
     };
     int count = 0;
