@@ -54,11 +54,15 @@ double realValue(char letter, const std::string& value) {
 }
 
 // Creates the directory when it cannot be opened as one; a path that exists
-// but is not a directory is left alone.
+// but is not a directory is left alone. A folder that cannot be made stops
+// the run at once, naming it with the system's reason: every output of the
+// run goes into it.
 void createFolderIfMissing(const std::string& path, const char* announcement) {
     if (isDirectory(path) == 0) {
         std::printf("%s%s\n", announcement, path.c_str());
-        makeDirectory(path);
+        const int reason = makeDirectory(path);
+        if (reason != 0 && isDirectory(path) == 0)
+            fail("Error: Cannot create the output folder %s\n%s", path.c_str(), systemReasonLine(reason).c_str());
     }
 }
 
@@ -362,6 +366,8 @@ void takeLogPlaceFromCommandLine(SettingsHandler& s, int argc, char** argv) {
     else if (input)
         s.setOutputDirectory(*input);
     if (stubs == 1 && !stub->empty()) s.setSimulationName(*stub);
+    // From here on every stop is entered in the log of that place.
+    if (argc > 1) setScreenStopsLogged(true);
 }
 
 void SettingsHandler::parseCommandLine(int argc, char** argv, int defaultsSet) {

@@ -18,5 +18,6 @@ class SettingsHandler;
 // directory); the stub when -N is given once with a name (else the default
 // "_"). The output directory is set here only: applying -O and -I leaves it
 // as this pass set it (they set the input directory). A -N given once sets
-// the same stub again when it is applied; a second -N stops the run.
+// the same stub again when it is applied; a second -N stops the run. With
+// any word given, the stops shown on the screen only are logged there too.
 void takeLogPlaceFromCommandLine(SettingsHandler& s, int argc, char** argv);

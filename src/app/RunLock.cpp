@@ -35,6 +35,7 @@ void acquireRunLock(const std::string& outputDirectory, const std::string& stub)
             const int reason = errno;
             ::close(fd);
             if (reason == EWOULDBLOCK) {
+                setScreenStopsLogged(false);  // the log there is the other run's
                 fail(Stop::StderrAtOnce,
                      "Error: Another run of scenario %s is writing into %s (it holds %s).\nWait until it has "
                      "ended, or give this run another output directory (-O) or scenario stub (-N).\n",

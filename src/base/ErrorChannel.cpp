@@ -49,6 +49,9 @@ bool stopLogged = false;
 bool stopMessageInBuffer = false;
 // The loss of the screen output is in the log already.
 bool screenLossLogged = false;
+// A stop shown on the screen only is logged also outside the reading of a
+// file (setScreenStopsLogged).
+bool screenStopsLogged = false;
 
 // The channel's message as formatted, of any length; errorMessageBuffer
 // holds its first characters for the callers that read or write the buffer
@@ -156,9 +159,11 @@ EntryWritten writeEntry(const char* message, bool fatal) {
     return EntryWritten::Failed;
 }
 
-// A stop shown on the screen only (not through exitWithError) during the
-// reading of an input file gets a fatal entry in the log: its message when it
-// was formatted by the channel, and the file and position.
+// A stop shown on the screen only (not through exitWithError) gets a fatal
+// entry in the log during the reading of an input file, and otherwise once
+// the log's place is known: its message when it was formatted by the channel
+// (else a note that the reason is on the screen), and the file being read
+// and the position.
 void logScreenOnlyStop() {
     const bool logged = stopLogged;
     const bool inBuffer = stopMessageInBuffer;
@@ -166,7 +171,7 @@ void logScreenOnlyStop() {
     stopMessageInBuffer = false;
     if (logged) return;
     const std::string context = readingContext();
-    if (context.empty()) return;
+    if (context.empty() && !screenStopsLogged) return;
     std::string text = inBuffer ? currentErrorMessage() : "The reason for the stop is shown on the screen.";
     if (text.empty() || text.back() != '\n') text += '\n';
     writeEntry((text + context).c_str(), true);
@@ -317,7 +322,10 @@ void logLostScreenOutput() {
         lostOut && lostErr ? "standard output and standard error" : (lostOut ? "standard output" : "standard error"));
 }
 
+void setScreenStopsLogged(bool logged) { screenStopsLogged = logged; }
+
 void resetErrorChannel() {
+    screenStopsLogged = false;
     errorMessageBuffer[0] = '\0';
     wholeMessage.clear();
     errorLogFirstWrite = 1;

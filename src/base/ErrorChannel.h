@@ -106,6 +106,13 @@ std::string systemReasonLine();
 // that can fire anywhere in a run, such as a matrix access outside the matrix.
 [[noreturn]] void failOnScreenAndLogged(Stop how, const std::string& message);
 
+// Whether a stop shown on the screen only is entered in the error log when
+// no input file is being read (during the reading of one it always is):
+// from the moment the command line has named the log's place on, so that a
+// batch run finds every stop in its log; not before it (a run without
+// arguments writes nothing), nor when that place belongs to another run.
+void setScreenStopsLogged(bool logged);
+
 // The channel's message (currentErrorMessage) to standard error and the
 // error log, then the stop that leads to the exit listing.
 [[noreturn]] void exitWithError();

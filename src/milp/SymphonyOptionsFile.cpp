@@ -24,13 +24,40 @@ constexpr std::string_view BLANKS = " \t";
 // stands before the first line. Added to every message of the reader.
 std::string fileTrouble;
 
-[[noreturn]] void failInFile(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void failInFile(const char* format, ...) {
+// Where the line being read stands, for the line of every message that names
+// the file, the line (from 1) and the refused field.
+struct LinePlace {
+    std::string file;
+    std::size_t line = 0;
+};
+LinePlace place;
+
+// A refused field as the message shows it: printable characters as they are,
+// any other byte (a carriage return) as \xNN, at most 40 characters.
+std::string shownField(std::string_view field) {
+    std::string shown;
+    for (const char c : field.substr(0, 40)) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u < 0x7f)
+            shown.push_back(c);
+        else
+            shown += formatText("\\x%02X", static_cast<unsigned>(u));
+    }
+    return shown;
+}
+
+// Ends the run with the message, then the line that says where ("at" the
+// refused field, or at the end of the line when a field is missing), then
+// what about the file may explain it.
+[[noreturn]] void failAt(std::string_view field, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void failAt(std::string_view field, const char* format, ...) {
     va_list args;
     va_start(args, format);
     const std::string text = formatTextV(format, args);
     va_end(args);
-    fail("%s%s", text.c_str(), fileTrouble.c_str());
+    const std::string at = field.empty() ? std::string("the end of the line") : "\"" + shownField(field) + "\"";
+    fail("%sRead failed in %s, line %zu, at %s\n%s", text.c_str(), place.file.c_str(), place.line, at.c_str(),
+         fileTrouble.c_str());
 }
 
 // Fields of a line separated by blanks and tabs.
@@ -47,7 +74,7 @@ std::vector<std::string_view> splitFields(std::string_view line) {
 
 [[noreturn]] void failWithField(const char* format, std::string_view field) {
     const std::string text(field);
-    failInFile(format, text.c_str());
+    failAt(field, format, text.c_str());
 }
 
 void applyKeyword(std::string_view keyword, int& stage, SymphonySolvingSequence& sequence) {
@@ -71,14 +98,14 @@ void applyKeyword(std::string_view keyword, int& stage, SymphonySolvingSequence&
 SymphonySetting parseIntegerLine(std::string_view line) {
     const std::vector<std::string_view> fields = splitFields(line);
     if (fields.size() < 2) {
-        failInFile(
-            "Error in symphony options file: Found nothing where name of integer parameter "
-            "expected\n");
+        failAt({},
+               "Error in symphony options file: Found nothing where name of integer parameter "
+               "expected\n");
     }
     if (fields.size() < 3) {
-        failInFile(
-            "Error in symphony options file: Found nothing where integer parameter value "
-            "expected\n");
+        failAt({},
+               "Error in symphony options file: Found nothing where integer parameter value "
+               "expected\n");
     }
     const std::string valueText(fields[2]);
     char* end = nullptr;
@@ -100,14 +127,14 @@ SymphonySetting parseIntegerLine(std::string_view line) {
 SymphonySetting parseDoubleLine(std::string_view line) {
     const std::vector<std::string_view> fields = splitFields(line);
     if (fields.size() < 2) {
-        failInFile(
-            "Error in symphony options file: Found nothing where name of double parameter "
-            "expected\n");
+        failAt({},
+               "Error in symphony options file: Found nothing where name of double parameter "
+               "expected\n");
     }
     if (fields.size() < 3) {
-        failInFile(
-            "Error in symphony options file: Found nothing where double parameter value "
-            "expected\n");
+        failAt({},
+               "Error in symphony options file: Found nothing where double parameter value "
+               "expected\n");
     }
     const std::string valueText(fields[2]);
     char* end = nullptr;
@@ -162,7 +189,9 @@ void readSymphonyOptionsFile(const std::string& fileName, SymphonySolvingSequenc
     }
 
     int stage = SYMPHONY_STAGE_START;
+    place = {fileName, 0};
     for (const std::string& line : lines) {
+        ++place.line;
         const std::size_t first = line.find_first_not_of(BLANKS);
         if (first == std::string::npos) continue;
         const std::string_view text = std::string_view(line).substr(first);
@@ -178,7 +207,7 @@ void readSymphonyOptionsFile(const std::string& fileName, SymphonySolvingSequenc
         } else if (text.starts_with("double ")) {
             list.push_back(parseDoubleLine(text));
         } else {
-            failInFile("Error in symphony options file: Invalid line:\n%s\n", line.c_str());
+            failAt(splitFields(text).front(), "Error in symphony options file: Invalid line:\n%s\n", line.c_str());
         }
     }
 }

@@ -358,34 +358,56 @@ void region::writeRegionFileHeader(std::FILE* out, int numSectors, int irrigatio
 
 namespace {
 // The GIS IDs of the -B file (test flag 29); empty when the file is missing.
+// Its values are counted from the start of the file, and every stop names
+// the file, the line and the text of the value refused.
 std::vector<int> readSectorsToDeactivate(const SettingsHandler& runSettings) {
     std::vector<int> ids;
     const std::string name = runSettings.getInactiveSectorsFile();
     if (!fileExists(name)) return ids;
     FileHandle file = openOrExit(name, "r");
+    setNumVarsRead(0);
+    // The reader's own lines, then the scan check's message for the value
+    // (the values read before it, why it was refused, where it stands).
+    const auto stopAtValue = [](const std::string& reason, int result, const std::string& label) {
+        formatScanFailure(result, label.c_str());
+        const std::string scanMessage = currentErrorMessage();
+        fail("Error in <readRegionDatFileAndInitSectors>\n%s%s", reason.c_str(), scanMessage.c_str());
+    };
     int count = 0;
     const int result = scanInt(file.get(), count);
-    if (result != 1) {
-        fail("Error in <readRegionDatFileAndInitSectors>\nFailed[%d] when reading 'numSectorsToDeactivate'\n", result);
-    }
+    if (result != 1)
+        stopAtValue(formatText("Failed[%d] when reading 'numSectorsToDeactivate'\n", result), result,
+                    "numSectorsToDeactivate");
+    setNumVarsRead(1);
     if (count <= 0) return ids;
     if (!fileCanHold(file.get(), count)) {
-        fail("Error in <readRegionDatFileAndInitSectors>\nnumSectorsToDeactivate[%d] exceeds the file %s\n", count,
-             name.c_str());
+        fail(
+            "Error in <readRegionDatFileAndInitSectors>\nnumSectorsToDeactivate[%d] exceeds the file %s\nThe count "
+            "on line %lld is more than the %lld values after it (values read so far: 1)\n",
+            count, name.c_str(), lineOfReadPosition(file.get()), countValuesLeft(file.get()));
     }
     MatrixDouble list(count, 1);
-    if (list.readValuesChecked(file.get(), count, 1) != 0) {
-        fail("Error in <readRegionDatFileAndInitSectors>\nFailed when reading the %d GIS IDs of %s\n", count,
-             name.c_str());
+    for (int i = 0; i < count; ++i) {
+        double id = 0.0;
+        const int read = scanDouble(file.get(), id);
+        if (read != 1)
+            stopAtValue(formatText("Failed when reading the %d GIS IDs of %s\n", count, name.c_str()), read,
+                        formatText("GIS ID %d", i + 1));
+        list.setValue(i, 0, id);
+        setNumVarsRead(i + 2);
     }
     if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
         list.writeToFile(formatText("%s/out/test/%s_SectorsToDeactivate.tst", runSettings.getOUTDIR().c_str(),
                                     runSettings.getSimulationName().c_str()));
     for (int i = 0; i < count; ++i) {
         const double id = list.getValue(i, 0);
-        // A GIS ID is an int: a value beyond that range (or not a number) names no sector.
+        // A GIS ID is an int: a value beyond that range names no sector.
         if (!(id >= std::numeric_limits<int>::min() && id <= std::numeric_limits<int>::max())) {
-            fail("Error in <readRegionDatFileAndInitSectors>\nGIS ID %g of %s is out of range\n", id, name.c_str());
+            setNumVarsRead(i + 1);
+            setScanFailureNote("The GIS ID is beyond the range of an int.\n");
+            noteRefusedValueRead(file.get(), count - i);
+            stopAtValue(formatText("GIS ID %g of %s is out of range\n", id, name.c_str()), 0,
+                        formatText("GIS ID %d", i + 1));
         }
         ids.push_back(static_cast<int>(id));
     }

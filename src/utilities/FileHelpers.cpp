@@ -596,8 +596,9 @@ bool reopenInputFile(const std::string& fn, std::ifstream& in) {
     return in.is_open();
 }
 
-void makeDirectory(const std::string& path) {
+int makeDirectory(const std::string& path) {
     if (mkdir(path.c_str(), 0700) != 0) {
+        const int reason = errno;
         std::cout << " \t  fn:" << path << '\n'
                   << "   <-- Cannot create directory!" << '\n'
                   << " \t  File either exists, or permissions ar not correct!" << '\n'
@@ -606,7 +607,7 @@ void makeDirectory(const std::string& path) {
             std::cout.flush();
             pauseAtCheckpoint(34);
         }
-        return;
+        return reason;
     }
     if (getTestFlag(TestFlag::VerboseDebugging) != 0) {
         std::cout << " \t      ------------------------------" << '\n'
@@ -618,9 +619,10 @@ void makeDirectory(const std::string& path) {
             std::cout << entry.path().filename().string() << '\n';
         }
     }
+    return 0;
 }
 
-void makeDirectory(const char* path) { makeDirectory(std::string(path)); }
+int makeDirectory(const char* path) { return makeDirectory(std::string(path)); }
 
 int isDirectory(const std::string& path) {
     DirHandle d(opendir(path.c_str()));

@@ -138,9 +138,11 @@ bool openNewOutputFile(const std::string& fn, std::ofstream& out);
 // Clears the stream's state and opens fn for reading.
 bool reopenInputFile(const std::string& fn, std::ifstream& in);
 
-// Creates the directory with permissions 0700; failures are only printed.
-void makeDirectory(const std::string& path);
-void makeDirectory(const char* path);
+// Creates the directory with permissions 0700; failures are printed, and
+// the system's reason is returned (0 when the directory was made), for the
+// callers that cannot go on without it.
+int makeDirectory(const std::string& path);
+int makeDirectory(const char* path);
 
 // 0: cannot be opened as a directory; 1: a directory; 2: opened but not one.
 int isDirectory(const std::string& path);

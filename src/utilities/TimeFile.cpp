@@ -1,7 +1,9 @@
 // The time file: the calendar's dates, period count, irrigation season and
 // hemisphere as eleven integers; read into a calendar and written back.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -21,13 +23,20 @@ void TimeHandler::readTimeHandler(const std::string& filename) {
              name.c_str(), systemReasonLine().c_str());
     }
     FileHandle file = openInputFile(filename);
+    int reason = errno;
     setNumVarsRead(0);
+    // A directory opens like a file but reads as empty: it is no time file.
+    std::error_code notChecked;
+    if (file && std::filesystem::is_directory(filename, notChecked)) {
+        file.reset();
+        reason = EISDIR;
+    }
     if (!file) {
-        // Ends the process at once, without the exit listing or the error log.
+        // Ends the process at once, without the exit listing.
         fail(Stop::AtOnce,
              "-----------------------------\n Start Fkt <vTimeHandler::readTimeHandler(string filename)> \n"
              "Error when opening file: %s\n%s",
-             name.c_str(), systemReasonLine().c_str());
+             name.c_str(), systemReasonLine(reason).c_str());
     }
     currentModelPeriod = 0;
     currentModelMonth = 0;

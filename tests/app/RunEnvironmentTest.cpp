@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -208,16 +209,53 @@ TEST_F(RunEnvironmentTest, ALogOnAFullDiskIsReportedOnTheScreen) {
     EXPECT_EQ(run.out().rfind(report), run.out().size() - report.size()) << run.out();
 }
 
-TEST_F(RunEnvironmentTest, AnOutputDirectoryThatCannotBeMadeStopsWithTheSystemsReason) {
-    // -O names a folder inside one that does not exist: the folders cannot be
-    // made (said on the screen, and the run goes on as specified), and the
-    // first result file then stops the run with the reason under the message.
-    const fs::path out = dir / "missing" / "a";
-    TevraRun run(out, {}, false, dir / "missing-a");
-    EXPECT_EQ(run.wait(), 1);
-    EXPECT_NE(run.out().find("Cannot create directory"), std::string::npos) << run.out();
-    const std::string table = (out / "out" / "valleyAgentLookupTable.out").string();
-    EXPECT_EQ(run.err(), "Error when writing to " + table + "\nNo such file or directory\n\n");
+TEST_F(RunEnvironmentTest, AnOutputFolderThatCannotBeMadeStopsAtOnceWithTheSystemsReason) {
+    // Each folder is said on the screen as it fails, and the run stops there,
+    // before any input is read, naming the folder and the reason; the log
+    // goes into the output directory when that one exists.
+    fs::create_directories(dir / "blocked");
+    testsupport::writeFile(dir / "plain", "a file\n");
+    testsupport::writeFile(dir / "blocked" / "out", "a file in the way of the folder out\n");
+    const struct {
+        const char* name;
+        fs::path out;
+        fs::path folder;
+        const char* reason;
+        bool logged;
+    } cases[] = {
+        {"parent missing", dir / "missing" / "a", dir / "missing" / "a", "No such file or directory", false},
+        {"under a file", dir / "plain" / "run", dir / "plain" / "run", "Not a directory", false},
+        {"file in the way", dir / "blocked", dir / "blocked" / "out", "File exists", true},
+    };
+    for (const auto& c : cases) {
+        TevraRun run(c.out, {}, false, dir / (std::string(c.name) + ".screen"));
+        EXPECT_EQ(run.wait(), 1) << c.name;
+        const std::string message =
+            "Error: Cannot create the output folder " + c.folder.string() + "\n" + c.reason + "\n";
+        EXPECT_EQ(run.err(), message + "\n") << c.name;
+        EXPECT_NE(run.out().find("Cannot create directory"), std::string::npos) << c.name << run.out();
+        EXPECT_EQ(run.out().find("Scenario name"), std::string::npos) << c.name << run.out();
+        EXPECT_EQ(run.log().find(message) != std::string::npos, c.logged) << c.name << run.log();
+    }
+    // Without write permission in the parent. Root writes everywhere: a run
+    // started as root runs as the user nobody (the stop comes before any
+    // input is read), for whom the permissions hold.
+    const fs::perms readAndSearch = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    fs::create_directories(dir / "locked");
+    fs::permissions(dir / "locked", readAndSearch);
+    const bool root = ::geteuid() == 0;
+    if (root) fs::permissions(dir, fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
+    TevraRun run(dir / "locked" / "run", {}, false, dir / "locked.screen", [root] {
+        constexpr gid_t kNobody = 65534;
+        if (root && (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) _exit(126);
+    });
+    const int status = run.wait();
+    fs::permissions(dir / "locked", fs::perms::owner_all);
+    if (root && status == 127) GTEST_SKIP() << "the user nobody cannot reach the program " << TEVRA_BINARY;
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(run.err(), "Error: Cannot create the output folder " + (dir / "locked" / "run").string() +
+                             "\nPermission denied\n\n");
 }
 
 TEST_F(RunEnvironmentTest, ASecondRunOfTheStubIntoTheSameDirectoryIsRefusedWhileTheFirstRuns) {

@@ -546,8 +546,9 @@ const Damage kDamages[] = {
      0,
      "",
      "",
-     {"Error in symphony options file: Unknown tevra option: tevra_failed\r\nThe file has Windows line ends (carriage "
-      "returns): save it with Unix line ends.\n"},
+     {"Error in symphony options file: Unknown tevra option: tevra_failed\r\nRead failed in ",
+      "/solver/symphony.opt, line 3, at \"tevra_failed\\x0D\"\nThe file has Windows line ends (carriage returns): save "
+      "it with Unix line ends.\n"},
      {"The file has Windows line ends"},
      {"-J1"}},
     {"valley",
@@ -556,8 +557,10 @@ const Damage kDamages[] = {
      0,
      "",
      "",
-     {"Error in symphony options file: Invalid line:\n\xEF\xBB\xBF// SYMPHONY settings per solving stage.\nThe file "
-      "begins with a UTF-8 byte-order mark: save it without one.\n"},
+     {"Error in symphony options file: Invalid line:\n\xEF\xBB\xBF// SYMPHONY settings per solving stage.\nRead failed "
+      "in ",
+      "/solver/symphony.opt, line 1, at \"\\xEF\\xBB\\xBF//\"\nThe file begins with a UTF-8 byte-order mark: save it "
+      "without one.\n"},
      {},
      {"-J1"}},
     // Finite but huge values whose results overflow: the run stops at the

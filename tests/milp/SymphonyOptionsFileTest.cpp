@@ -112,36 +112,50 @@ TEST_F(SymphonyOptionsFileTest, VeryLongLineIsReadWhole) {
     EXPECT_DOUBLE_EQ(seq.stages[0][1].doubleValue, 5.0 / 9.0);
 }
 
-TEST_F(SymphonyOptionsFileTest, MalformedLinesStopTheRunWithTheirMessage) {
+TEST_F(SymphonyOptionsFileTest, MalformedLinesStopTheRunWithTheirMessageAndPlace) {
+    // Each message is followed by the line that names the file, the line of
+    // the file and the field refused (none: the end of the line).
     struct Case {
         std::string text;
         const char* message;
+        std::string field;
     };
     const Case cases[] = {
-        {"int \n", "Found nothing where name of integer parameter expected"},
-        {"int verbosity\n", "Found nothing where integer parameter value expected"},
-        {"int verbosity   \t\n", "Found nothing where integer parameter value expected"},
-        {"int verbosity abc\n", "Found 'abc' where integer parameter value expected"},
-        {"int verbosity 99999999999\n", "Found '99999999999' where integer parameter value expected"},
-        {"double \n", "Found nothing where name of double parameter expected"},
-        {"double gap_limit\n", "Found nothing where double parameter value expected"},
-        {"double gap_limit x1\n", "Found 'x1' where double parameter value expected"},
-        {"double gap_limit nan\n", "Found 'nan' where double parameter value expected"},
-        {"double gap_limit 1e999\n", "Found '1e999' where double parameter value expected"},
-        {"int\tverbosity 1\n", "Invalid line:\nint\tverbosity 1\n"},
-        {"integer verbosity 1\n", "Invalid line:\ninteger verbosity 1\n"},
-        {"  / not a comment\n", "Invalid line:\n  / not a comment\n"},
-        {"TEVRA_start\n", "Invalid line:\nTEVRA_start\n"},
-        {"tevra_begin: x\n", "Unknown tevra option: tevra_begin\n"},
-        {"tevra_\n", "Unknown tevra option: tevra_\n"},
+        {"int \n", "Found nothing where name of integer parameter expected\n", ""},
+        {"int verbosity\n", "Found nothing where integer parameter value expected\n", ""},
+        {"int verbosity   \t\n", "Found nothing where integer parameter value expected\n", ""},
+        {"int verbosity abc\n", "Found 'abc' where integer parameter value expected\n", "abc"},
+        {"int verbosity 99999999999\n", "Found '99999999999' where integer parameter value expected\n", "99999999999"},
+        {"double \n", "Found nothing where name of double parameter expected\n", ""},
+        {"double gap_limit\n", "Found nothing where double parameter value expected\n", ""},
+        {"double gap_limit x1\n", "Found 'x1' where double parameter value expected\n", "x1"},
+        {"double gap_limit nan\n", "Found 'nan' where double parameter value expected\n", "nan"},
+        {"double gap_limit 1e999\n", "Found '1e999' where double parameter value expected\n", "1e999"},
+        {"int\tverbosity 1\n", "Invalid line:\nint\tverbosity 1\n", "int"},
+        {"integer verbosity 1\n", "Invalid line:\ninteger verbosity 1\n", "integer"},
+        {"  / not a comment\n", "Invalid line:\n  / not a comment\n", "/"},
+        {"TEVRA_start\n", "Invalid line:\nTEVRA_start\n", "TEVRA_start"},
+        {"tevra_begin: x\n", "Unknown tevra option: tevra_begin\n", "tevra_begin"},
+        {"tevra_\n", "Unknown tevra option: tevra_\n", "tevra_"},
     };
     for (const Case& c : cases) {
-        const std::string path = write("// header\ntevra_failed\n" + c.text);
+        // The third line, after a comment and a blank line.
+        const std::string path = write("// header\n\n" + c.text + "tevra_failed\n");
+        const std::string at = c.field.empty() ? "the end of the line" : "\"" + c.field + "\"";
         SymphonySolvingSequence seq;
         EXPECT_STOPS(readSymphonyOptionsFile(path, seq), 1,
-                     literalPattern(std::string("Error in symphony options file: ") + c.message))
+                     literalPattern(std::string("Error in symphony options file: ") + c.message + "Read failed in " +
+                                    path + ", line 3, at " + at + "\n"))
             << c.text;
     }
+    // A carriage return left on a keyword is shown, and the file's line ends named.
+    const std::string path = write("tevra_start\r\nint verbosity 1\r\ntevra_stop\r\ntevra_reached\r\n");
+    SymphonySolvingSequence seq;
+    EXPECT_STOPS(
+        readSymphonyOptionsFile(path, seq), 1,
+        literalPattern("Error in symphony options file: Unknown tevra option: tevra_start\r\nRead failed in " + path +
+                       ", line 1, at \"tevra_start\\x0D\"\nThe file has Windows line ends (carriage "
+                       "returns): save it with Unix line ends.\n"));
 }
 
 TEST_F(SymphonyOptionsFileTest, VeryLongInvalidLineIsQuotedWithinTheMessage) {

@@ -258,21 +258,48 @@ TEST_F(RegionFileTest, RoutingMatricesMustLeaveOutTheSectorLinesThatMadeNoSector
     EXPECT_DOUBLE_EQ(table.catchments[0]->getSubsurfaceRouting().getValue(0, 0), 0.25);
 }
 
-TEST_F(RegionFileTest, UnreadableDeactivationFileStopsTheRun) {
+TEST_F(RegionFileTest, UnreadableDeactivationFileStopsTheRunNamingTheLineAndTheValue) {
+    // Every stop names the file, the line and the text of the value, and the
+    // count of values read is that of this file (the files read before it
+    // leave their own count standing).
     s().setTestFlag(29);
-    s().setInactiveSectorsFile((dir / "off.txt").string());
-    writeFile(dir / "off.txt", "two\n");
-    EXPECT_EQ(fatalOf(catchments(1), "1\na 1 0 0 4 1\n"),
-              "Error in <readRegionDatFileAndInitSectors>\nFailed[0] when reading 'numSectorsToDeactivate'\n");
-    writeFile(dir / "off.txt", "2\n4\nseven\n");
-    EXPECT_EQ(fatalOf(catchments(1), "1\na 1 0 0 4 1\n"),
-              "Error in <readRegionDatFileAndInitSectors>\nFailed when reading the 2 GIS IDs of " +
-                  (dir / "off.txt").string() + "\n");
-    // A GIS ID beyond the range of an int is refused, not converted.
-    writeFile(dir / "off.txt", "2\n4\n04444444444\n");
-    EXPECT_EQ(fatalOf(catchments(1), "1\na 1 0 0 4 1\n"),
-              "Error in <readRegionDatFileAndInitSectors>\nGIS ID 4.44444e+09 of " + (dir / "off.txt").string() +
-                  " is out of range\n");
+    const std::string off = (dir / "off.txt").string();
+    s().setInactiveSectorsFile(off);
+    const std::string head = "Error in <readRegionDatFileAndInitSectors>\n";
+    const auto scan = [&](int result, int before, const std::string& label, const std::string& note, int line,
+                          const std::string& token) {
+        return "\nError[" + std::to_string(result) + "] when scanning input file\nCheck input variable[" +
+               std::to_string(before) + "]\nError when reading: " + label + "\n" +
+               (result == -1 ? "Because it reaches EOF.\n" : note) + testsupport::readFailedLine(off, line, token);
+    };
+    const std::string noCount = "Failed[0] when reading 'numSectorsToDeactivate'\n";
+    const std::string noIds = "Failed when reading the 2 GIS IDs of " + off + "\n";
+    const struct {
+        const char* text;
+        std::string message;
+    } cases[] = {
+        {"", "Failed[-1] when reading 'numSectorsToDeactivate'\n" + scan(-1, 0, "numSectorsToDeactivate", "", 1, "")},
+        {"two\n", noCount + scan(0, 0, "numSectorsToDeactivate", "", 1, "two")},
+        {"2.5\n", noCount + scan(0, 0, "numSectorsToDeactivate",
+                                 "The value 2.5 is not a whole number that fits an int.\n", 1, "2.5")},
+        {"1\n", "Failed when reading the 1 GIS IDs of " + off + "\n" + scan(-1, 1, "GIS ID 1", "", 1, "")},
+        {"2\n4\nseven\n", noIds + scan(0, 2, "GIS ID 2", "", 3, "seven")},
+        {"2\n4\n", noIds + scan(-1, 2, "GIS ID 2", "", 2, "")},
+        {"1", "numSectorsToDeactivate[1] exceeds the file " + off +
+                  "\nThe count on line 1 is more than the 0 values after it (values read so far: 1)\n"},
+        // A GIS ID beyond the range of an int is refused, not converted.
+        {"2\n4\n04444444444\n",
+         "GIS ID 4.44444e+09 of " + off + " is out of range\n" +
+             scan(0, 2, "GIS ID 2", "The GIS ID is beyond the range of an int.\n", 3, "04444444444")},
+    };
+    for (const auto& c : cases) {
+        writeFile(dir / "off.txt", c.text);
+        EXPECT_EQ(fatalOf(catchments(1), "1\na 1 0 0 4 1\n"), head + c.message) << c.text;
+        // The log holds the message, and no count of another file.
+        const std::string log = errorLog();
+        EXPECT_NE(log.find(head + c.message), std::string::npos) << c.text << log;
+        EXPECT_EQ(log.find("The stop came while reading"), std::string::npos) << c.text << log;
+    }
 }
 
 TEST_F(RegionFileTest, SubsectorLineWarnsAndWaitsForAKey) {

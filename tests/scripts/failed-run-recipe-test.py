@@ -3,9 +3,10 @@
 from the README as printed, shows both the message of the stop and the file
 behind it: run on the logs of three runs of the example valley laid out as
 the recipe expects (runs/seed<n>/valley.err), one stopped by a value that
-cannot be read, one by a result file that cannot be written and one
-completed, it prints the two failed runs with their message and file, and
-nothing of the completed one.
+cannot be read, one by a result file that cannot be written, one by a
+missing calendar (a stop shown on the screen before the log has an entry)
+and one completed, it prints the three failed runs with their message and
+file, and nothing of the completed one.
 
     python3 tests/scripts/failed-run-recipe-test.py TEVRA_BINARY
 """
@@ -74,13 +75,21 @@ def main():
             failures.append("the folder in place of a result file did not stop the run")
         if run(tevra, intact, runs / "seed3", ["-Y1"]) != 0:
             failures.append("the run of one period did not complete")
+        # No calendar: a stop shown on the screen before any entry of the log.
+        uncalendared = tmp / "uncalendared"
+        shutil.copytree(VALLEY, uncalendared)
+        (uncalendared / "input" / "dat" / "valleyTimeHandler.dat").unlink()
+        if run(tevra, uncalendared, runs / "seed4") != 1:
+            failures.append("the missing calendar did not stop the run")
         result = subprocess.run(["bash", "-c", command], cwd=tmp, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                                 text=True, timeout=60)
         shown = result.stdout
         parts = shown.split("== ")
         for seed, words in (("seed1", ["Read failed in", "valleyMarket0.dat, line 2",
                                        "Error when reading: endogenousPrices", "Exit program"]),
-                            ("seed2", ["Error when writing", "valleyp02.out", "Is a directory", "Exit program"])):
+                            ("seed2", ["Error when writing", "valleyp02.out", "Is a directory", "Exit program"]),
+                            ("seed4", ["valleyTimeHandler.dat> does not exist!", "No such file or directory",
+                                       "Exit program"])):
             part = [p for p in parts if p.startswith("runs/%s/valley.err" % seed)]
             if len(part) != 1:
                 failures.append("the recipe shows the failed run %s %d times" % (seed, len(part)))
@@ -97,7 +106,7 @@ def main():
     if failures:
         print("the recipe:\n%s\nshowed:\n%s" % (command, shown))
         return 1
-    print("ok: the recipe shows the message and the file of a failed read and a failed write")
+    print("ok: the recipe shows the message and the file of a failed read, a failed write and a screen stop")
     return 0
 
 

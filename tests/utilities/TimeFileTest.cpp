@@ -178,6 +178,21 @@ TEST_F(TimeFileTest, MissingFileStopsTheRun) {
         << printed;
 }
 
+TEST_F(TimeFileTest, DirectoryInPlaceOfTheFileCannotBeOpenedAsOne) {
+    // It opens like a file and reads as empty: the stop says what it is, not
+    // that its first value is missing.
+    TimeHandler th;
+    const std::filesystem::path folder = std::filesystem::path(dir) / "TimeHandler.dat";
+    std::filesystem::create_directory(folder);
+    std::string message;
+    testsupport::capturedStdout(
+        [&] { message = testsupport::fatalMessageOf([&] { th.readTimeHandler(folder.string()); }); });
+    EXPECT_EQ(message,
+              "-----------------------------\n Start Fkt <vTimeHandler::readTimeHandler(string filename)> \nError when "
+              "opening file: " +
+                  folder.string() + "\nIs a directory\n");
+}
+
 TEST_F(TimeFileTest, MissingFileEndsTheProcessWithStatus1) {
     TimeHandler th;
     EXPECT_STOPS(th.readTimeHandler((dir / "none.dat").string()), 1, "");
