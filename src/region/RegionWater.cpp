@@ -35,9 +35,7 @@ void region::initializeCatchmentNirtAndInflows() {
 
     const bool t34 = runSettings.getTestFlag(TestFlag::TraceInputReading);
     if (t34 || runSettings.getTestFlag(TestFlag::CanalRoutingOnScreen)) std::printf(" Setting filename: \n");
-    const std::string name = runSettings.getTestFlag(TestFlag::ReadCouplingData)
-                                 ? runSettings.getFullTevraFilename(13, 1112, 0, -1, -1, -1, -1, -1)
-                                 : runSettings.getFullTevraFilename(5, 1112, 0, -1, -1, -1, -1, -1);
+    const std::string name = staticInflowFileName(runSettings);
     MatrixDouble inflows;
     inflows.readWithSize(name);
     // The first column holds the river IDs the sectors keep as ints.

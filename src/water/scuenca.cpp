@@ -77,13 +77,15 @@ void copyTable(MatrixDouble& target, const MatrixDouble& table) {
 
 void scuenca::setStaticInflowTable(const MatrixDouble& table) { copyTable(staticInflows, table); }
 
-std::string scuenca::staticInflowFileName() const {
-    // The region reads the static inflows of every catchment from this one
-    // file (of catchment 0; from the coupling folder under the coupling flag).
-    return runSettings.getTestFlag(TestFlag::ReadCouplingData)
-               ? runSettings.getFullTevraFilename(13, 1112, 0, -1, -1, -1, -1, -1)
-               : runSettings.getFullTevraFilename(5, 1112, 0, -1, -1, -1, -1, -1);
+std::string staticInflowFileName(const SettingsHandler& settings) {
+    // The static inflows of every catchment stand in this one file (of
+    // catchment 0; in the coupling folder under the coupling flag).
+    return settings.getTestFlag(TestFlag::ReadCouplingData)
+               ? settings.getFullTevraFilename(13, 1112, 0, -1, -1, -1, -1, -1)
+               : settings.getFullTevraFilename(5, 1112, 0, -1, -1, -1, -1, -1);
 }
+
+std::string scuenca::staticInflowFileName() const { return ::staticInflowFileName(runSettings); }
 
 void scuenca::useStaticInflows() { setInflows(staticInflows); }
 

@@ -16,6 +16,10 @@ class sector;
 class SettingsHandler;
 class TimeHandler;
 
+// The file of the static inflow table that the region reads for every
+// catchment.
+std::string staticInflowFileName(const SettingsHandler& settings);
+
 class scuenca {
 public:
     // A catchment holds at most this many sectors (indices 0..748).

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ExampleScenarioArgs.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -77,23 +78,8 @@ std::string damaged(const std::string& text, const Damage& d) {
     return out;
 }
 
-// The scenario's command line as scripts/run-example.sh builds it, with the
-// input folder `input`.
 std::vector<std::string> scenarioArgs(const std::string& name, const fs::path& input) {
-    std::vector<std::string> args;
-    if (fs::is_regular_file(kExamplesDir / name / "args")) {
-        std::istringstream lines(readFile(kExamplesDir / name / "args"));
-        for (std::string line; std::getline(lines, line);)
-            if (!line.empty()) args.push_back(line);
-    } else {
-        args.push_back("-N" + name);
-    }
-    args.push_back("-I" + input.string());
-    if (fs::is_regular_file(input / "solver" / "cbc.opt"))
-        args.push_back("-c" + (input / "solver" / "cbc.opt").string());
-    if (fs::is_regular_file(input / "solver" / "symphony.opt"))
-        args.push_back("-s" + (input / "solver" / "symphony.opt").string());
-    return args;
+    return testsupport::exampleScenarioArgs(name, input);
 }
 
 class RefusalPlaceTest : public ::testing::TestWithParam<Damage> {};
