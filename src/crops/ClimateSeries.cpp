@@ -173,7 +173,10 @@ double ClimateSeries::getValueOfCroppingYear(int year, int month, int catchment,
         // The message's text takes the year; the place follows it.
         const std::string message = formatText(texts.yearMissing, year);
         std::string years;
-        for (int i = 0; i < numberOfYears; ++i) years += " " + std::to_string(getYear(i));
+        for (int i = 0; i < numberOfYears; ++i) {
+            years += ' ';
+            years += std::to_string(getYear(i));
+        }
         const std::string place = numberOfYears > 0
                                       ? formatText("%s: the series lists the cropping years%s; none starts in %d\n",
                                                    firstFile.c_str(), years.c_str(), year)

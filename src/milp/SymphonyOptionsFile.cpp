@@ -55,7 +55,12 @@ void failAt(std::string_view field, const char* format, ...) {
     va_start(args, format);
     const std::string text = formatTextV(format, args);
     va_end(args);
-    const std::string at = field.empty() ? std::string("the end of the line") : "\"" + shownField(field) + "\"";
+    std::string at = "the end of the line";
+    if (!field.empty()) {
+        at = '"';
+        at += shownField(field);
+        at += '"';
+    }
     fail("%sRead failed in %s, line %zu, at %s\n%s", text.c_str(), place.file.c_str(), place.line, at.c_str(),
          fileTrouble.c_str());
 }
