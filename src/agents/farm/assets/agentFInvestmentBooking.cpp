@@ -304,8 +304,8 @@ int agentF::bookingColumnOfObject(const investmentObject& o, int limit, int repo
     if (c < 0) {
         fail(
             "Error: Agent[%d] receives inconsistent data from 'invest_matrix' of segment[%d][%d]\n"
-            "'activity' of object[%d] has value %d\n",
-            FarmsteadID, SegmentID, NetworkID, o.objectID, c);
+            "'activity' of object[%d] has value %d\nThe objects' activities are those of %s\n",
+            FarmsteadID, SegmentID, NetworkID, o.objectID, c, networkFileName().c_str());
     }
     if (c >= limit) {
         fail(
