@@ -202,8 +202,7 @@ void cultivo::readInputFromFile(const std::string& fileName) {
     readCount(in, numGroups, "numGroups");
     if (count < 0) {
         // The count of crops stands before the three other counts.
-        fail("Error: Not enough memory for array with %d PCrops\n%s", count,
-             placeOfValueRead(in, fileName, 4).c_str());
+        fail("Error: Not enough memory for array with %d PCrops\n%s", count, placeOfValueRead(in, fileName, 4).c_str());
     }
     // Every crop's table has three rows beside one per labour and machinery
     // constraint: counted in a wider type, and refused when an int does not
@@ -233,8 +232,8 @@ void cultivo::readInputFromFile(const std::string& fileName) {
                                crop.purchasePrice, "0 or more");
         if (crop.lifeSpan < 1) {
             // No ages: the matrix container's message, then the life span's place.
-            fail(Stop::Listed, "Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[%d, %d ]\n%s", rows,
-                 crop.lifeSpan, placeOfValueRead(in, fileName, 1).c_str());
+            fail(Stop::Listed, "Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[%d, %d ]\n%s",
+                 rows, crop.lifeSpan, placeOfValueRead(in, fileName, 1).c_str());
         }
         crop.ageTable = readTable(in, rows, crop.lifeSpan, "permanent crops");
         if (runSettings.getTestFlag(kExogenousLandUse)) {

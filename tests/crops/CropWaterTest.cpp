@@ -234,8 +234,7 @@ TEST_F(CropWaterTest, RefusedCountsAndYieldRowsNameTheirLine) {
         const char* token;
     } cases[] = {
         {"negative activities", "-1 1 6 1\n" + record, "Inconsistent counts: -1 activities", 1, "-1"},
-        {"negative priority groups", "1\n-2 6 1\n" + record, "Inconsistent counts: 1 activities, -2 priority", 2,
-         "-2"},
+        {"negative priority groups", "1\n-2 6 1\n" + record, "Inconsistent counts: 1 activities, -2 priority", 2, "-2"},
         {"stress months beyond the calendar", "1 1\n7 1\n" + record, "7 stress months (at most 6", 2, "7"},
         {"yield row outside the MILP", "1 1 6 1\n1 1\n999 0 0 1 0 0 1 1 1 1 1 1 1 1 1\n",
          "Yield Row in LP[999] of activity 0", 3, "999"},
