@@ -314,6 +314,26 @@ const Damage kDamages[] = {
      "150.0 2 -1",
      {"is 2 yearsCheck input file, value must be set to one year\nThe durations of the objects of network 0 are the "
       "lifespans of @/input/dat/valleyNetwork0.dat\n"}},
+    // The activity and the capacity row of a household's investment object
+    // come from the network file.
+    {"valley",
+     "input/dat/valleyNetwork0.dat",
+     Edit::ReplaceOnLine,
+     4,
+     0,
+     "10 4 -1 10.0",
+     "-1 4 -1 10.0",
+     {"Error: Agent[3] receives inconsistent data from 'invest_matrix' of segment[0][0]\n'activity' of object[10] "
+      "has value -1\nThe objects' activities are those of @/input/dat/valleyNetwork0.dat\n"}},
+    {"valley",
+     "input/dat/valleyNetwork0.dat",
+     Edit::ReplaceOnLine,
+     4,
+     0,
+     "10 4 -1 10.0",
+     "10 99 -1 10.0",
+     {"Error: agent[3]: capacity row [99] of object[10] outside the 8 rows of the household's MILP\nThe objects' "
+      "capacity rows are those of @/input/dat/valleyNetwork0.dat\n"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Damages, RefusalPlaceTest, ::testing::ValuesIn(kDamages));

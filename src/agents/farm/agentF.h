@@ -166,7 +166,7 @@ public:
     void setSegment(segment* s) { mySegment = s; }
     segment* getSegment() const { return mySegment; }
     // The network file of the household's segment, which gives its
-    // investment objects (for messages).
+    // investment objects (for messages); empty when not known.
     std::string networkFileName() const;
     int getSegmentID() const { return SegmentID; }
     void setSegmentID(int id) { SegmentID = id; }

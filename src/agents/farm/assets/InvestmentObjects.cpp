@@ -89,9 +89,7 @@ int agentF::getObjectIDOfLpColumn(int col) const {
 }
 
 std::string agentF::networkFileName() const {
-    if (mySegment == nullptr) return "(no segment)";
-    const std::string& name = mySegment->getNetworkFileName();
-    return name.empty() ? "(no network file)" : name;
+    return mySegment != nullptr ? mySegment->getNetworkFileName() : std::string();
 }
 
 int agentF::getLpRowOfObject(int objectID) const {
