@@ -9,6 +9,7 @@
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
+#include "base/InputPlace.h"
 #include "base/NumberText.h"
 #include "base/OutputFile.h"
 #include "base/RequiredLink.h"
@@ -348,10 +349,13 @@ void CropWater::readInputFromFile(const std::string& fileName) {
     const int months = calendar.getTotalIrrigationMonths();
     if (numberOfActivities < 0 || numberOfPriorityGroups < 0 || numberOfStressMonths < 0 ||
         numberOfStressMonths > months) {
+        // The first count refused: the three stand 3, 2 and 1 values back.
+        const long back = numberOfActivities < 0 ? 3 : numberOfPriorityGroups < 0 ? 2 : 1;
         fail(
             "Error when reading CropWat file %s\nInconsistent counts: %d activities, %d priority groups, %d stress "
-            "months (at most %d irrigation months)\n",
-            fileName.c_str(), numberOfActivities, numberOfPriorityGroups, numberOfStressMonths, months);
+            "months (at most %d irrigation months)\n%s",
+            fileName.c_str(), numberOfActivities, numberOfPriorityGroups, numberOfStressMonths, months,
+            placeOfValueRead(f, fileName, back).c_str());
     }
     // The seasonal water-stress form reads months 2 to 7 of every activity's
     // water ratios, and the ratio tables have one column per irrigation
@@ -384,6 +388,7 @@ void CropWater::readInputFromFile(const std::string& fileName) {
         InfoHydro& record = waterActivities[static_cast<std::size_t>(i)];
         const std::string stopNote =
             formatText("In activity %d (counted from 0) of CropWat file %s\n", i, fileName.c_str()) + otherReading;
+        const int valuesBeforeRecord = getNumVarsRead();
         if (!record.readFromFile(f, numberOfStressMonths, settings, stopNote)) {
             fail("Error when reading CropWat input file\n Activity %d with inconsistent data for %d months\n%s", i,
                  months, stopNote.c_str());
@@ -393,9 +398,11 @@ void CropWater::readInputFromFile(const std::string& fileName) {
         if (rowsOf != nullptr && (record.getYieldRow() < 0 || record.getYieldRow() >= rowsOf->getNumRows())) {
             fail(
                 "Error when reading CropWat file %s\nYield Row in LP[%d] of activity %d (counted from 0, MILP column "
-                "%d) lies outside the MILP of %d rows\n%s",
+                "%d) lies outside the MILP of %d rows\n%s%s",
                 fileName.c_str(), record.getYieldRow(), i, record.getLpColumn(), rowsOf->getNumRows(),
-                otherReading.c_str());
+                otherReading.c_str(),
+                // The yield row is the record's third value.
+                placeOfValueRead(f, fileName, getNumVarsRead() - valuesBeforeRecord - 2).c_str());
         }
         if (t34) {
             std::printf("Successfully read CropWat data for activitiy with running number: <%d>\n", i);

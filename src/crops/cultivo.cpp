@@ -3,9 +3,12 @@
 #include <climits>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/ErrorChannel.h"
+#include "base/FileHandle.h"
+#include "base/InputPlace.h"
 #include "base/OutputFile.h"
 #include "base/RunNames.h"
 #include "base/SettingsHandler.h"
@@ -112,7 +115,8 @@ void PermCropCultivationPractices::readFromFile(std::FILE* file) {
         int size = 0;
         checkScanResult(scanInt(file, size), "sizeGroup");
         if (size < 0) {
-            fail("Error: not enough memory for 'objectIDsInGroup'\n");
+            fail("Error: not enough memory for 'objectIDsInGroup'\n%s",
+                 placeOfValueRead(file, inputFileName(file), 1).c_str());
         }
         ensureGroup(g);
         for (int k = 0; k < size; ++k) {
@@ -184,19 +188,21 @@ void cultivo::readInputFromFile(const std::string& fileName) {
     readCount(in, count, "numberCrops");
     readCount(in, numLaborConstraints, "numLaborConstraints");
     readCount(in, numMachineryConstraints, "numMachineryConstraints");
-    for (const auto& [n, what] : {std::pair{numLaborConstraints, "labor constraints"},
-                                  std::pair{numMachineryConstraints, "machinery constraints"}}) {
+    // The counts stand 2 and 1 values before the read position.
+    for (const auto& [n, what, back] : {std::tuple{numLaborConstraints, "labor constraints", 2L},
+                                        std::tuple{numMachineryConstraints, "machinery constraints", 1L}}) {
         if (n < 1) {
             fail(
                 "Error in cultivo::readInputFromFile()\nFound %d %s in 'PCrops' input file\nAt least 1 constraint "
-                "with zero coefficients must de defined\n",
-                n, what);
+                "with zero coefficients must de defined\n%s",
+                n, what, placeOfValueRead(in, fileName, back).c_str());
         }
     }
     int numGroups = 0;
     readCount(in, numGroups, "numGroups");
     if (count < 0) {
-        fail("Error: Not enough memory for array with %d PCrops\n", count);
+        // The count of crops stands before the three other counts.
+        fail("Error: Not enough memory for array with %d PCrops\n%s", count, placeOfValueRead(in, fileName, 4).c_str());
     }
     // Every crop's table has three rows beside one per labour and machinery
     // constraint: counted in a wider type, and refused when an int does not
@@ -224,7 +230,11 @@ void cultivo::readInputFromFile(const std::string& fileName) {
             warnOutsideMeaning(fileName,
                                "purchase price of the permanent crop of object " + std::to_string(crop.objectID),
                                crop.purchasePrice, "0 or more");
-        if (crop.lifeSpan < 1) crop.ageTable.allocate(rows, crop.lifeSpan);  // stops: no ages
+        if (crop.lifeSpan < 1) {
+            // No ages: the matrix container's message, then the life span's place.
+            fail(Stop::Listed, "Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[%d, %d ]\n%s",
+                 rows, crop.lifeSpan, placeOfValueRead(in, fileName, 1).c_str());
+        }
         crop.ageTable = readTable(in, rows, crop.lifeSpan, "permanent crops");
         if (runSettings.getTestFlag(kExogenousLandUse)) {
             crop.ageTable.fill(0.0);

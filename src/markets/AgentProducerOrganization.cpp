@@ -6,6 +6,7 @@
 
 #include "base/ErrorChannel.h"
 #include "base/FormatText.h"
+#include "base/InputPlace.h"
 #include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "markets/markt.h"
@@ -61,28 +62,33 @@ int AgentProducerOrganization::getNumCols() const { return milpTemplate().getNum
 // ---------------------------------------------------------------------------
 // Input file
 
-void AgentProducerOrganization::checkServiceIndices(int j, const serviceActivity& s, const std::string& path) const {
+void AgentProducerOrganization::checkServiceIndices(int j, const serviceActivity& s, std::FILE* f,
+                                                    const std::string& path, long valuesAfter) const {
     // The rows index varsRHS (the template's non-zero rows), the organisation's
     // columns its solution; the household column must at least be a column.
     const int rows = static_cast<int>(varsRHS.size());
     const int cols = static_cast<int>(umf.size());
-    auto refuse = [&](const char* label, int value, const char* what, int size) {
+    // The place of the service's value `field` (0 to 3 in the order of the
+    // file), valuesAfter values standing after the service's last.
+    const auto place = [&](long field) { return placeOfValueRead(f, path, valuesAfter + 4 - field); };
+    auto refuse = [&](const char* label, int value, const char* what, int size, long field) {
         fail(
             "Error ProdOrg[%d]: %s[%d] of service[%d] is %d, outside the %d %s of the organization's MILP\n"
-            "Check input file\n%s: the %s of service %d (counted from 0) is %d\n",
-            getAgentID(), label, j, j, value, size, what, path.c_str(), label, j, value);
+            "Check input file\n%s: the %s of service %d (counted from 0) is %d\n%s",
+            getAgentID(), label, j, j, value, size, what, path.c_str(), label, j, value, place(field).c_str());
     };
     if (s.serviceQuantityRowLpProdOrg < 0 || s.serviceQuantityRowLpProdOrg >= rows)
-        refuse("serviceQuantityRowLpProdOrg", s.serviceQuantityRowLpProdOrg, "non-zero rows", rows);
+        refuse("serviceQuantityRowLpProdOrg", s.serviceQuantityRowLpProdOrg, "non-zero rows", rows, 0);
     if (s.servicePriceColLpProdOrg < 0 || s.servicePriceColLpProdOrg >= cols)
-        refuse("servicePriceColLpProdOrg", s.servicePriceColLpProdOrg, "columns", cols);
+        refuse("servicePriceColLpProdOrg", s.servicePriceColLpProdOrg, "columns", cols, 2);
     if (s.serviceQuantityColProdOrg < 0 || s.serviceQuantityColProdOrg >= cols)
-        refuse("serviceQuantityColProdOrg", s.serviceQuantityColProdOrg, "columns", cols);
+        refuse("serviceQuantityColProdOrg", s.serviceQuantityColProdOrg, "columns", cols, 3);
     if (s.serviceQuantityColLpAgentF < 0)
         fail(
             "Error ProdOrg[%d]: serviceQuantityColLpAgentF[%d] of service[%d] is %d, below 0\nCheck input file\n%s: "
-            "the serviceQuantityColLpAgentF of service %d (counted from 0) is %d\n",
-            getAgentID(), j, j, s.serviceQuantityColLpAgentF, path.c_str(), j, s.serviceQuantityColLpAgentF);
+            "the serviceQuantityColLpAgentF of service %d (counted from 0) is %d\n%s",
+            getAgentID(), j, j, s.serviceQuantityColLpAgentF, path.c_str(), j, s.serviceQuantityColLpAgentF,
+            place(1).c_str());
 }
 
 void AgentProducerOrganization::readInputFileProducerOrganization(const std::string& path) {
@@ -110,8 +116,10 @@ void AgentProducerOrganization::readInputFileProducerOrganization(const std::str
         a.servicePriceColLpProdOrg = scanCheckedInt(f, formatText("servicePriceColLpProdOrg[%d]\n", j).c_str());
         a.serviceQuantityColProdOrg = scanCheckedInt(f, formatText("serviceQuantityColProdOrg[%d]\n", j).c_str());
     }
+    // Checked while the file is open, for the place of a refused value.
+    for (int j = 0; j < s; ++j)
+        checkServiceIndices(j, lpRelatedIndicesOfServices[static_cast<std::size_t>(j)], f, path, 4L * (s - 1 - j));
     file.reset();
-    for (int j = 0; j < s; ++j) checkServiceIndices(j, lpRelatedIndicesOfServices[static_cast<std::size_t>(j)], path);
     if (runSettings.getTestFlag(TestFlag::WriteInputsBack))
         writeInputEcho(formatText("%s/out/test/%sProducerOrganization%d.tst", runSettings.getOUTDIR().c_str(),
                                   runSettings.getSimulationName().c_str(), getAgentID()));
@@ -154,8 +162,9 @@ void AgentProducerOrganization::checkMembershipDuration() const {
                     fail(
                         "Error in AgentProducerOrganization::checkMembershipDuration\nDuration of symbolic "
                         "object[%d] in segment[%d][%d] is %d yearsCheck input file, value must be set to one "
-                        "year\n",
-                        objectID, seg->getSegmentId(), n, lifespan);
+                        "year\nThe durations of the objects of network %d are the lifespans of %s\n",
+                        objectID, seg->getSegmentId(), n, lifespan, n,
+                        seg->getNetworkFileName().empty() ? "(no network file)" : seg->getNetworkFileName().c_str());
             }
         }
     }

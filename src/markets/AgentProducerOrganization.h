@@ -4,6 +4,7 @@
 // service. The member prices go into the first market's price paths, so the
 // households meet them in their next plans. Memberships last one period.
 #pragma once
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -118,7 +119,10 @@ public:
 private:
     mpPrbl& milpTemplate() const;
     // `path`: the organisation's input file, which the stops name.
-    void checkServiceIndices(int j, const serviceActivity& s, const std::string& path) const;
+    // Refuses service j's indices outside the organisation's MILP, naming
+    // the value's place in `f` (valuesAfter values after the service's last).
+    void checkServiceIndices(int j, const serviceActivity& s, std::FILE* f, const std::string& path,
+                             long valuesAfter) const;
 
     ProducerOrganizationServices services;
     int organizationID = -1;

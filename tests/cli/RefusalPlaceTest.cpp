@@ -265,6 +265,75 @@ const Damage kDamages[] = {
      "-1",
      {"Error: Not enough memory for 'investmentObjectsInNetwork'\nnumInvestmentObjects is -1\n"
       "In @/input/dat/valleyNetwork0.dat, line 1, at \"-1\"\n"}},
+    // The perennial crops' and the crop-water readers' counts and sizes.
+    {"perennials_livestock",
+     "input/dat/valleyPCrops.dat",
+     Edit::ReplaceOnLine,
+     1,
+     0,
+     "1 1 1 0",
+     "1 0 1 0",
+     {"Error in cultivo::readInputFromFile()\nFound 0 labor constraints in 'PCrops' input file\nAt least 1 "
+      "constraint with zero coefficients must de defined\nIn @/input/dat/valleyPCrops.dat, line 1, at \"0\"\n"}},
+    {"perennials_livestock",
+     "input/dat/valleyPCrops.dat",
+     Edit::ReplaceOnLine,
+     3,
+     0,
+     "1500.0 4",
+     "1500.0 0",
+     {"Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[5, 0 ]\n"
+      "In @/input/dat/valleyPCrops.dat, line 3, at \"0\"\n"}},
+    {"irrigated",
+     "input/dat/valleyCropWat.dat",
+     Edit::ReplaceOnLine,
+     1,
+     0,
+     "4 2 6 1",
+     "4 -2 6 1",
+     {"Inconsistent counts: 4 activities, -2 priority groups, 6 stress months (at most 6 irrigation months)\n"
+      "In @/input/dat/valleyCropWat.dat, line 1, at \"-2\"\n"}},
+    // The producer organisation's service indices, and the duration of its
+    // membership object, which the network gives.
+    {"producer_organisation",
+     "input/dat/valleyProducerOrganization0.dat",
+     Edit::ReplaceOnLine,
+     5,
+     0,
+     "0 0 1 0",
+     "0 0 99 0",
+     {"@/input/dat/valleyProducerOrganization0.dat: the servicePriceColLpProdOrg of service 0 (counted from 0) is "
+      "99\nIn ",
+      "In @/input/dat/valleyProducerOrganization0.dat, line 5, at \"99\"\n"}},
+    {"producer_organisation",
+     "input/dat/valleyNetwork0.dat",
+     Edit::ReplaceOnLine,
+     8,
+     0,
+     "150.0 1 -1",
+     "150.0 2 -1",
+     {"is 2 yearsCheck input file, value must be set to one year\nThe durations of the objects of network 0 are the "
+      "lifespans of @/input/dat/valleyNetwork0.dat\n"}},
+    // The activity and the capacity row of a household's investment object
+    // come from the network file.
+    {"valley",
+     "input/dat/valleyNetwork0.dat",
+     Edit::ReplaceOnLine,
+     4,
+     0,
+     "10 4 -1 10.0",
+     "-1 4 -1 10.0",
+     {"Error: Agent[3] receives inconsistent data from 'invest_matrix' of segment[0][0]\n'activity' of object[10] "
+      "has value -1\nThe objects' activities are those of @/input/dat/valleyNetwork0.dat\n"}},
+    {"valley",
+     "input/dat/valleyNetwork0.dat",
+     Edit::ReplaceOnLine,
+     4,
+     0,
+     "10 4 -1 10.0",
+     "10 99 -1 10.0",
+     {"Error: agent[3]: capacity row [99] of object[10] outside the 8 rows of the household's MILP\nThe objects' "
+      "capacity rows are those of @/input/dat/valleyNetwork0.dat\n"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Damages, RefusalPlaceTest, ::testing::ValuesIn(kDamages));

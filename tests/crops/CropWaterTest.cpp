@@ -222,6 +222,33 @@ TEST_F(CropWaterTest, ValuesOfTheFileMustFitTheCalendarsIrrigationMonths) {
 // values per activity (with the zero-labor columns where the run reads none,
 // or without them where it reads them), it says that the calendar's months
 // and the file may disagree: the calendar's months shift every later record.
+// A count of the header or a record's yield row refused after it was read
+// names its line and its text after the message.
+TEST_F(CropWaterTest, RefusedCountsAndYieldRowsNameTheirLine) {
+    const std::string record = "1 1 1 0 0 1 0 0 1 1 1 1 1 1 1 1 1\n";
+    const struct {
+        const char* label;
+        std::string text;
+        const char* message;
+        int line;
+        const char* token;
+    } cases[] = {
+        {"negative activities", "-1 1 6 1\n" + record, "Inconsistent counts: -1 activities", 1, "-1"},
+        {"negative priority groups", "1\n-2 6 1\n" + record, "Inconsistent counts: 1 activities, -2 priority", 2, "-2"},
+        {"stress months beyond the calendar", "1 1\n7 1\n" + record, "7 stress months (at most 6", 2, "7"},
+        {"yield row outside the MILP", "1 1 6 1\n1 1\n999 0 0 1 0 0 1 1 1 1 1 1 1 1 1\n",
+         "Yield Row in LP[999] of activity 0", 3, "999"},
+    };
+    for (const auto& c : cases) {
+        const std::string message = fatalMessageOf([&] { read(c.text); });
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.label << ": " << message;
+        const std::string place =
+            "In " + dat("s1CropWat.dat") + ", line " + std::to_string(c.line) + ", at \"" + c.token + "\"\n";
+        EXPECT_TRUE(message.size() >= place.size() && message.substr(message.size() - place.size()) == place)
+            << c.label << ": " << message;
+    }
+}
+
 TEST_F(CropWaterTest, StopsInsideTheRecordsNameTheFileAndAnotherReadingOfTheCount) {
     const std::string file = dat("s1CropWat.dat");
     const std::string note1 = "In activity 1 (counted from 0) of CropWat file " + file + "\n";

@@ -165,6 +165,9 @@ public:
     // ---- Identity and place ----------------------------------------------
     void setSegment(segment* s) { mySegment = s; }
     segment* getSegment() const { return mySegment; }
+    // The network file of the household's segment, which gives its
+    // investment objects (for messages); empty when not known.
+    std::string networkFileName() const;
     int getSegmentID() const { return SegmentID; }
     void setSegmentID(int id) { SegmentID = id; }
     int getNetworkID() const { return NetworkID; }

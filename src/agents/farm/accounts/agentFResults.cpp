@@ -442,7 +442,8 @@ ObjectShadowValue agentF::getShadowValueOfObject(int objectCode) const {
     ObjectShadowValue result;
     result.fstID = FarmsteadID;
     const int row = getLpRowOfObject(objectCode);
-    milp.checkVectorIndex(row, milp.varsRHS().size(), "row", "the capacity row of an investment object");
+    milp.checkVectorIndex(row, milp.varsRHS().size(), "row", "the capacity row of an investment object",
+                          networkFileName());
     if (milp.varsRHS()[static_cast<std::size_t>(row)] != 0.0) {
         const double x = at(milp.varsLHS(), row);
         result.rowActivity = x;

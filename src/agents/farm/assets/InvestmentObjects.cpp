@@ -14,6 +14,7 @@
 #include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
 #include "crops/cultivo.h"
+#include "population/segment.h"
 #include "utilities/FinancialHelpers.h"
 
 namespace {
@@ -85,6 +86,10 @@ int agentF::getInvestmentObjectIndexOfLpColumn(int col) const {
 int agentF::getObjectIDOfLpColumn(int col) const {
     auto it = indexByLpActivity.find(col);
     return it == indexByLpActivity.end() ? -1 : record(it->second).objectID;
+}
+
+std::string agentF::networkFileName() const {
+    return mySegment != nullptr ? mySegment->getNetworkFileName() : std::string();
 }
 
 int agentF::getLpRowOfObject(int objectID) const {

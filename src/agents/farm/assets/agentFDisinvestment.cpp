@@ -135,7 +135,7 @@ double agentF::implementDisinvestments() {
         // An object that supplies no capacity may have no capacity row.
         if (o.RhsValue != 0.0) {
             milp.checkVectorIndex(o.LpCapacity, milp.varsRHS().size(), "row",
-                                  "the capacity row of a disinvested object");
+                                  "the capacity row of a disinvested object", networkFileName());
             double& capacity = milp.varsRHS()[static_cast<std::size_t>(o.LpCapacity)];
             capacity = round1(5, capacity - o.RhsValue * x);
         }

@@ -302,10 +302,12 @@ int agentF::bookingColumnOfObject(const investmentObject& o, int limit, int repo
     if (isPerennial(o.objectID)) c -= 1;
     if (runSettings.getLivstMdl() == 1 && isLivestock(o.objectID)) c -= 1;
     if (c < 0) {
+        const std::string network = networkFileName();
         fail(
             "Error: Agent[%d] receives inconsistent data from 'invest_matrix' of segment[%d][%d]\n"
-            "'activity' of object[%d] has value %d\n",
-            FarmsteadID, SegmentID, NetworkID, o.objectID, c);
+            "'activity' of object[%d] has value %d\n%s",
+            FarmsteadID, SegmentID, NetworkID, o.objectID, c,
+            network.empty() ? "" : formatText("The objects' activities are those of %s\n", network.c_str()).c_str());
     }
     if (c >= limit) {
         fail(

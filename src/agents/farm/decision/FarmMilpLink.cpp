@@ -9,6 +9,7 @@
 
 #include "agents/farm/FarmServices.h"
 #include "base/ErrorChannel.h"
+#include "base/FormatText.h"
 #include "milp/AgentRightHandSides.h"
 #include "milp/mpPrbl.h"
 
@@ -72,10 +73,13 @@ void FarmMilpLink::setValueInMatrix(int row, int col, double value) const {
 
 // ---- the household's vectors -------------------------------------------------
 
-void FarmMilpLink::checkVectorIndex(int index, std::size_t size, const char* what, const char* source) const {
+void FarmMilpLink::checkVectorIndex(int index, std::size_t size, const char* what, const char* source,
+                                    const std::string& file) const {
     if (index < 0 || static_cast<std::size_t>(index) >= size) {
-        fail("Error: agentF[%d]: %s %d from %s lies outside the household's %d %ss\n", farmsteadID, what, index, source,
-             static_cast<int>(size), what);
+        const std::string from =
+            file.empty() ? std::string() : formatText("The %s is given by %s\n", what, file.c_str());
+        fail("Error: agentF[%d]: %s %d from %s lies outside the household's %d %ss\n%s", farmsteadID, what, index,
+             source, static_cast<int>(size), what, from.c_str());
     }
 }
 

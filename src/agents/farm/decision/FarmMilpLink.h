@@ -8,6 +8,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "utilities/MatrixDouble.h"
@@ -92,8 +93,10 @@ public:
     void setLastLpSolved(int x) { LastLpSolved = x; }
 
     // Stops the run when the index from `source` lies outside the
-    // household's vector of `size` entries (`what`: "row" or "column").
-    void checkVectorIndex(int index, std::size_t size, const char* what, const char* source) const;
+    // household's vector of `size` entries (`what`: "row" or "column");
+    // `file`, where known, is the input file that gives the index.
+    void checkVectorIndex(int index, std::size_t size, const char* what, const char* source,
+                          const std::string& file = {}) const;
     // varsRHS[row] = value; a row outside the household's rows stops the run.
     void setRhsEntry(int row, double value, const char* what);
     // Values near 0 become 0; a negative value is logged and becomes 0.

@@ -226,10 +226,13 @@ void agentF::inv_leistungen() {
         const investmentObject& o = record(j);
         if (o.RhsValue == 0.0) continue;
         if (o.LpCapacity < 0 || o.LpCapacity >= static_cast<int>(milp.varsRHS().size())) {
+            const std::string network = networkFileName();
             fail(
                 "Error: agent[%d]: capacity row [%d] of object[%d] outside the %d rows of the household's "
-                "MILP\n",
-                FarmsteadID, o.LpCapacity, o.objectID, static_cast<int>(milp.varsRHS().size()));
+                "MILP\n%s",
+                FarmsteadID, o.LpCapacity, o.objectID, static_cast<int>(milp.varsRHS().size()),
+                network.empty() ? ""
+                                : formatText("The objects' capacity rows are those of %s\n", network.c_str()).c_str());
         }
         milp.varsRHS()[static_cast<std::size_t>(o.LpCapacity)] += e.n * o.RhsValue;
     }

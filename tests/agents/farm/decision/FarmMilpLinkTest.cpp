@@ -46,5 +46,22 @@ TEST_F(FarmMilpLinkTest, SharedLabourRowsAreReportedOnceAndOnlyWithSeveralGroups
     }
 }
 
+// An index outside the household's vector stops the run; the file that
+// gives it, where known, is named on a line of its own.
+TEST_F(FarmMilpLinkTest, AnIndexOutsideTheVectorNamesTheFileThatGivesIt) {
+    auto f = household(7);
+    const FarmMilpLink& milp = f->milpLink();
+    milp.checkVectorIndex(4, 5, "row", "the capacity row of an investment object", "net.dat");  // inside
+    const std::string message =
+        "Error: agentF[7]: row 5 from the capacity row of an investment object lies outside "
+        "the household's 5 rows\n";
+    EXPECT_EQ(fatalMessageOf([&] { milp.checkVectorIndex(5, 5, "row", "the capacity row of an investment object"); }),
+              message);
+    EXPECT_EQ(fatalMessageOf([&] {
+                  milp.checkVectorIndex(5, 5, "row", "the capacity row of an investment object", "in/net.dat");
+              }),
+              message + "The row is given by in/net.dat\n");
+}
+
 }  // namespace
 }  // namespace farmtest
