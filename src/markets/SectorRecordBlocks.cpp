@@ -4,18 +4,14 @@
 
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
+#include "utilities/FileHelpers.h"
 
 void refuseRecordsAfterEndMarker(std::FILE* file, int catchment, int sector) {
     if (catchment != -1 && sector != -1) return;
     const long position = std::ftell(file);
-    if (position < 0 || std::fseek(file, 0, SEEK_SET) != 0) return;
-    // The line of the pair just read: the line ends before the read position.
-    long long line = 1;
-    for (long i = 0; i < position; ++i) {
-        const int ch = std::fgetc(file);
-        if (ch == EOF) break;
-        if (ch == '\n') ++line;
-    }
+    // The line of the pair just read (the read position stays where it was).
+    const long long line = lineOfReadPosition(file);
+    if (line == 0) return;
     // The records after it: the lines after the pair's line that hold text.
     int records = 0;
     bool afterPairLine = false;
