@@ -878,14 +878,20 @@ TEST_F(ClusterAssetsTest, PastInflationSetsThePricePaid) {
     catalogue.index();
     segment seg(settings(), globalTimeHandler, 0, 0, "none", catalogue);
     useNetwork({{100, 0, 1000, 20, 0, 1.0}});
-    agentF& h = household(2, {0});
-    Generated generated(h);
-    ClusterHousehold& booked = generated;
-    h.addAssetToInventory("x", 100, -1, -1, -1, 1000.0, 2.0, 0.5, 0.0, 0.0, 0, -1);
-    booked.bookAssetValue(2000.0);
-    booked.splitStartCapital(1.0);
     ccluster c(settings(), globalTimeHandler, currentRandomStream(), 0, 0, "none");
-    c.adjustVintage(generated, seg, 0, 100, 10, 2.0, 0.5, false);
+    // A household of 50 liquid means whose 2 units the generation booked at
+    // leverage 1, aged to `vintage`.
+    const auto aged = [&](int vintage) -> agentF& {
+        agentF& h = household(2, {0});
+        Generated generated(h);
+        ClusterHousehold& booked = generated;
+        h.addAssetToInventory("x", 100, -1, -1, -1, 1000.0, 2.0, 0.5, 0.0, 0.0, 0, -1);
+        booked.bookAssetValue(2000.0);
+        booked.splitStartCapital(1.0);
+        c.adjustVintage(generated, seg, 0, 100, vintage, 2.0, 0.5, false);
+        return h;
+    };
+    agentF& h = aged(10);
     const double paid = 1000.0 / std::pow(1.02, 10);
     EXPECT_DOUBLE_EQ(h.copyAsset(0).PP, paid);
     EXPECT_EQ(h.copyAsset(0).Age, 10);
@@ -894,20 +900,13 @@ TEST_F(ClusterAssetsTest, PastInflationSetsThePricePaid) {
     const double owed = remainingCapitalValue(20, 10, paid, 0.05);
     EXPECT_NEAR(h.getTotalAssets(), 50.0 + kept, 1e-9);
     EXPECT_NEAR(h.getDebtCapital(), owed, 1e-9);
-    // A new asset, booked the same way by another household.
-    agentF& other = household(2, {0});
-    Generated generatedOther(other);
-    ClusterHousehold& bookedOther = generatedOther;
-    other.addAssetToInventory("x", 100, -1, -1, -1, 1000.0, 2.0, 0.5, 0.0, 0.0, 0, -1);
-    bookedOther.bookAssetValue(2000.0);
-    bookedOther.splitStartCapital(1.0);
-    c.adjustVintage(generatedOther, seg, 0, 100, 0, 2.0, 0.5, false);
-    EXPECT_EQ(other.copyAsset(0).PP, 1000.0);
-    EXPECT_EQ(other.getTotalAssets(), 2050.0);
-    EXPECT_EQ(other.getDebtCapital(), 1000.0);
+    const agentF& fresh = aged(0);
+    EXPECT_EQ(fresh.copyAsset(0).PP, 1000.0);
+    EXPECT_EQ(fresh.getTotalAssets(), 2050.0);
+    EXPECT_EQ(fresh.getDebtCapital(), 1000.0);
 
     catalogue.objects[0].avgInflationRatePast = -1.0;
-    EXPECT_EQ(fatalMessageOf([&] { c.adjustVintage(generated, seg, 0, 100, 3, 2.0, 1.0, false); }),
+    EXPECT_EQ(fatalMessageOf([&] { c.adjustVintage(Generated(h), seg, 0, 100, 3, 2.0, 1.0, false); }),
               "Error in <cluster::adjustVintage>: Cannot divide by zero\nCheck 'avgInflationRatePast' in network "
               "data\n");
 }
