@@ -130,6 +130,9 @@ void cluster::adjustVintage(ClusterHousehold& household, const segment& seg, int
                             double units, double selfShare, bool atPurchasePrice) {
     const investmentObject& object = seg.getObject(objectID);
     household.setAssetAge(entry, age);
+    // The balance sheet holds the entry at the price paid it was booked with
+    // (its purchase price), the credit share of it as debt.
+    const double booked = household.getAssetPricePaid(entry) * units;
     double price = object.purPrice;
     if (!atPurchasePrice) {
         const double growth = std::pow(1.0 + object.avgInflationRatePast, age);
@@ -149,7 +152,11 @@ void cluster::adjustVintage(ClusterHousehold& household, const segment& seg, int
         remainingValue =
             remainingCapitalValueMixed(object.lifeSpan, age, value, seg.getRateSD(), object.rateDC, selfShare);
     }
-    household.writeOffSinceBought(value - remainingValue, debt - remainingDebt);
+    // What the books hold beyond the value and debt still tied up in the
+    // entry comes off: the fall from the booked price to the price after
+    // past inflation and what was paid off since, so that the balance sheet
+    // holds exactly what the inventory update depreciates and repays.
+    household.writeOffSinceBought(booked - remainingValue, (1.0 - selfShare) * booked - remainingDebt);
     household.setAssetInterestRate(entry, object.rateDC);
     household.setAssetStatus(entry, " ");
     if (runSettings.getTestFlag(TestFlag::AgentIncome))

@@ -125,8 +125,10 @@ public:
     // Draws the household's age and a vintage for every inventory entry.
     void assignVintages(ClusterHousehold& household, const segment& seg, double selfShare,
                         const GenerationFacts& facts);
-    // Ages entry `entry` (object `objectID`, `units`) to `age` and corrects
-    // the balance sheet by the value and debt already paid off.
+    // Ages entry `entry` (object `objectID`, `units`) to `age`, sets its price
+    // paid after past inflation and takes the balance sheet, which booked the
+    // entry at its former price paid, to the value and debt still tied up in
+    // it at the new one.
     void adjustVintage(ClusterHousehold& household, const segment& seg, int entry, int objectID, int age, double units,
                        double selfShare, bool atPurchasePrice);
 

@@ -147,6 +147,118 @@ TEST_F(HouseholdYearProductionPathTest, TheExitRuleCountsTheGeneratedFamily) {
     EXPECT_GT(larger, 0);
 }
 
+namespace {
+
+// An inventory entry of a generated household as drawn: object, units and
+// vintage.
+struct DrawnEntry {
+    int objectID;
+    double units;
+    int vintage;
+};
+// A household of the succession example as generated, with its books after
+// set-up and its debt after the first period, worked out by hand.
+struct GeneratedBooks {
+    int agentID;
+    std::vector<DrawnEntry> entries;
+    double totalAssets;
+    double debtCapital;
+    double equityCapital;
+    double debtAfterFirstPeriod;
+};
+struct PastInflationCase {
+    const char* name;
+    const char* written;  // avgInflationRatePast of the tractor and the storage, as in the file
+    double rate;
+    std::vector<GeneratedBooks> households;
+};
+void PrintTo(const PastInflationCase& c, std::ostream* os) { *os << c.name; }
+
+class GeneratedBooksTest : public HouseholdYearProductionPathTest,
+                           public testing::WithParamInterface<PastInflationCase> {};
+
+}  // namespace
+
+// The books of the succession example's generated households after set-up
+// hold exactly the value and credit still tied up in their assets, at the
+// price paid after past inflation. The network's objects: tractor 10
+// (60000, lifespan 12, credit at 0.06), storage 11 (150, lifespan 20,
+// credit at 0.05) and drip unit 12 (1200, lifespan 10, credit at 0.06, no
+// past inflation in either case); the segment's deposit rate is 0.03. The
+// draws give AgentID 1 liquidity 10000, leverage 0 (self share 1), a
+// tractor, 4 storage units and a drip unit; AgentID 4 10000, leverage 0, a
+// tractor and 4 storage units, all of vintage 1; AgentIDs 2 and 5 liquidity
+// 5000 and 10000, leverage 1 (self share 0.5), 2 storage units of vintage
+// 3. An entry of n units of vintage v at rate r was paid
+// p = price / (1 + r)^v; with f(L, v, i) = ((1 + i)^v - 1) / ((1 + i)^L - 1)
+// it holds the value p n (1 - s f(L, v, 0.03) - (1 - s) f(L, v, i)) and
+// the credit (1 - s) p n (1 - f(L, v, i)); the total assets are the
+// liquidity and the values, the debt the credits, the equity the rest.
+// At 2 %: AgentID 1's tractor 58,823.53 x (1 - 0.03 / (1.03^12 - 1)) =
+// 54,678.70, storage 588.24 x (1 - 0.03 / (1.03^20 - 1)) = 566.34, drip
+// 1,095.32: 66,340.37 (1,188.23 less than the books held when the lower
+// price did not reach them); AgentID 4 65,245.04; the storage units of
+// AgentIDs 2 and 5 were paid 150 / 1.02^3 = 141.35 each, hold a value of
+// 252.96 and a credit of 141.35 x (1 - (1.05^3 - 1) / (1.05^20 - 1)) =
+// 127.87 (the books held 17.30 more assets and 8.65 more debt). The credit
+// left after the first period is that at vintage 4: 122.92 (at rate 0:
+// 130.45). No object can be bought (availableUntil 0).
+TEST_P(GeneratedBooksTest, HoldTheValueAndCreditLeftAtThePricePaid) {
+    const PastInflationCase& c = GetParam();
+    useExample("succession");
+    if (c.rate != 0.0) {
+        editInput("valleyNetwork0.dat", "0 0.3 0.06  0 0.0 1 5", std::string("0 0.3 0.06  0 ") + c.written + " 1 5");
+        editInput("valleyNetwork0.dat", "0 0.5 0.05  0 0.0 1 5", std::string("0 0.5 0.05  0 ") + c.written + " 1 5");
+    }
+    start();
+    const auto listPrice = [&](int objectID, int vintage) {
+        const double price = objectID == 10 ? 60000.0 : objectID == 11 ? 150.0 : 1200.0;
+        return objectID == 12 ? price : price / std::pow(1.0 + c.rate, vintage);
+    };
+    const auto byAgentID = [](int id) {
+        for (agentF* f : households())
+            if (f->getAgentID() == id) return f;
+        throw std::runtime_error("no household of AgentID " + std::to_string(id));
+    };
+    for (const GeneratedBooks& expected : c.households) {
+        SCOPED_TRACE("AgentID " + std::to_string(expected.agentID));
+        const agentF& f = *byAgentID(expected.agentID);
+        std::size_t k = 0;
+        for (const DrawnEntry& drawn : expected.entries) {
+            const assetInventoryEntry e = f.copyAsset(static_cast<int>(k++));
+            ASSERT_EQ(e.objectID, drawn.objectID);
+            ASSERT_EQ(e.n, drawn.units);
+            ASSERT_EQ(e.Age, drawn.vintage);
+            EXPECT_NEAR(e.PP, listPrice(drawn.objectID, drawn.vintage), 1e-9);
+        }
+        EXPECT_NEAR(f.getTotalAssets(), expected.totalAssets, 1e-4);
+        EXPECT_NEAR(f.getDebtCapital(), expected.debtCapital, 1e-4);
+        EXPECT_NEAR(f.getEquityCapital(), expected.equityCapital, 1e-4);
+    }
+    run(0);
+    for (const GeneratedBooks& expected : c.households)
+        EXPECT_NEAR(byAgentID(expected.agentID)->getDebtCapital(), expected.debtAfterFirstPeriod, 1e-4)
+            << "AgentID " << expected.agentID;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SuccessionExample, GeneratedBooksTest,
+    testing::Values(PastInflationCase{"WithoutPastInflation",
+                                      "0.0",
+                                      0.0,
+                                      {{1, {{10, 1, 1}, {11, 4, 1}, {12, 1, 1}}, 67445.2688, 0.0, 67445.2688, 0.0},
+                                       {2, {{11, 2, 3}}, 5268.4445, 135.6990, 5132.7455, 130.4476},
+                                       {4, {{10, 1, 1}, {11, 4, 1}}, 66349.9454, 0.0, 66349.9454, 0.0},
+                                       {5, {{11, 2, 3}}, 10268.4445, 135.6990, 10132.7455, 130.4476}}},
+                    PastInflationCase{"TwoPercentPastInflation",
+                                      "0.02",
+                                      0.02,
+                                      {{1, {{10, 1, 1}, {11, 4, 1}, {12, 1, 1}}, 66340.3679, 0.0, 66340.3679, 0.0},
+                                       {2, {{11, 2, 3}}, 5252.9613, 127.8722, 5125.0890, 122.9237},
+                                       {4, {{10, 1, 1}, {11, 4, 1}}, 65245.0446, 0.0, 65245.0446, 0.0},
+                                       {5, {{11, 2, 3}}, 10252.9613, 127.8722, 10125.0890, 122.9237}}}),
+    [](const testing::TestParamInfo<PastInflationCase>& info) { return info.param.name; });
+
 // Irrigated example with a river of ample water in its first year (the
 // first expectation comes from the static inflows, the water received from
 // the series), first period: household 4 grows 3 ha of the second

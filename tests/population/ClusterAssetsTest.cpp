@@ -856,8 +856,14 @@ TEST_F(ClusterAssetsTest, VintageBoundsOfSpecialModelFiveAndPerennials) {
     }
 }
 
-// Past inflation lowers the price paid of an old asset; an inflation rate of
-// -1 cannot be divided by.
+// Past inflation lowers the price paid of an old asset. The generation
+// booked the asset at its purchase price (leverage 1: half of it as debt);
+// after its vintage the books hold only the value and credit still tied up
+// in the lower price: 2 units of 1000 at vintage 10 and 2 % a year were paid
+// 2000 / 1.02^10 = 1640.70 and keep the rest of it at the deposit rate (the
+// segment's) and the credit rate 0.05 (half each), the credit the rest of
+// 820.35 at 0.05. A new asset (vintage 0) keeps its purchase price and its
+// whole value and credit. An inflation rate of -1 cannot be divided by.
 TEST_F(ClusterAssetsTest, PastInflationSetsThePricePaid) {
     NetworkSetup setup;
     setup.typen = 2;
@@ -872,16 +878,32 @@ TEST_F(ClusterAssetsTest, PastInflationSetsThePricePaid) {
     catalogue.index();
     segment seg(settings(), globalTimeHandler, 0, 0, "none", catalogue);
     useNetwork({{100, 0, 1000, 20, 0, 1.0}});
-    agentF& h = household(2, {0});
-    h.addAssetToInventory("x", 100, -1, -1, -1, 1000.0, 2.0, 1.0, 0.0, 0.0, 0, -1);
     ccluster c(settings(), globalTimeHandler, currentRandomStream(), 0, 0, "none");
-    c.adjustVintage(Generated(h), seg, 0, 100, 10, 2.0, 1.0, false);
-    EXPECT_DOUBLE_EQ(h.copyAsset(0).PP, 1000.0 / std::pow(1.02, 10));
+    // A household of 50 liquid means whose 2 units the generation booked at
+    // leverage 1, aged to `vintage`.
+    const auto aged = [&](int vintage) -> agentF& {
+        agentF& h = household(2, {0});
+        Generated generated(h);
+        ClusterHousehold& booked = generated;
+        h.addAssetToInventory("x", 100, -1, -1, -1, 1000.0, 2.0, 0.5, 0.0, 0.0, 0, -1);
+        booked.bookAssetValue(2000.0);
+        booked.splitStartCapital(1.0);
+        c.adjustVintage(generated, seg, 0, 100, vintage, 2.0, 0.5, false);
+        return h;
+    };
+    agentF& h = aged(10);
+    const double paid = 1000.0 / std::pow(1.02, 10);
+    EXPECT_DOUBLE_EQ(h.copyAsset(0).PP, paid);
     EXPECT_EQ(h.copyAsset(0).Age, 10);
-    // A new asset (vintage 0) keeps its whole value.
-    h.setTotalAssets(0.0);
-    c.adjustVintage(Generated(h), seg, 0, 100, 0, 2.0, 1.0, false);
-    EXPECT_EQ(h.getTotalAssets(), 0.0);
+    const double rateSD = seg.getRateSD();
+    const double kept = remainingCapitalValueMixed(20, 10, 2.0 * paid, rateSD, 0.05, 0.5);
+    const double owed = remainingCapitalValue(20, 10, paid, 0.05);
+    EXPECT_NEAR(h.getTotalAssets(), 50.0 + kept, 1e-9);
+    EXPECT_NEAR(h.getDebtCapital(), owed, 1e-9);
+    const agentF& fresh = aged(0);
+    EXPECT_EQ(fresh.copyAsset(0).PP, 1000.0);
+    EXPECT_EQ(fresh.getTotalAssets(), 2050.0);
+    EXPECT_EQ(fresh.getDebtCapital(), 1000.0);
 
     catalogue.objects[0].avgInflationRatePast = -1.0;
     EXPECT_EQ(fatalMessageOf([&] { c.adjustVintage(Generated(h), seg, 0, 100, 3, 2.0, 1.0, false); }),
