@@ -108,9 +108,10 @@ std::pair<double, double> FarmAccounts::chargeHerdEntryOfYear(const assetInvento
     Depreciation += depreciation;
     double repaid = 0.0;
     if (c.onCredit) {
-        repaid = std::min(c.principal, std::max(e.bookCredit, 0.0));
+        const double owed = std::max(e.bookCredit, 0.0);
+        repaid = std::min(c.principal, owed);
         principal += repaid;
-        interest += c.interest;
+        interest += e.i * owed;
     }
     return {depreciation, repaid};
 }

@@ -64,8 +64,12 @@ public:
     // repays more than the credit still owed on it (bookCredit): a raised
     // animal, booked in at 0, carries no depreciation, and an animal that
     // is kept beyond what the charges of its age assume is not depreciated
-    // below 0. Returns the depreciation and the principal charged, which
-    // the full update takes off the entry's book values.
+    // below 0. Its interest is the year's interest on the credit still owed
+    // on it: a bought animal enters at its purchase age with the whole
+    // credit of its price, more than the remaining credit of an entry of
+    // that age that was bought new (for a generated animal both are the
+    // same). Returns the depreciation and the principal charged, which the
+    // full update takes off the entry's book values.
     std::pair<double, double> chargeHerdEntryOfYear(const assetInventoryEntry& e, int L, double r, double& principal,
                                                     double& interest);
     // An animal leaves the herd between two statements (sold at the start or
