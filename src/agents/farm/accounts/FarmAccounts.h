@@ -74,18 +74,18 @@ public:
                                                     double& interest);
     // An animal leaves the herd between two statements (sold at the start or
     // the end of a period): what it still stands for in the books and the
-    // credit still owed on it wait for the next statement.
-    void bookAnimalLeft(double value, double credit) {
-        herdValueLeft += value;
-        herdCreditLeft += credit;
-    }
+    // credit still owed on it wait for the next statement. One sold at the
+    // end of the period was held through the year: the year's interest on
+    // its credit waits with them.
+    void bookAnimalLeft(const assetInventoryEntry& e, bool heldThroughTheYear);
     // The full update of the statement: the value of the animals that left
     // since the last statement, and of those that reach the end of their
     // life in it (writeOffAtEndOfLife), is written off with the year's
     // depreciation, and their credit is repaid from the liquid means with
     // the year's principal (added to `principal`), as the sale of an asset
-    // settles the debt still on it.
-    void writeOffAnimalsLeft(double& principal);
+    // settles the debt still on it; the interest of the year owed on the
+    // credit of those sold at the end of the period is added to `interest`.
+    void writeOffAnimalsLeft(double& principal, double& interest);
     void writeOffAtEndOfLife(double value, double credit, double& principal);
 
     // ---- The income statement, in the order of its steps -----------------------------
@@ -319,7 +319,9 @@ private:
     // for transport.
     double TransportCostsCharged = 0.0;
     // Not accounts either: the book value and the credit of the animals
-    // that left the herd since the last statement.
+    // that left the herd since the last statement, and the interest of the
+    // year owed on the credit of those held through it.
     double herdValueLeft = 0.0;
     double herdCreditLeft = 0.0;
+    double herdInterestLeft = 0.0;
 };

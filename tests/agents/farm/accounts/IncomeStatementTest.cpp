@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -193,7 +194,8 @@ TEST_F(IncomeStatementTest, AnimalsSoldLeaveTheBooksWithTheirValueAndCredit) {
         for (const Animal& a : c.herd)
             f->addAssetToInventory(" ", 80, a.age, -1, -1, 900.0, 1.0, a.self, a.i, 0.0, 0, -1);
         f->bookHerdAtSetUp();
-        for (const Animal& a : c.herd) f->removeSoldLivestockFromInventory({{80, a.age, 1}});
+        for (const Animal& a : c.herd)
+            f->removeSoldLivestockFromInventory({{80, a.age, 1}}, agentF::SaleTime::StartOfPeriod);
         f->makeIncomeStatement();
         const double withdrawn = f->getWithdrawalsForConsumption() - without->getWithdrawalsForConsumption();
         EXPECT_NEAR(f->getDepreciation() - without->getDepreciation(), c.value, 1e-9) << c.what;
@@ -226,10 +228,11 @@ TEST_F(IncomeStatementTest, AnimalsSoldLeaveTheBooksWithTheirValueAndCredit) {
 //     interest 0.05 x 133.38620 = 6.66931; it reaches the end of its life and
 //     the 63.44171 still owed are settled: principal 133.38620 in all;
 //   sold at the start of period 2 instead: the 133.38620 owed are settled in
-//     statement 2, without interest.
-// The principal of its stay adds up to the 200 booked in, and the planning
-// update (the fixed costs of the plans) charges the same interest as the
-// statement that follows it.
+//     statement 2, without interest; sold at the end of period 2, held
+//     through its year: settled, with the year's interest 6.66931.
+// The principal of its stay adds up to the 200 booked in, and the plans of
+// each period (the fixed costs of the planning update) charge the interest
+// of the credit owed when they are made.
 TEST_F(IncomeStatementTest, ACowBoughtOnCreditIsRepaidAndBearsInterestOverItsStay) {
     data.livst = 1;
     useBasicData(data);
@@ -248,12 +251,14 @@ TEST_F(IncomeStatementTest, ACowBoughtOnCreditIsRepaidAndBearsInterestOverItsSta
     };
     struct Case {
         const char* what;
-        bool soldAtStartOfPeriod2;
+        std::optional<agentF::SaleTime> soldInPeriod2;
         Statement statements[2];
     };
+    const Statement first = {66.61380, 10.0, 133.38620};
     const Case cases[] = {
-        {"kept to the end of its life", false, {{66.61380, 10.0, 133.38620}, {133.38620, 6.66931, 0.0}}},
-        {"sold at the start of period 2", true, {{66.61380, 10.0, 133.38620}, {133.38620, 0.0, 0.0}}},
+        {"kept to the end of its life", std::nullopt, {first, {133.38620, 6.66931, 0.0}}},
+        {"sold at the start of period 2", agentF::SaleTime::StartOfPeriod, {first, {133.38620, 0.0, 0.0}}},
+        {"sold at the end of period 2", agentF::SaleTime::EndOfPeriod, {first, {133.38620, 6.66931, 0.0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -269,11 +274,14 @@ TEST_F(IncomeStatementTest, ACowBoughtOnCreditIsRepaidAndBearsInterestOverItsSta
         double depreciation = 0.0;
         for (int s = 0; s < 2; ++s) {
             SCOPED_TRACE(s + 1);
-            if (s == 1 && c.soldAtStartOfPeriod2) f->removeSoldLivestockFromInventory({{80, 2, 1}});
+            // The period's plans are made while the cow is held: their fixed
+            // costs carry its interest of the year.
             double planned = 0.0;
             double plannedAlone = 0.0;
             f->updateAssetInventory(planned, 0);
             without->updateAssetInventory(plannedAlone, 0);
+            EXPECT_NEAR(planned - plannedAlone, s == 0 ? 10.0 : 6.66931, 1e-5);
+            if (s == 1 && c.soldInPeriod2) f->removeSoldLivestockFromInventory({{80, 2, 1}}, *c.soldInPeriod2);
             f->makeIncomeStatement();
             without->makeIncomeStatement();
             const Statement& e = c.statements[s];
@@ -281,7 +289,6 @@ TEST_F(IncomeStatementTest, ACowBoughtOnCreditIsRepaidAndBearsInterestOverItsSta
             const double interest = f->getInterestsPaid() - without->getInterestsPaid();
             EXPECT_NEAR(paid, e.principal, 1e-5);
             EXPECT_NEAR(interest, e.interest, 1e-5);
-            EXPECT_NEAR(planned - plannedAlone, interest, 1e-9);
             EXPECT_NEAR(f->getDebtCapital() - without->getDebtCapital(), e.owed, 1e-5);
             principal += paid;
             depreciation += f->getDepreciation() - without->getDepreciation();
