@@ -817,9 +817,11 @@ public:
     void writeIdentityColumns(std::FILE* file) const;
     void writeTargetValueAndSolution(const std::string& name) const;
     // Livestock sold out of the herd and the inventory; the yearly ageing of
-    // household and herd with the labour checks.
+    // household and herd with the labour checks. Animals sold at the start
+    // of the period leave before its year, those sold at its end after it.
     virtual void updateSalesOfLivestock();
-    void removeSoldLivestockFromInventory(const std::vector<livestockSale>& sales);
+    enum class SaleTime { StartOfPeriod, EndOfPeriod };
+    void removeSoldLivestockFromInventory(const std::vector<livestockSale>& sales, SaleTime when);
     virtual void updateAgeOfHerdAndHH(std::FILE* events);
     int updateHousehold(std::FILE* events);
     double getCashflow() const { return accounts.getCashflow(); }

@@ -75,6 +75,9 @@ struct YearCharge {
     bool onCredit;
 };
 
+// The year's interest on the credit still owed on an entry of the herd.
+double herdInterestOfYear(const assetInventoryEntry& e) { return e.i * std::max(e.bookCredit, 0.0); }
+
 YearCharge yearChargeOf(const assetInventoryEntry& e, int L, double r) {
     const int a = e.Age;
     const double s = e.self;
@@ -110,16 +113,24 @@ std::pair<double, double> FarmAccounts::chargeHerdEntryOfYear(const assetInvento
     if (c.onCredit) {
         repaid = std::min(c.principal, std::max(e.bookCredit, 0.0));
         principal += repaid;
-        interest += c.interest;
+        interest += herdInterestOfYear(e);
     }
     return {depreciation, repaid};
 }
 
-void FarmAccounts::writeOffAnimalsLeft(double& principal) {
+void FarmAccounts::bookAnimalLeft(const assetInventoryEntry& e, bool heldThroughTheYear) {
+    herdValueLeft += e.bookValue;
+    herdCreditLeft += e.bookCredit;
+    if (heldThroughTheYear) herdInterestLeft += herdInterestOfYear(e);
+}
+
+void FarmAccounts::writeOffAnimalsLeft(double& principal, double& interest) {
     Depreciation += herdValueLeft;
     principal += herdCreditLeft;
+    interest += herdInterestLeft;
     herdValueLeft = 0.0;
     herdCreditLeft = 0.0;
+    herdInterestLeft = 0.0;
 }
 
 void FarmAccounts::writeOffAtEndOfLife(double value, double credit, double& principal) {

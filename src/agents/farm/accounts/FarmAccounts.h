@@ -64,24 +64,28 @@ public:
     // repays more than the credit still owed on it (bookCredit): a raised
     // animal, booked in at 0, carries no depreciation, and an animal that
     // is kept beyond what the charges of its age assume is not depreciated
-    // below 0. Returns the depreciation and the principal charged, which
-    // the full update takes off the entry's book values.
+    // below 0. Its interest is the year's interest on the credit still owed
+    // on it: a bought animal enters at its purchase age with the whole
+    // credit of its price, more than the remaining credit of an entry of
+    // that age that was bought new (for a generated animal both are the
+    // same). Returns the depreciation and the principal charged, which the
+    // full update takes off the entry's book values.
     std::pair<double, double> chargeHerdEntryOfYear(const assetInventoryEntry& e, int L, double r, double& principal,
                                                     double& interest);
     // An animal leaves the herd between two statements (sold at the start or
     // the end of a period): what it still stands for in the books and the
-    // credit still owed on it wait for the next statement.
-    void bookAnimalLeft(double value, double credit) {
-        herdValueLeft += value;
-        herdCreditLeft += credit;
-    }
+    // credit still owed on it wait for the next statement. One sold at the
+    // end of the period was held through the year: the year's interest on
+    // its credit waits with them.
+    void bookAnimalLeft(const assetInventoryEntry& e, bool heldThroughTheYear);
     // The full update of the statement: the value of the animals that left
     // since the last statement, and of those that reach the end of their
     // life in it (writeOffAtEndOfLife), is written off with the year's
     // depreciation, and their credit is repaid from the liquid means with
     // the year's principal (added to `principal`), as the sale of an asset
-    // settles the debt still on it.
-    void writeOffAnimalsLeft(double& principal);
+    // settles the debt still on it; the interest of the year owed on the
+    // credit of those sold at the end of the period is added to `interest`.
+    void writeOffAnimalsLeft(double& principal, double& interest);
     void writeOffAtEndOfLife(double value, double credit, double& principal);
 
     // ---- The income statement, in the order of its steps -----------------------------
@@ -315,7 +319,9 @@ private:
     // for transport.
     double TransportCostsCharged = 0.0;
     // Not accounts either: the book value and the credit of the animals
-    // that left the herd since the last statement.
+    // that left the herd since the last statement, and the interest of the
+    // year owed on the credit of those held through it.
     double herdValueLeft = 0.0;
     double herdCreditLeft = 0.0;
+    double herdInterestLeft = 0.0;
 };

@@ -49,7 +49,7 @@ void agentF::updateSalesOfLivestock() {
             if (trace)
                 std::printf("%s\t  Agent[%d][%d]: sold %d livestock units at %s of period%s", kBanner, getAgentID(),
                             getCatchmentID(), sold, atStart ? "start" : "end", kBanner);
-            removeSoldLivestockFromInventory(sales);
+            removeSoldLivestockFromInventory(sales, atStart ? SaleTime::StartOfPeriod : SaleTime::EndOfPeriod);
         }
     }
     if (runSettings.getTestFlag(TestFlag::AgentIncome))
@@ -57,7 +57,7 @@ void agentF::updateSalesOfLivestock() {
                     accounts.getTotalAssets(), accounts.getEquityCapital());
 }
 
-void agentF::removeSoldLivestockFromInventory(const std::vector<livestockSale>& sales) {
+void agentF::removeSoldLivestockFromInventory(const std::vector<livestockSale>& sales, SaleTime when) {
     if (runSettings.getTestFlag(TestFlag::Livestock)) {
         std::printf("\nAsset inventory before selling livestock");
         printAssets(-1);
@@ -69,7 +69,7 @@ void agentF::removeSoldLivestockFromInventory(const std::vector<livestockSale>& 
             const assetInventoryEntry& e = assets.entries()[static_cast<std::size_t>(k)];
             if (e.Age < 0 || e.objectID != sale.lsID || e.Age != sale.age) continue;
             const int units = static_cast<int>(e.n);
-            accounts.bookAnimalLeft(e.bookValue, e.bookCredit);
+            accounts.bookAnimalLeft(e, when == SaleTime::EndOfPeriod);
             deinventarizeAsset(k, 1, 1);
             u -= units;
         }

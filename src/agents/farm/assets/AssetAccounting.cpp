@@ -34,7 +34,7 @@ double agentF::updateAssetInventory(double& interest, int full) {
     const bool accounting = full != 0 && runSettings.getSpinUpActive() == 0;
     const int livst = runSettings.getLivstMdl();
     // The animals sold since the last statement leave the books with it.
-    if (accounting) accounts.writeOffAnimalsLeft(principal);
+    if (accounting) accounts.writeOffAnimalsLeft(principal, interest);
 
     for (int k = 0; k < assets.size(); ++k) {
         assetInventoryEntry& e = assets.entries()[static_cast<std::size_t>(k)];

@@ -222,11 +222,13 @@ double agentF::implementInvestmentInObject(int index, double x, std::vector<doub
 
     const lsfarm* livestock = services.livestockTypes();
     if (runSettings.getLivstMdl() == 1 && livestock != nullptr && livestock->hasType(o.objectID)) {
-        // Each whole animal joins the herd and gets its inventory entry.
+        // Each whole animal joins the herd and gets its inventory entry, with
+        // the financing of its purchase: the credit part of its price is
+        // repaid and bears interest as that of any other entry.
         const int age = livestock->getPurchaseAge(o.objectID);
         for (int k = 0; k < wholeUnitsOf(x); ++k) {
             addLivestockUnit(o.objectID, age);
-            addAssetToInventory(" ", o.objectID, age, -1, -1, p, 1.0, 1.0, 0.0, 0.0, 0, -1);
+            addAssetToInventory(" ", o.objectID, age, -1, -1, p, 1.0, e, r, 0.0, 0, -1);
         }
     } else if (o.plotCapacitySlot >= 0) {
         placeAssetOnPlots(" ", o.objectID, p, x, e, r, 0, o.plotCapacitySlot, o.plotCapacityUsed,

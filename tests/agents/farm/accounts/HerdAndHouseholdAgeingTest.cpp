@@ -182,7 +182,7 @@ TEST_F(HerdAndHouseholdAgeingTest, SoldLivestockLeavesTheInventoryInWholeEntries
         f->addAssetToInventory(" ", 1, 2, -1, -1, 300.0, 5.0, 1.0, 0.0, 0.0, 0, -1);
         f->addAssetToInventory(" ", 1, 1, -1, -1, 300.0, 4.0, 1.0, 0.0, 0.0, 0, -1);  // another age
         f->addAssetToInventory(" ", 1, 2, -1, -1, 300.0, 2.0, 1.0, 0.0, 0.0, 0, -1);
-        f->removeSoldLivestockFromInventory({{1, 2, c.sold}});
+        f->removeSoldLivestockFromInventory({{1, 2, c.sold}}, agentF::SaleTime::StartOfPeriod);
         std::vector<int> left;
         for (int k = 0; k < f->getNumberOfAssets(); ++k)
             if (f->getAssetAge(k) == 2) left.push_back(static_cast<int>(f->getAssetUnits(k)));
@@ -192,7 +192,7 @@ TEST_F(HerdAndHouseholdAgeingTest, SoldLivestockLeavesTheInventoryInWholeEntries
     auto f = household();
     f->addAssetToInventory(" ", 1, 2, -1, -1, 300.0, 2.0, 1.0, 0.0, 0.0, 0, -1);
     EXPECT_EQ(fatalMessageOf([&] {
-                  f->removeSoldLivestockFromInventory({{1, 2, 3}});
+                  f->removeSoldLivestockFromInventory({{1, 2, 3}}, agentF::SaleTime::StartOfPeriod);
               }),
               "Error agent[3][0]: cannot update inventory\n1 units of 3 sold units need to be taken out\n");
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -193,7 +194,8 @@ TEST_F(IncomeStatementTest, AnimalsSoldLeaveTheBooksWithTheirValueAndCredit) {
         for (const Animal& a : c.herd)
             f->addAssetToInventory(" ", 80, a.age, -1, -1, 900.0, 1.0, a.self, a.i, 0.0, 0, -1);
         f->bookHerdAtSetUp();
-        for (const Animal& a : c.herd) f->removeSoldLivestockFromInventory({{80, a.age, 1}});
+        for (const Animal& a : c.herd)
+            f->removeSoldLivestockFromInventory({{80, a.age, 1}}, agentF::SaleTime::StartOfPeriod);
         f->makeIncomeStatement();
         const double withdrawn = f->getWithdrawalsForConsumption() - without->getWithdrawalsForConsumption();
         EXPECT_NEAR(f->getDepreciation() - without->getDepreciation(), c.value, 1e-9) << c.what;
@@ -211,6 +213,89 @@ TEST_F(IncomeStatementTest, AnimalsSoldLeaveTheBooksWithTheirValueAndCredit) {
         const auto [alone, alonePrincipal] = next(*without);
         EXPECT_NEAR(depreciation, alone, 1e-9) << c.what;
         EXPECT_NEAR(principal, alonePrincipal, 1e-9) << c.what;
+    }
+}
+
+// A cow bought half on credit (price 400, credit 200 at 5 %, bought at its
+// purchase age 1, life 3 years) through the investment booking, beside the
+// planned household without it. Its credit is repaid by the annuity of its
+// age, A(3, 5 %) - 5 % = 0.3172086 of 200 grown by 1.05 a year of age, and
+// bears 5 % on what is still owed; what the charges from its purchase age on
+// leave is settled when it leaves:
+//   statement 1, age 1: principal 200 x 1.05 x 0.3172086 = 66.61380, interest
+//     0.05 x 200 = 10, owed after it 133.38620;
+//   statement 2, age 2: principal 200 x 1.05^2 x 0.3172086 = 69.94449,
+//     interest 0.05 x 133.38620 = 6.66931; it reaches the end of its life and
+//     the 63.44171 still owed are settled: principal 133.38620 in all;
+//   sold at the start of period 2 instead: the 133.38620 owed are settled in
+//     statement 2, without interest; sold at the end of period 2, held
+//     through its year: settled, with the year's interest 6.66931.
+// The principal of its stay adds up to the 200 booked in, and the plans of
+// each period (the fixed costs of the planning update) charge the interest
+// of the credit owed when they are made.
+TEST_F(IncomeStatementTest, ACowBoughtOnCreditIsRepaidAndBearsInterestOverItsStay) {
+    data.livst = 1;
+    useBasicData(data);
+    useLivestock().types = {{80, {1, 400.0}}};
+    investmentObject cow = makeObject(80, 3, 7, -1);
+    cow.purPrice = 400.0;
+    cow.shareEC = 0.5;
+    cow.rateDC = 0.05;
+    cow.RhsValue = 0.0;
+    catalogue.push_back(cow);
+    const int cowIndex = static_cast<int>(catalogue.size()) - 1;
+    struct Statement {
+        double principal;
+        double interest;
+        double owed;  // DebtCapital beside the household without the cow
+    };
+    struct Case {
+        const char* what;
+        std::optional<agentF::SaleTime> soldInPeriod2;
+        Statement statements[2];
+    };
+    const Statement first = {66.61380, 10.0, 133.38620};
+    const Case cases[] = {
+        {"kept to the end of its life", std::nullopt, {first, {133.38620, 6.66931, 0.0}}},
+        {"sold at the start of period 2", agentF::SaleTime::StartOfPeriod, {first, {133.38620, 0.0, 0.0}}},
+        {"sold at the end of period 2", agentF::SaleTime::EndOfPeriod, {first, {133.38620, 6.66931, 0.0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto without = plannedHousehold();
+        auto f = plannedHousehold();
+        f->milpLink().varsRHS().at(static_cast<std::size_t>(f->getRowLiquidityCapacity())) = 1e6;
+        std::vector<double> areas;
+        int flag = 0;
+        ASSERT_EQ(f->implementInvestmentInObject(cowIndex, 1.0, areas, flag), 1.0);
+        EXPECT_NEAR(f->getDebtCapital() - without->getDebtCapital(), 200.0, 1e-9);
+        ASSERT_EQ(f->getHerd().getNumUnits(), 1);
+        double principal = 0.0;
+        double depreciation = 0.0;
+        for (int s = 0; s < 2; ++s) {
+            SCOPED_TRACE(s + 1);
+            // The period's plans are made while the cow is held: their fixed
+            // costs carry its interest of the year.
+            double planned = 0.0;
+            double plannedAlone = 0.0;
+            f->updateAssetInventory(planned, 0);
+            without->updateAssetInventory(plannedAlone, 0);
+            EXPECT_NEAR(planned - plannedAlone, s == 0 ? 10.0 : 6.66931, 1e-5);
+            if (s == 1 && c.soldInPeriod2) f->removeSoldLivestockFromInventory({{80, 2, 1}}, *c.soldInPeriod2);
+            f->makeIncomeStatement();
+            without->makeIncomeStatement();
+            const Statement& e = c.statements[s];
+            const double paid = f->getPrincipalPaid() - without->getPrincipalPaid();
+            const double interest = f->getInterestsPaid() - without->getInterestsPaid();
+            EXPECT_NEAR(paid, e.principal, 1e-5);
+            EXPECT_NEAR(interest, e.interest, 1e-5);
+            EXPECT_NEAR(f->getDebtCapital() - without->getDebtCapital(), e.owed, 1e-5);
+            principal += paid;
+            depreciation += f->getDepreciation() - without->getDepreciation();
+        }
+        EXPECT_NEAR(principal, 200.0, 1e-9);
+        EXPECT_NEAR(depreciation, 400.0, 1e-9);  // and its value, as booked in
+        EXPECT_EQ(f->getNumberOfInventarizedAssets(), without->getNumberOfInventarizedAssets());
     }
 }
 

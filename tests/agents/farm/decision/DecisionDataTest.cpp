@@ -200,5 +200,58 @@ TEST_F(DecisionDataTest, CashFlowRowsTakeFixedCostsMinimumConsumptionAndPayments
     EXPECT_EQ(plan().getValueInMatrix(2, 2), before);
 }
 
+// An animal sold in the period leaves the books with the next income
+// statement (its value with the depreciation, its credit with the
+// principal, and, sold at the end of the period, the year's interest on its
+// credit). Plans made in between plan the coming year: their fixed costs
+// are those of the herd still held, as if the animal had never been there,
+// and they leave its write-off to the statement. Two cows of age 1 half on
+// credit at 5 % (price 900, life 4), one of them sold, beside a household
+// that holds only the other.
+TEST_F(DecisionDataTest, TheFixedCostsOfThePlansTakeNoWriteOffOfAnimalsAlreadySold) {
+    data.livst = 1;
+    useBasicData(data);
+    s().setSpeclMdl(5);
+    useExogenousMarket();
+    addFarmTemplate(0, "farm/farmCashFlow.dat", 1);
+    useLivestock().types = {{80, {1, 900.0}}};
+    catalogue = {makeObject(80, 4, 7, -1)};
+    const auto cows = [&](int n) {
+        auto f = household();
+        for (int k = 0; k < n; ++k) f->addAssetToInventory(" ", 80, 1, -1, -1, 900.0, 1.0, 0.5, 0.05, 0.0, 0, -1);
+        return f;
+    };
+    struct Case {
+        const char* what;
+        agentF::SaleTime when;
+        double interest;  // of the sold cow, in the statement
+    };
+    const Case cases[] = {
+        {"sold at the start of the period", agentF::SaleTime::StartOfPeriod, 0.0},
+        {"sold at the end of the period", agentF::SaleTime::EndOfPeriod, 0.05 * 450.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto f = cows(2);
+        f->removeSoldLivestockFromInventory({{80, 1, 1}}, c.when);
+        auto alone = cows(1);
+
+        f->updateRHSCashFlowRows();
+        alone->updateRHSCashFlowRows();
+        EXPECT_GT(alone->getRHS(1), 0.0);
+        EXPECT_NEAR(f->getRHS(1), alone->getRHS(1), 1e-9);
+        EXPECT_NEAR(f->getDepreciation(), alone->getDepreciation(), 1e-9);
+
+        // The statement still writes the sold cow off.
+        double interest = 0.0;
+        double interestAlone = 0.0;
+        const double principal = f->updateAssetInventory(interest, 1);
+        const double principalAlone = alone->updateAssetInventory(interestAlone, 1);
+        EXPECT_NEAR(f->getDepreciation() - alone->getDepreciation(), 900.0, 1e-9);
+        EXPECT_NEAR(principal - principalAlone, 450.0, 1e-9);
+        EXPECT_NEAR(interest - interestAlone, c.interest, 1e-9);
+    }
+}
+
 }  // namespace
 }  // namespace farmtest
