@@ -187,8 +187,8 @@ void scuenca::refuseSectorsOffTheMap(const std::vector<MatrixDouble>& positions,
         cout << "Error when looking for value: " << s->getGisId() << endl;
         cout << " Value does not exist in matrix." << endl;
         lines += formatText("Error in %s, line %lld: the GIS ID %d of sector %s is on no cell of the sector map %s\n",
-                            regionFile.c_str(), lineOfValue(regionFile, s->getGisIdValueInRegionFile()),
-                            s->getGisId(), s->getName().c_str(), gisKeyFile.c_str());
+                            regionFile.c_str(), lineOfValue(regionFile, s->getGisIdValueInRegionFile()), s->getGisId(),
+                            s->getName().c_str(), gisKeyFile.c_str());
     }
     if (lines.empty()) return;
     std::set<int> ids;
@@ -198,9 +198,10 @@ void scuenca::refuseSectorsOffTheMap(const std::vector<MatrixDouble>& positions,
                 ids.insert(intFromFileValue(gisKey.getValue(r, c), gisKey.getContentString(), r, c));
     std::string held;
     for (int id : ids) held += (held.empty() ? "" : ", ") + std::to_string(id);
-    fail("%sThe map's sectors have the GIS IDs %s (no data: %s). Give each sector line the GIS ID of its cells on "
-         "the map, or make the line inactive (its second value 0).\n",
-         lines.c_str(), held.empty() ? "(none)" : held.c_str(), shortestText(gisKey.getNoDataValue()).c_str());
+    fail(
+        "%sThe map's sectors have the GIS IDs %s (no data: %s). Give each sector line the GIS ID of its cells on "
+        "the map, or make the line inactive (its second value 0).\n",
+        lines.c_str(), held.empty() ? "(none)" : held.c_str(), shortestText(gisKey.getNoDataValue()).c_str());
 }
 
 // ---- Reading and cutting ------------------------------------------------------------------
