@@ -54,6 +54,8 @@ void acquireRunLock(const std::string& outputDirectory, const std::string& stub)
     }
 }
 
+bool holdsRunLock() { return lockDescriptor >= 0; }
+
 void releaseRunLock() {
     if (lockDescriptor < 0) return;
     // Removed while still held, so that no other run locks the old file.

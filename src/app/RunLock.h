@@ -12,5 +12,8 @@
 // without a lock: its first output file reports the directory.
 void acquireRunLock(const std::string& outputDirectory, const std::string& stub);
 
+// True while the run holds its lock.
+bool holdsRunLock();
+
 // Removes the lock file and releases the lock (nothing when none is held).
 void releaseRunLock();
