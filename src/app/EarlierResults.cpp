@@ -33,6 +33,17 @@ std::string escaped(const std::string& text) {
     return out;
 }
 
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() > end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The pattern of a name built with the marker for each number ("%d").
+std::string withNumbers(const std::string& name, const std::string& marker) {
+    std::string pattern = escaped(name);
+    for (std::size_t at; (at = pattern.find(marker)) != std::string::npos;) pattern.replace(at, marker.size(), kPlain);
+    return pattern;
+}
+
 std::string fileName(const std::string& path) { return fs::path(path).filename().string(); }
 
 // The names of this stub's period tables, producer-organisation results and
@@ -43,9 +54,21 @@ std::vector<std::regex> resultNamePatterns(const SettingsHandler& settings) {
     for (const char* kind : kPeriodTableKinds)
         patterns.emplace_back(escaped(fileName(writer.periodFileStem(kind))) + kTwoDigits + "\\.out");
     const std::string marker = "\x01";
-    std::string business = escaped(fileName(businessResultsFileName(settings, marker, marker)));
-    for (std::size_t at; (at = business.find(marker)) != std::string::npos;) business.replace(at, 1, kPlain);
-    patterns.emplace_back(business);
+    patterns.emplace_back(withNumbers(fileName(businessResultsFileName(settings, marker, marker)), marker));
+    for (const std::string& name : {ipgDeficitFileName(settings, marker, marker, marker),
+                                    rentalMarketFileName(settings, "RentalMarketTransactions", marker, marker, marker),
+                                    rentalMarketFileName(settings, "RentalMarketBids", marker, marker, marker),
+                                    householdEventsFileName(settings, marker, marker)})
+        patterns.emplace_back(withNumbers(fileName(name), marker));
+    // The monthly files of a catchment, "<stem><c>_<pp>_<mm>.out": the builder
+    // with no numbers gives "<stem>__.out".
+    const std::string noNumbers = "__.out";
+    for (int content : {1107, 1110, 1127}) {
+        const std::string name = fileName(settings.getFullTevraFilename(14, content, -1, -1, -1, -1, -1, -1));
+        if (!endsWith(name, noNumbers)) continue;
+        patterns.emplace_back(escaped(name.substr(0, name.size() - noNumbers.size())) + kPlain + "_" + kPadded + "_" +
+                              kPadded + "\\.out");
+    }
     // A map of period p is "<stem>_<pp>.asc", a monthly one "<stem>_<pp>_<mm>.asc":
     // the builder with no period gives "<stem>_.asc".
     std::vector<int> contents{100};
@@ -54,9 +77,7 @@ std::vector<std::regex> resultNamePatterns(const SettingsHandler& settings) {
     const std::string noPeriod = "_.asc";
     for (int content : contents) {
         const std::string name = fileName(settings.getFullTevraFilename(2, content, 0, -1, -1, -1, -1, -1));
-        if (name.size() <= noPeriod.size() ||
-            name.compare(name.size() - noPeriod.size(), noPeriod.size(), noPeriod) != 0)
-            continue;
+        if (!endsWith(name, noPeriod)) continue;
         patterns.emplace_back(escaped(name.substr(0, name.size() - noPeriod.size())) + "_" + kPadded + "(_" + kPadded +
                               ")?\\.asc");
     }

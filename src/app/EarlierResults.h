@@ -10,7 +10,8 @@ class SettingsHandler;
 
 // Removes, in "<outdir>/out" itself and only there, the regular files whose
 // names the writers build for this stub (and -o text): the period tables,
-// the producer organisations' period results and the maps. A name that is
+// the producer organisations' period results, the monthly and per-period
+// files of test flags there, and the maps. A name that is
 // as well a file of another stub that has used the folder (its lock or agent
 // look-up table stands there) stays. Nothing is removed without the run's
 // lock, or when the run writes no outputs (-T36). Logs how many were removed

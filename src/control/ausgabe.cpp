@@ -37,6 +37,22 @@ std::string ausgabe::finalFileName() const {
                       s.getOutputNameInfix().c_str(), "diff");
 }
 
+std::string ipgDeficitFileName(const SettingsHandler& s, const std::string& catchment, const std::string& year,
+                               const std::string& month) {
+    return s.getRunOutputDirectory() + "/" + s.getSimulationName() + "IPG_ByAgent" + catchment + "_" + year + "_" +
+           month + ".out";
+}
+
+std::string rentalMarketFileName(const SettingsHandler& s, const std::string& kind, const std::string& catchment,
+                                 const std::string& sector, const std::string& period) {
+    return s.getOutputDirectory() + "/out/" + s.getSimulationName() + kind + "_" + catchment + "_" + sector + "_" +
+           period + ".out";
+}
+
+std::string householdEventsFileName(const SettingsHandler& s, const std::string& catchment, const std::string& period) {
+    return s.getOUTDIR() + "/out/" + s.getSimulationName() + "HouseholdEvents" + catchment + "_" + period + ".tst";
+}
+
 int ausgabe::currentFileNumber() const {
     return globalTimeHandler.getCurrentModelPeriod() - runSettings.getNumberSpinUpRounds();
 }

@@ -76,6 +76,22 @@ inline constexpr const char* kPeriodTableKinds[] = {"p", "u", "k", "xp",  "xu", 
 std::string businessResultsFileName(const SettingsHandler& s, const std::string& number,
                                     const std::string& organisation);
 
+// Name of the irrigation deficits of a catchment's households by priority
+// group in a month: "<run output directory>/<stub>IPG_ByAgent<catchment>_<year>_<month>.out",
+// the numbers as the caller writes them ("%d").
+std::string ipgDeficitFileName(const SettingsHandler& s, const std::string& catchment, const std::string& year,
+                               const std::string& month);
+
+// Name of a sector's rental-market file of a period (kind
+// "RentalMarketTransactions" or "RentalMarketBids"):
+// "<outdir>/out/<stub><kind>_<catchment>_<sector>_<period>.out".
+std::string rentalMarketFileName(const SettingsHandler& s, const std::string& kind, const std::string& catchment,
+                                 const std::string& sector, const std::string& period);
+
+// Name of the household events of a catchment in a period (-T64):
+// "<outdir>/out/<stub>HouseholdEvents<catchment>_<period>.tst".
+std::string householdEventsFileName(const SettingsHandler& s, const std::string& catchment, const std::string& period);
+
 // The output writer registered in the current run context (null: none).
 inline constexpr ContextRegistration<ausgabe, &RunContext::outputWriter> theOutputWriter{};
 
