@@ -1,5 +1,6 @@
 #include "app/EarlierResults.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <set>
@@ -91,7 +92,8 @@ bool anotherStubs(const std::string& name, const std::string& stub, const std::s
     for (std::size_t length = 1; length < name.size(); ++length) {
         const std::string other = name.substr(0, length);
         if (other == stub) continue;
-        if (present.count(other + ".lock") != 0 || present.count(other + "AgentLookupTable.out") != 0) return true;
+        if (present.count(fileName(runLockPath("", other))) != 0 || present.count(other + "AgentLookupTable.out") != 0)
+            return true;
     }
     return false;
 }
@@ -107,14 +109,20 @@ int removeEarlierResults(const SettingsHandler& settings) {
         if (it->is_regular_file(typeError) && !it->is_symlink(typeError))
             present.insert(it->path().filename().string());
     }
-    if (present.empty()) return 0;
+    // The patterns are built only for a folder that holds a name of the stub
+    // besides the run's lock (under -T50 each name built is shown).
+    const std::string& stub = settings.getSimulationName();
+    const std::string lock = fileName(runLockPath(settings.getOUTDIR(), stub));
+    if (std::none_of(present.begin(), present.end(),
+                     [&](const std::string& name) { return name != lock && name.compare(0, stub.size(), stub) == 0; }))
+        return 0;
     const std::vector<std::regex> patterns = resultNamePatterns(settings);
     int removed = 0;
     std::string failed;
     for (const std::string& name : present) {
         bool ours = false;
         for (const std::regex& pattern : patterns) ours = ours || std::regex_match(name, pattern);
-        if (!ours || anotherStubs(name, settings.getSimulationName(), present)) continue;
+        if (!ours || anotherStubs(name, stub, present)) continue;
         std::error_code removeError;
         if (fs::remove(folder / name, removeError))
             ++removed;
