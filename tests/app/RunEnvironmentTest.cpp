@@ -546,6 +546,12 @@ TEST_F(RunEnvironmentTest, AShorterRunIntoTheFolderOfALongerOneLeavesNoTableOfTh
     others.insert(others.end(), {"valleyxAgentLookupTable.out", "valleyxp07.out"});
     writeOthers();
     runShorter("12");
+
+    // A run that writes no outputs (-T36) leaves the earlier tables alone.
+    TevraRun silent(out, {"-Y1", "-T36"});
+    ASSERT_EQ(silent.wait(), 0) << silent.err();
+    EXPECT_TRUE(fs::exists(out / "out" / "valleyp02.out") && fs::exists(out / "out" / "valleyxp02.out"));
+    EXPECT_EQ(silent.log().find("Info: Removed"), std::string::npos) << silent.log();
 }
 
 TEST_F(RunEnvironmentTest, AFileBeyondTheSizeLimitStopsTheRunNamingTheReason) {
