@@ -25,9 +25,13 @@ bool stillTheLockFile(int fd, const std::string& path) {
 }
 }  // namespace
 
+std::string runLockPath(const std::string& outputDirectory, const std::string& stub) {
+    return outputDirectory + "/out/" + stub + ".lock";
+}
+
 void acquireRunLock(const std::string& outputDirectory, const std::string& stub) {
     releaseRunLock();
-    const std::string path = outputDirectory + "/out/" + stub + ".lock";
+    const std::string path = runLockPath(outputDirectory, stub);
     for (int attempt = 0; attempt < 10; ++attempt) {
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0) return;
@@ -53,6 +57,8 @@ void acquireRunLock(const std::string& outputDirectory, const std::string& stub)
         ::close(fd);
     }
 }
+
+bool holdsRunLock() { return lockDescriptor >= 0; }
 
 void releaseRunLock() {
     if (lockDescriptor < 0) return;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/EarlierResults.h"
 #include "app/RunLock.h"
 #include "base/ErrorChannel.h"
 #include "base/LandMarketParameters.h"
@@ -151,6 +152,7 @@ void tevra::handleArguments(int argc, char** argv) {
     settingsMember.parseCommandLine(argc, argv, 0);
     // Before anything is written into the output directory.
     acquireRunLock(settingsMember.getOUTDIR(), settingsMember.getSimulationName());
+    removeEarlierResults(settingsMember);
     initialize();
 }
 

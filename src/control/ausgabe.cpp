@@ -14,13 +14,19 @@ ausgabe::ausgabe(const SettingsHandler& runSettingsIn) : runSettings(runSettings
 
 bool ausgabe::hasInfix() const { return runSettings.getOutputNameInfix() != "None"; }
 
-std::string ausgabe::periodFileName(const std::string& kind, int number) const {
+std::string ausgabe::periodFileStem(const std::string& kind) const {
     const SettingsHandler& s = runSettings;
-    if (!hasInfix())
-        return formatText("%s/out/%s%s%02d.out", s.getOUTDIR().c_str(), s.getSimulationName().c_str(), kind.c_str(),
-                          number);
-    return formatText("%s/out/%s%s%s%02d.out", s.getOUTDIR().c_str(), s.getSimulationName().c_str(),
-                      s.getOutputNameInfix().c_str(), kind.c_str(), number);
+    return s.getOUTDIR() + "/out/" + s.getSimulationName() + (hasInfix() ? s.getOutputNameInfix() : "") + kind;
+}
+
+std::string ausgabe::periodFileName(const std::string& kind, int number) const {
+    return periodFileStem(kind) + formatText("%02d", number) + ".out";
+}
+
+std::string businessResultsFileName(const SettingsHandler& s, const std::string& number,
+                                    const std::string& organisation) {
+    return s.getOUTDIR() + "/out/" + s.getSimulationName() + number + "BusinessResultsOfProducerOrganization" +
+           organisation + ".out";
 }
 
 std::string ausgabe::finalFileName() const {
@@ -29,6 +35,22 @@ std::string ausgabe::finalFileName() const {
         return formatText("%s/out/%s%sFinal.out", s.getOUTDIR().c_str(), s.getSimulationName().c_str(), "diff");
     return formatText("%s/out/%s%s%sFinal.out", s.getOUTDIR().c_str(), s.getSimulationName().c_str(),
                       s.getOutputNameInfix().c_str(), "diff");
+}
+
+std::string ipgDeficitFileName(const SettingsHandler& s, const std::string& catchment, const std::string& year,
+                               const std::string& month) {
+    return s.getRunOutputDirectory() + "/" + s.getSimulationName() + "IPG_ByAgent" + catchment + "_" + year + "_" +
+           month + ".out";
+}
+
+std::string rentalMarketFileName(const SettingsHandler& s, const std::string& kind, const std::string& catchment,
+                                 const std::string& sector, const std::string& period) {
+    return s.getOutputDirectory() + "/out/" + s.getSimulationName() + kind + "_" + catchment + "_" + sector + "_" +
+           period + ".out";
+}
+
+std::string householdEventsFileName(const SettingsHandler& s, const std::string& catchment, const std::string& period) {
+    return s.getOUTDIR() + "/out/" + s.getSimulationName() + "HouseholdEvents" + catchment + "_" + period + ".tst";
 }
 
 int ausgabe::currentFileNumber() const {

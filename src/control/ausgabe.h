@@ -47,8 +47,11 @@ public:
     FILE* getFileWAg() const { return wAg.get(); }
     FILE* getFileLandMarket() const { return LandMarket.get(); }
 
-    // Name of a per-period file of the given kind for the given number.
+    // Name of a per-period file of the given kind for the given number: its
+    // stem ("<outdir>/out/<stub>[<infix>]<kind>"), the number ("%02d") and
+    // ".out".
     std::string periodFileName(const std::string& kind, int number) const;
+    std::string periodFileStem(const std::string& kind) const;
     std::string finalFileName() const;
 
 private:
@@ -62,6 +65,32 @@ private:
     const SettingsHandler& runSettings;
     OutputFile xp, xu, xk, y, w, wAg, LandMarket;
 };
+
+// Every kind of per-period table the writers name with periodFileName.
+inline constexpr const char* kPeriodTableKinds[] = {"p", "u", "k", "xp",  "xu", "xk",        "d",
+                                                    "a", "l", "w", "wAg", "y",  "LandMarket"};
+
+// Name of the business results of a producer organisation for a period:
+// "<outdir>/out/<stub><number>BusinessResultsOfProducerOrganization<organisation>.out",
+// the numbers as the caller writes them ("%d").
+std::string businessResultsFileName(const SettingsHandler& s, const std::string& number,
+                                    const std::string& organisation);
+
+// Name of the irrigation deficits of a catchment's households by priority
+// group in a month: "<run output directory>/<stub>IPG_ByAgent<catchment>_<year>_<month>.out",
+// the numbers as the caller writes them ("%d").
+std::string ipgDeficitFileName(const SettingsHandler& s, const std::string& catchment, const std::string& year,
+                               const std::string& month);
+
+// Name of a sector's rental-market file of a period (kind
+// "RentalMarketTransactions" or "RentalMarketBids"):
+// "<outdir>/out/<stub><kind>_<catchment>_<sector>_<period>.out".
+std::string rentalMarketFileName(const SettingsHandler& s, const std::string& kind, const std::string& catchment,
+                                 const std::string& sector, const std::string& period);
+
+// Name of the household events of a catchment in a period (-T64):
+// "<outdir>/out/<stub>HouseholdEvents<catchment>_<period>.tst".
+std::string householdEventsFileName(const SettingsHandler& s, const std::string& catchment, const std::string& period);
 
 // The output writer registered in the current run context (null: none).
 inline constexpr ContextRegistration<ausgabe, &RunContext::outputWriter> theOutputWriter{};

@@ -12,6 +12,7 @@
 #include "base/SettingsHandler.h"
 #include "base/TestFlags.h"
 #include "control/RandomNumbers.h"
+#include "control/ausgabe.h"
 #include "households/hh_list.h"
 #include "population/c_liste.h"
 
@@ -25,8 +26,7 @@ bool narrative(const SettingsHandler& runSettings) {
 
 OutputFile openHouseholdEventsFile(const SettingsHandler& runSettings, int catchment, int period) {
     if (!runSettings.getTestFlag(TestFlag::WriteHouseholdEvents)) return OutputFile();
-    const std::string name = std::string(getOUTDIR()) + "/out/" + getSimulationName() + "HouseholdEvents" +
-                             std::to_string(catchment) + "_" + std::to_string(period) + ".tst";
+    const std::string name = householdEventsFileName(runSettings, std::to_string(catchment), std::to_string(period));
     OutputFile file(name, "w");
     if (!file) {
         failWriting("Error when writing %s\n", name.c_str());

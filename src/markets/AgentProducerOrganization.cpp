@@ -9,6 +9,7 @@
 #include "base/InputPlace.h"
 #include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
+#include "control/ausgabe.h"
 #include "markets/markt.h"
 #include "milp/AgentRightHandSides.h"
 #include "milp/mpPrbl.h"
@@ -426,9 +427,9 @@ void AgentProducerOrganization::writeBusinessResultsFile(const std::string& path
 }
 
 void AgentProducerOrganization::writeBusinessResults() {
-    writeBusinessResultsFile(formatText("%s/out/%s%dBusinessResultsOfProducerOrganization%d.out",
-                                        runSettings.getOUTDIR().c_str(), runSettings.getSimulationName().c_str(),
-                                        getCurrentPeriod() - runSettings.getNumberSpinUpRounds(), getAgentID()));
+    writeBusinessResultsFile(
+        businessResultsFileName(runSettings, std::to_string(getCurrentPeriod() - runSettings.getNumberSpinUpRounds()),
+                                std::to_string(getAgentID())));
     deleteMemberInventory();
     for (int j = 0; j < memberPrices.rows(); ++j) memberPrices.setValue(j, 0, 0.0);
     if (runSettings.getSpinUpActive() != 1 && runSettings.getDynamicsOffAssets() != 1) terminateAllMemberships();

@@ -138,9 +138,8 @@ void AgentUserAssociation::transferPaymentToAgent(int AgentID, int catchment, in
 void AgentUserAssociation::openRentalMarketFiles() {
     const int period = calendar.getCurrentModelPeriod();
     auto open = [&](const char* kind) {
-        const std::string name =
-            formatText("%s/out/%s%s_%d_%d_%d.out", runSettings.getOutputDirectory().c_str(),
-                       runSettings.getSimulationName().c_str(), kind, catchmentIndex, sectorIndex, period);
+        const std::string name = rentalMarketFileName(runSettings, kind, std::to_string(catchmentIndex),
+                                                      std::to_string(sectorIndex), std::to_string(period));
         OutputFile file(name, "w");
         if (!file) failWriting("Error when writing %s\n", name.c_str());
         return file;

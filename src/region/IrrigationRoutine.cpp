@@ -306,9 +306,8 @@ void b_liste::nirtCoreRoutine(const TimeHandler& calendar, scuenca& catchment) {
 void b_liste::saveIpgDeficitByAgent() {
     if (runSettings.getWithIrrigation() == 0) return;
     // The catchment's number keeps every catchment's rows.
-    const std::string name = formatText("%s/%sIPG_ByAgent%d_%s_%s.out", runSettings.getRunOutputDirectory().c_str(),
-                                        runSettings.getSimulationName().c_str(), catchmentIndex,
-                                        getYearString(calendar).c_str(), getMonthString(calendar).c_str());
+    const std::string name = ipgDeficitFileName(runSettings, std::to_string(catchmentIndex), getYearString(calendar),
+                                                getMonthString(calendar));
     if (runSettings.getTestFlag(TestFlag::TraceRun) || runSettings.getTestFlag(TestFlag::TraceInputReading))
         cout << "  Saving IPG deficit to file: " << name << endl;
     const OutputFile file(name, "w", resultRows::deficitsByPriorityGroup());

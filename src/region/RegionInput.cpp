@@ -649,6 +649,7 @@ void region::initializeSectorFromAuxiliaryClass(const classSectorReadInfoLine& l
     if (t34) std::printf("Now filling sector: [%d][%d].\n", c, s);
     sec.setSectorSeed(line.sectorSeed);
     sec.setGisId(line.GISID);
+    sec.setGisIdValueInRegionFile(line.gisIdValue);
     if (runSettings.getWithIrrigation() == 0) return;
     if (line.ReUseCoefficient < 0.0) {
         fail(

@@ -30,6 +30,7 @@ bool classSectorReadInfoLine::readLine(std::FILE* file, bool irrigation, int num
     CatchmentID = scanCheckedInt(file, "Catchment ID");
     if (echo) std::printf("  ... CatchmentID: %d\n", CatchmentID);
     GISID = scanCheckedInt(file, "GIS ID");
+    gisIdValue = getNumVarsRead() - 1;
     if (echo) std::printf("  ... GISID: %d\n", GISID);
     sectorSeed = scanCheckedInt(file, "Sector Seed");
     if (echo) std::printf("  ... sectorSeed: %d\n", sectorSeed);

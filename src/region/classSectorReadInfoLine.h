@@ -34,6 +34,9 @@ public:
     int strahlerOrder = -1;
     int routingOrder = -1;
     int GISID = 0;
+    // The index in the file (from 0, as the scan check counts values) of the
+    // line's GIS ID, for a message that names its line.
+    int gisIdValue = -1;
     int sectorSeed = 0;
     bool withIrrigation = false;
     // The index in the file (from 0, as the scan check counts values) of the

@@ -7,9 +7,12 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <set>
 #include <unordered_map>
 
 #include "base/ErrorChannel.h"
+#include "base/FormatText.h"
+#include "base/NumberText.h"
 #include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/NumericHelpers.h"
@@ -173,6 +176,34 @@ void scuenca::reportMissingSector(int index) const {
     }
 }
 
+// A sector whose GIS ID no cell of the sector map holds has no place on the
+// map to cut its landscape from: the run cannot go on with it. Every such
+// sector line is named, with the IDs the map holds, before anything is cut.
+void scuenca::refuseSectorsOffTheMap(const std::vector<MatrixDouble>& positions, const std::string& regionFile) const {
+    std::string lines;
+    for (int i = 0; i < numberOfActualSectors; ++i) {
+        const sector* s = getSector(i);
+        if (s == nullptr || positions[static_cast<std::size_t>(i)].rows() > 0) continue;
+        cout << "Error when looking for value: " << s->getGisId() << endl;
+        cout << " Value does not exist in matrix." << endl;
+        lines += formatText("Error in %s, line %lld: the GIS ID %d of sector %s is on no cell of the sector map %s\n",
+                            regionFile.c_str(), lineOfValue(regionFile, s->getGisIdValueInRegionFile()), s->getGisId(),
+                            s->getName().c_str(), gisKeyFile.c_str());
+    }
+    if (lines.empty()) return;
+    std::set<int> ids;
+    for (int r = 0; r < gisKey.getRows(); ++r)
+        for (int c = 0; c < gisKey.getCols(); ++c)
+            if (gisKey.getValue(r, c) != gisKey.getNoDataValue())
+                ids.insert(intFromFileValue(gisKey.getValue(r, c), gisKey.getContentString(), r, c));
+    std::string held;
+    for (int id : ids) held += (held.empty() ? "" : ", ") + std::to_string(id);
+    fail(
+        "%sThe map's sectors have the GIS IDs %s (no data: %s). Give each sector line the GIS ID of its cells on "
+        "the map, or make the line inactive (its second value 0).\n",
+        lines.c_str(), held.empty() ? "(none)" : held.c_str(), shortestText(gisKey.getNoDataValue()).c_str());
+}
+
 // ---- Reading and cutting ------------------------------------------------------------------
 
 void scuenca::readAndExtractSectorMapsFromCatchMaps() {
@@ -223,6 +254,10 @@ void scuenca::readAndExtractSectorMapsFromCatchMaps() {
     }
 
     const std::vector<MatrixDouble> positions = locateSectors();
+    const std::string regionFile = runSettings.getTestFlag(TestFlag::ReadCouplingData)
+                                       ? runSettings.getFullTevraFilename(13, 1114, -1, -1, -1, -1, -1, -1)
+                                       : runSettings.getFullTevraFilename(4, 1114, -1, -1, -1, -1, -1, -1);
+    refuseSectorsOffTheMap(positions, regionFile);
     for (int i = 0; i < n; ++i) {
         sector* s = getSector(i);
         if (s == nullptr) {
@@ -233,22 +268,14 @@ void scuenca::readAndExtractSectorMapsFromCatchMaps() {
             cout << "Sector DOES exist: [" << c << "][" << i << "]" << endl;
         if (runSettings.getTestFlag(TestFlag::TraceRun)) cout << i << "...  " << std::flush;
         const MatrixDouble& posMat = positions[static_cast<std::size_t>(i)];
-        if (posMat.rows() == 0) {
-            cout << "Error when looking for value: " << s->getGisId() << endl;
-            cout << " Value does not exist in matrix." << endl;
-        }
-        // A sector whose GIS ID no cell holds, or only cells of no data,
-        // holds no plot: the region file and the map contradict each other.
-        // The run goes on with the empty sector, as it did without the warning.
-        if (posMat.rows() == 0 || s->getGisId() == gisKey.getNoDataValue()) {
-            const std::string regionFile = runSettings.getTestFlag(TestFlag::ReadCouplingData)
-                                               ? runSettings.getFullTevraFilename(13, 1114, -1, -1, -1, -1, -1, -1)
-                                               : runSettings.getFullTevraFilename(4, 1114, -1, -1, -1, -1, -1, -1);
+        // A sector whose GIS ID is the map's no-data value takes the cells of
+        // no data: it holds no plot, as the region file and the map
+        // contradict each other. The run goes on with the empty sector.
+        if (s->getGisId() == gisKey.getNoDataValue()) {
             warn(
-                "Warning: sector %s (GIS ID %d) of the region file %s has no cell on the sector map %s%s: the "
-                "sector holds no plot, and no farm of it becomes an agent\n",
-                s->getName().c_str(), s->getGisId(), regionFile.c_str(), gisKeyFile.c_str(),
-                posMat.rows() == 0 ? "" : " (its GIS ID is the map's no-data value)");
+                "Warning: sector %s (GIS ID %d) of the region file %s has no cell on the sector map %s (its GIS "
+                "ID is the map's no-data value): the sector holds no plot, and no farm of it becomes an agent\n",
+                s->getName().c_str(), s->getGisId(), regionFile.c_str(), gisKeyFile.c_str());
         }
         Raster2D sectorKey;
         if (runSettings.getTestFlag(TestFlag::DebugMapShrinking)) {

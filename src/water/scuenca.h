@@ -158,6 +158,7 @@ private:
     // one pass over the key grid: entry i for sector index i.
     std::vector<MatrixDouble> locateSectors() const;
     void reportMissingSector(int index) const;
+    void refuseSectorsOffTheMap(const std::vector<MatrixDouble>& positions, const std::string& regionFile) const;
     // Stops when a catchment grid differs from the key grid in size, corner
     // or cell size, naming both files.
     void checkAgainstKey(const Raster2D& grid, const std::string& fileName) const;

@@ -58,6 +58,10 @@ public:
     int getGisId() const { return GISID; }
     int getId() const { return GISID; }
     void setGisId(int id) { GISID = id; }
+    // The index (from 0, every value of the region file counted) of the
+    // sector line's GIS ID in the region file: messages name its line.
+    void setGisIdValueInRegionFile(int index) { gisIdValueInRegionFile = index; }
+    int getGisIdValueInRegionFile() const { return gisIdValueInRegionFile; }
     void setId(int id) { GISID = id; }
     std::string getName() const { return secName; }
     void setSpareIndex(int n) { spareIndex = n; }
@@ -363,6 +367,7 @@ private:
     int catchmentID;
     int sectorNumber;
     int GISID = 0;
+    int gisIdValueInRegionFile = -1;
     int sectorSeed = 0;
     scuenca* parentCatchment;  // not owned
     double xllCorner = 0.0;

@@ -496,6 +496,64 @@ TEST_F(RunEnvironmentTest, ARunIntoTheFolderOfAnEarlierOrAnInterruptedRunWritesT
     sameTables(dir / "interrupted", "a run after an interrupted one");
 }
 
+TEST_F(RunEnvironmentTest, AShorterRunIntoTheFolderOfALongerOneLeavesNoTableOfTheLongerOne) {
+    // valley for five periods with the farm map (-A0), then for two (-Y2)
+    // without it into the same folder: the folder then holds the tables of a
+    // fresh two-period run, byte for byte, and the log says how many of the
+    // first run's files went: 9 tables (a d k p u w xk xp xu) of 5 periods and
+    // 5 maps. Files there that the program does not write for this stub
+    // stay: a user's notes, names near a table's, another stub's and
+    // another -o text's tables, a folder, the debug folder.
+    TevraRun fresh(dir / "fresh", {"-Y2"});
+    ASSERT_EQ(fresh.wait(), 0) << fresh.err();
+    const auto expected = resultTables(dir / "fresh");
+    const fs::path out = dir / "used";
+    {
+        TevraRun longer(out, {"-A0"});
+        ASSERT_EQ(longer.wait(), 0) << longer.err();
+    }
+    ASSERT_TRUE(fs::exists(out / "out" / "valleyxk05.out") && fs::exists(out / "out" / "valleyCatchMap00Farm_05.asc"));
+    std::vector<std::string> others = {"notes.txt",    "valleyp03.out.bak", "valleyp3.out",      "valleyp003.out",
+                                       "otherp03.out", "valleyRUNp04.out",  "test/valleyp04.out"};
+    const auto writeOthers = [&] {
+        for (const std::string& name : others) testsupport::writeFile(out / "out" / name, "kept\n");
+        fs::create_directories(out / "out" / "valleyp09.out");
+    };
+    const auto runShorter = [&](const std::string& removed) {
+        TevraRun shorter(out, {"-Y2"});
+        ASSERT_EQ(shorter.wait(), 0) << shorter.err();
+        EXPECT_EQ(countOf(shorter.log(), "Info: Removed " + removed +
+                                             " tables and maps that an earlier run of scenario valley left in " +
+                                             (out / "out").string() + ", before this run writes its own\n"),
+                  1)
+            << shorter.log();
+        for (const std::string& name : others) {
+            EXPECT_EQ(readFile(out / "out" / name), "kept\n") << name;
+            fs::remove(out / "out" / name);
+        }
+        EXPECT_TRUE(fs::is_directory(out / "out" / "valleyp09.out"));
+        fs::remove(out / "out" / "valleyp09.out");
+        const auto tables = resultTables(out);
+        for (const auto& [name, text] : expected) EXPECT_TRUE(tables.count(name) && tables.at(name) == text) << name;
+        for (const auto& entry : tables) EXPECT_TRUE(expected.count(entry.first)) << "left behind: " << entry.first;
+    };
+    writeOthers();
+    runShorter("50");
+
+    // A stub valleyx has run here too (its agent look-up table stands here):
+    // its panel valleyxp07.out has the name of valley's exit panel of period
+    // 7 and stays, as valley's exit tables do; valley's other 6 x 2 go.
+    others.insert(others.end(), {"valleyxAgentLookupTable.out", "valleyxp07.out"});
+    writeOthers();
+    runShorter("12");
+
+    // A run that writes no outputs (-T36) leaves the earlier tables alone.
+    TevraRun silent(out, {"-Y1", "-T36"});
+    ASSERT_EQ(silent.wait(), 0) << silent.err();
+    EXPECT_TRUE(fs::exists(out / "out" / "valleyp02.out") && fs::exists(out / "out" / "valleyxp02.out"));
+    EXPECT_EQ(silent.log().find("Info: Removed"), std::string::npos) << silent.log();
+}
+
 TEST_F(RunEnvironmentTest, AFileBeyondTheSizeLimitStopsTheRunNamingTheReason) {
     // Files may hold at most 2,000 bytes: the first longer table stops the
     // run as a full disk does, with the system's reason.

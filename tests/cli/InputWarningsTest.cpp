@@ -549,6 +549,26 @@ std::ostream& operator<<(std::ostream& os, const RefusedValue& r) {
 }
 
 const RefusedValue kRefusedValues[] = {
+    // A sector line whose GIS ID no cell of the sector map holds: a line
+    // added for a sector the map lacks, a sector's ID mistyped, and the
+    // sector's cells made no data while its ID stays.
+    {"valley",
+     {{kBasic, 1, "1 2 1", "1 3 1"}, {kRegion, 1, "2", "3"}, {kRegion, 3, "23", "23\nghost 1 0 0 9 29"}},
+     "GIS ID",
+     "Error in in/input/dat/valleyRegion.dat, line 4: the GIS ID 9 of sector ghost is on no cell of the sector map "
+     "in/input/gis/CatchMap00Sector.txt\nThe map's sectors have the GIS IDs 1, 2 (no data: -1)."},
+    {"valley",
+     {{kRegion, 3, "0 0 2 23", "0 0 9 23"}},
+     "GIS ID",
+     "Error in in/input/dat/valleyRegion.dat, line 3: the GIS ID 9 of sector lowerValley is on no cell of the "
+     "sector map in/input/gis/CatchMap00Sector.txt\n"},
+    {"valley",
+     {{"input/gis/CatchMap00Sector.txt", 7, "1 1 2 2", "1 1 -1 -1"},
+      {"input/gis/CatchMap00Sector.txt", 8, "1 1 2 2", "1 1 -1 -1"},
+      {"input/gis/CatchMap00Sector.txt", 9, "1 1 2 2", "1 1 -1 -1"}},
+     "GIS ID",
+     "line 3: the GIS ID 2 of sector lowerValley is on no cell of the sector map "
+     "in/input/gis/CatchMap00Sector.txt\nThe map's sectors have the GIS IDs 1 (no data: -1)."},
     {"dry", {{kBasic, 1, "1 2 1", "11 2 1"}}, "NUM_SUBCATCH", "NUM_SUBCATCH[11] out of range"},
     {"dry", {{kBasic, 1, "1 2 1", "1 750 1"}}, "NUM_SECTORS", "NUM_SECTORS[750] out of range"},
     {"dry", {{kBasic, 3, "1.0 0.1", "0 0.1"}}, "PLOTSIZE", "PLOTSIZE[0] out of range"},

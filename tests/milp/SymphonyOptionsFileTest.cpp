@@ -132,6 +132,9 @@ TEST_F(SymphonyOptionsFileTest, MalformedLinesStopTheRunWithTheirMessageAndPlace
         {"double gap_limit nan\n", "Found 'nan' where double parameter value expected\n", "nan"},
         {"double gap_limit 1e999\n", "Found '1e999' where double parameter value expected\n", "1e999"},
         {"int\tverbosity 1\n", "Invalid line:\nint\tverbosity 1\n", "int"},
+        // A type word alone, as docs/inputs.md says.
+        {"int\n", "Invalid line:\nint\n", "int"},
+        {"double\n", "Invalid line:\ndouble\n", "double"},
         {"integer verbosity 1\n", "Invalid line:\ninteger verbosity 1\n", "integer"},
         {"  / not a comment\n", "Invalid line:\n  / not a comment\n", "/"},
         {"TEVRA_start\n", "Invalid line:\nTEVRA_start\n", "TEVRA_start"},

@@ -1,8 +1,9 @@
 """The loading examples of docs/outputs.md ("Loading the tables"), the python
-and the R block exactly as printed, run in the output folder of the
-irrigated reference scenario (with the repository's scripts folder beside
-it) and load what they say: every row of u's record 02 and of w and p, with
-the names they use.
+and the R block exactly as printed, run as the docs say, from a folder laid
+out as the repository root (its scripts folder, and the irrigated reference
+scenario's output where bash scripts/run-example.sh irrigated puts it,
+examples/output/irrigated/), and load what they say: every row of u's record
+02 and of w and p, with the names they use.
 
     python3 tests/scripts/loading-recipe-test.py REPOSITORY TEVRA_BINARY
 
@@ -48,13 +49,15 @@ try:
     source = work / "in"
     shutil.copytree(REPO / "examples" / "irrigated", source)
     args = [a for a in (source / "args").read_text().split() if a]
-    status = subprocess.run([str(TEVRA), *args, "-I" + str(source), "-O" + str(work), "-Y1"],
+    run_dir = work / "examples" / "output" / "irrigated"
+    run_dir.mkdir(parents=True)
+    status = subprocess.run([str(TEVRA), *args, "-I" + str(source), "-O" + str(run_dir), "-Y1"],
                             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.STDOUT,
-                            cwd=work).returncode
+                            cwd=run_dir).returncode
     if status != 0:
         sys.exit(f"FAIL: irrigated ended with status {status}")
     (work / "scripts").symlink_to(REPO / "scripts")
-    out = work / "out"
+    out = run_dir / "out"
 
     python = {}
     os.chdir(work)
