@@ -175,9 +175,10 @@ const CommandLineOption kCommandLineOptions[] = {
          // The settings' own refusal of a number above the range speaks of
          // test flags: the option says what its numbers are.
          if (number < 0 || number >= count)
-             fail("Error: Option -A%s: export number %s out of range: the export numbers run from 0 to %d (-A? "
-                  "lists the exports)\n",
-                  value.c_str(), value.c_str(), count - 1);
+             fail(
+                 "Error: Option -A%s: export number %s out of range: the export numbers run from 0 to %d (-A? "
+                 "lists the exports)\n",
+                 value.c_str(), value.c_str(), count - 1);
          const int n = static_cast<int>(number);
          s.SpatialExport_setTrue(n);
          // A number of the range that no export has is taken, as the
@@ -236,9 +237,10 @@ const CommandLineOption kCommandLineOptions[] = {
          // above the decimals a double has it changes nothing.
          const long long digits = wholeValue(letter, value);
          if (digits < 0 || digits > kExactFractionDigits)
-             fail("Error: Option -R%s: the rounding digits run from 0 to %d (the decimals a double can have; the "
-                  "default is 5)\n",
-                  value.c_str(), kExactFractionDigits);
+             fail(
+                 "Error: Option -R%s: the rounding digits run from 0 to %d (the decimals a double can have; the "
+                 "default is 5)\n",
+                 value.c_str(), kExactFractionDigits);
          s.setRoundingDigits(static_cast<int>(digits));
      },
      UsageSection::Control, "-R<#>", "Rounding, number of digits"},
@@ -367,9 +369,9 @@ void refuseBadArgumentWord(int argc, char** argv, int index, Stop how) {
     if (afterOption && previousWord.size() == 2 && takesValue(previousWord[1])) {
         // The usual cause: a blank between an option and its value (-S 5),
         // which makes the value a word of its own.
-        message += formatText("The value of option %s must follow the option without a blank: %s%s, not %s %s\n",
-                              previousWord.c_str(), previousWord.c_str(), word.c_str(), previousWord.c_str(),
-                              word.c_str());
+        message +=
+            formatText("The value of option %s must follow the option without a blank: %s%s, not %s %s\n",
+                       previousWord.c_str(), previousWord.c_str(), word.c_str(), previousWord.c_str(), word.c_str());
     } else if (afterOption && takesText(previousWord[1])) {
         // A path with blanks, not quoted, is split into words: the option
         // has the first of them.

@@ -133,8 +133,8 @@ void tevra::handleArguments(int argc, char** argv) {
                 if (seenN) {
                     // -F stops the run where it stands: the two exclude each
                     // other only when an -F follows.
-                    const bool withF =
-                        std::any_of(argv + i + 1, argv + argc, [](const char* w) { return w[0] == '-' && w[1] == 'F'; });
+                    const bool withF = std::any_of(argv + i + 1, argv + argc,
+                                                   [](const char* w) { return w[0] == '-' && w[1] == 'F'; });
                     fail("%sOption -N was given twice (%s and %s): a run has one scenario stub.\n",
                          withF ? "Error: Options -F.. and -N.. are mutually exclusive.\n" : "Error: ", firstN, word);
                 }

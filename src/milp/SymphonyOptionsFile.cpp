@@ -167,10 +167,11 @@ void warnIfRefused(std::unique_ptr<SymphonyEngine>& checker, const SymphonySetti
         checker->initSymphony();
     }
     if (checker->applySettings({setting}) == 0) return;
-    warn("Warning: SYMPHONY options file %s, line %zu: SYMPHONY has no %s parameter '%s', so the line is not "
-         "applied\n",
-         place.file.c_str(), place.line, setting.kind == SymphonySetting::Kind::Double ? "double" : "integer",
-         shownField(setting.name).c_str());
+    warn(
+        "Warning: SYMPHONY options file %s, line %zu: SYMPHONY has no %s parameter '%s', so the line is not "
+        "applied\n",
+        place.file.c_str(), place.line, setting.kind == SymphonySetting::Kind::Double ? "double" : "integer",
+        shownField(setting.name).c_str());
 }
 }  // namespace
 

@@ -214,14 +214,17 @@ TEST_F(CommandLineTest, BadOptionsStopTheRunNamingTheOption) {
          "^Error: Undefined solver chosen in command line option -J\n" + literalPattern(kEngines) + "$"},
         {{"-Ndemo", "-J-1"},
          "^Error: Undefined solver chosen in command line option -J\n" + literalPattern(kEngines) + "$"},
-        {{"-Ndemo", "-J0"}, "Error in mpPrbl::setDefaultSolver\nSolver\\[0\\] not defined.*\n" + literalPattern(kEngines)},
-        {{"-Ndemo", "-J3"}, "Error in mpPrbl::setDefaultSolver\nSolver\\[3\\] not defined.*\n" + literalPattern(kEngines)},
+        {{"-Ndemo", "-J0"},
+         "Error in mpPrbl::setDefaultSolver\nSolver\\[0\\] not defined.*\n" + literalPattern(kEngines)},
+        {{"-Ndemo", "-J3"},
+         "Error in mpPrbl::setDefaultSolver\nSolver\\[3\\] not defined.*\n" + literalPattern(kEngines)},
         // An export number outside the range says the export numbers (not
         // the settings' test flags); beyond a long long as well.
         {{"-Ndemo", "-A105"}, "^" + literalPattern(kExportRange("105"))},
         {{"-Ndemo", "-A-1"}, "^" + literalPattern(kExportRange("-1"))},
         {{"-Ndemo", "-A99999999999999999999"}, "^" + literalPattern(kExportRange("99999999999999999999"))},
-        {{"-Ndemo", "-T99999999999"}, literalPattern("Error: Option -T99999999999: test flag 99999999999 out of range (0 to 99)")},
+        {{"-Ndemo", "-T99999999999"},
+         literalPattern("Error: Option -T99999999999: test flag 99999999999 out of range (0 to 99)")},
         // Rounding digits: below 0 the C library would keep 6 decimals,
         // above 1074 nothing changes; beyond an int they are out of range too.
         {{"-Ndemo", "-R-3"}, "^" + literalPattern(kRoundingRange("-3"))},
