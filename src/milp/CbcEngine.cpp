@@ -80,19 +80,29 @@ namespace {
 // judge (it takes prefixes of its commands).
 constexpr std::size_t kLongestCbcWord = 199;
 
-void refuseOverlongCbcWord(const std::string& fileName, int lineNumber, const std::string& line) {
+// The words of a line of the options file, as Cbc gets them: the runs of
+// characters between blanks.
+std::vector<std::string> wordsOfLine(const std::string& line) {
+    std::vector<std::string> words;
     std::size_t start = 0;
     while (start < line.size()) {
         while (start < line.size() && isBlank(line[start])) ++start;
         std::size_t end = start;
         while (end < line.size() && !isBlank(line[end])) ++end;
-        if (end - start > kLongestCbcWord) {
+        if (end > start) words.push_back(line.substr(start, end - start));
+        start = end;
+    }
+    return words;
+}
+
+void refuseOverlongCbcWord(const std::string& fileName, int lineNumber, const std::vector<std::string>& words) {
+    for (const std::string& word : words) {
+        if (word.size() > kLongestCbcWord) {
             fail(
                 "Error in cbc options file '%s', line %d: a word of %zu characters is longer than Cbc takes (at most "
                 "%zu): %.60s...\n",
-                fileName.c_str(), lineNumber, end - start, kLongestCbcWord, line.c_str() + start);
+                fileName.c_str(), lineNumber, word.size(), kLongestCbcWord, word.c_str());
         }
-        start = end;
     }
 }
 
@@ -105,14 +115,8 @@ const CbcSolverUsefulData& freshInterpreterData();
 // command's shortest form) is said once, at the read, naming the file, the
 // line and the word. Numbers (negative values) and words without "-" (values,
 // file names) are left to Cbc.
-void warnOfUnknownCbcWords(const std::string& fileName, int lineNumber, const std::string& line) {
-    std::size_t start = 0;
-    while (start < line.size()) {
-        while (start < line.size() && isBlank(line[start])) ++start;
-        std::size_t end = start;
-        while (end < line.size() && !isBlank(line[end])) ++end;
-        const std::string word = line.substr(start, end - start);
-        start = end;
+void warnOfUnknownCbcWords(const std::string& fileName, int lineNumber, const std::vector<std::string>& words) {
+    for (const std::string& word : words) {
         if (word.size() < 2 || word[0] != '-' || word == "--") continue;
         char* numberEnd = nullptr;
         std::strtod(word.c_str(), &numberEnd);
@@ -149,12 +153,13 @@ void readCbcOptionsFile(const std::string& fileName) {
     int lineNumber = 0;
     while (readWholeLine(file.get(), line, false, fileName)) {
         ++lineNumber;
-        refuseOverlongCbcWord(fileName, lineNumber, line);
+        const std::vector<std::string> words = wordsOfLine(line);
+        refuseOverlongCbcWord(fileName, lineNumber, words);
         std::size_t first = 0;
         while (first < line.size() && isBlank(line[first])) ++first;
         if (first == line.size()) continue;
         if (line.compare(first, 2, "//") == 0) continue;
-        if (line[first] != '#') warnOfUnknownCbcWords(fileName, lineNumber, line);
+        if (line[first] != '#') warnOfUnknownCbcWords(fileName, lineNumber, words);
         if (line[first] == '#') {
             if (!current.empty()) {
                 addCbcSolvingAttempt(current);
