@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,14 +32,21 @@ constexpr int kDefaultNumYears = 999;
     fail("Error: Option -%c expects a number, received '%s'\n", letter, value.c_str());
 }
 
-int intValue(char letter, const std::string& value) {
+// A whole number of any size: one beyond the range of a long long is taken
+// as that range's end, so that an option with a range of its own refuses it
+// with that range.
+long long wholeValue(char letter, const std::string& value) {
     const char* start = value.c_str();
     char* end = nullptr;
+    const long long n = std::strtoll(start, &end, 10);
+    if (end == start || *end != '\0') failNotANumber(letter, value);
+    return n;
+}
+
+int intValue(char letter, const std::string& value) {
     errno = 0;
-    const long n = std::strtol(start, &end, 10);
-    if (end == start || *end != '\0' || errno == ERANGE || n < -2147483647L - 1 || n > 2147483647L) {
-        failNotANumber(letter, value);
-    }
+    const long long n = wholeValue(letter, value);
+    if (errno == ERANGE || n < INT_MIN || n > INT_MAX) failNotANumber(letter, value);
     return static_cast<int>(n);
 }
 
@@ -162,16 +170,16 @@ const CommandLineOption kCommandLineOptions[] = {
          s.setSpatialOn(true);
          s.setSpatiallyAllocateOn(true);
          // -A alone requests export 0.
-         const int n = value.empty() ? 0 : intValue(letter, value);
+         const long long number = value.empty() ? 0 : wholeValue(letter, value);
          const int count = SettingsHandler::NUM_SPATIAL_EXPORT_FLAGS;
-         if (n >= count) {
-             // The settings' own refusal, followed by the option that asked.
+         // The settings' own refusal of a number above the range speaks of
+         // test flags: the option says what its numbers are.
+         if (number < 0 || number >= count)
              fail(
-                 "Error in <SpatialExport_setTrue()>\nCannot set test flags "
-                 "higher then %d\nOption -A%s: export numbers run from 0 to %d\n",
-                 count, value.c_str(), count - 1);
-         }
-         if (n < 0) fail("Error: Option -A%s: export number %d out of range (0 to %d)\n", value.c_str(), n, count - 1);
+                 "Error: Option -A%s: export number %s out of range: the export numbers run from 0 to %d (-A? "
+                 "lists the exports)\n",
+                 value.c_str(), value.c_str(), count - 1);
+         const int n = static_cast<int>(number);
          s.SpatialExport_setTrue(n);
          // A number of the range that no export has is taken, as the
          // settings take it, but no map will ever be written for it.
@@ -187,12 +195,12 @@ const CommandLineOption kCommandLineOptions[] = {
      UsageSection::Outputs, "-M", "Export only non-zero values in agent MIPs (.mpx)"},
     {'T', false,
      [](SettingsHandler& s, ParseState&, char letter, const std::string& value) {
-         const int n = intValue(letter, value);
+         const long long n = wholeValue(letter, value);
          const int count = SettingsHandler::NUM_TEST_FLAGS;
          if (n < 0 || n >= count) {
-             fail("Error: Option -T%s: test flag %d out of range (0 to %d)\n", value.c_str(), n, count - 1);
+             fail("Error: Option -T%s: test flag %s out of range (0 to %d)\n", value.c_str(), value.c_str(), count - 1);
          }
-         s.setTestFlag(n);
+         s.setTestFlag(static_cast<int>(n));
      },
      UsageSection::Outputs, "-T<#>",
      "More options for specific screen and file outputs\n   Run TEVRA with -T? for list of possible options for "
@@ -224,7 +232,16 @@ const CommandLineOption kCommandLineOptions[] = {
      UsageSection::Control, "-H<#.#>", "Surplus water factor for NIRT model"},
     {'R', false,
      [](SettingsHandler& s, ParseState&, char letter, const std::string& value) {
-         s.setRoundingDigits(intValue(letter, value));
+         // The digits are the decimals the MILP values keep. Below 0 the
+         // rounding would keep 6 of them, the C library's default precision;
+         // above the decimals a double has it changes nothing.
+         const long long digits = wholeValue(letter, value);
+         if (digits < 0 || digits > kExactFractionDigits)
+             fail(
+                 "Error: Option -R%s: the rounding digits run from 0 to %d (the decimals a double can have; the "
+                 "default is 5)\n",
+                 value.c_str(), kExactFractionDigits);
+         s.setRoundingDigits(static_cast<int>(digits));
      },
      UsageSection::Control, "-R<#>", "Rounding, number of digits"},
     {'S', false,
@@ -257,11 +274,13 @@ const CommandLineOption kCommandLineOptions[] = {
      [](SettingsHandler&, ParseState&, char letter, const std::string& value) {
          const int solver = intValue(letter, value);
          if (solver > 3 || solver < 0)
-             fail(Stop::StderrAtOnce, "Error: Undefined solver chosen in command line option -J\n");
+             fail(Stop::StderrAtOnce, "Error: Undefined solver chosen in command line option -J\n%s",
+                  kSolverEnginesLine);
          setDefaultSolver(solver);
      },
      UsageSection::Solver, "-J<#>",
-     "Choose solver\n(Osl not supported by this executable)\n1: Symphony (default for 64bit)\n2: Cbc"},
+     // Without -J the run solves with Cbc.
+     "Choose solver\n(Osl not supported by this executable)\n1: Symphony\n2: Cbc (default: used without -J)"},
     {'s', false, [](SettingsHandler&, ParseState&, char, const std::string& value) { setSymphonyOptionsFile(value); },
      UsageSection::Solver, "-s<filename>", "File with options for the SYMPHONY solver"},
     {'c', false, [](SettingsHandler&, ParseState&, char, const std::string& value) { setCbcOptionsFile(value); },
@@ -311,6 +330,12 @@ bool takesValue(char letter) {
     return option != nullptr && std::string(option->form).find('<') != std::string::npos;
 }
 
+// Whether that value is a text (a path, a name), which may hold blanks; a
+// number ("-S<#>", "-e<#.#>") does not.
+bool takesText(char letter) {
+    return takesValue(letter) && std::string(findOption(letter, std::string())->form).find("<#") == std::string::npos;
+}
+
 // The usage lines of one option.
 void printUsageLines(const CommandLineOption& option) {
     if (option.lineAsWritten != nullptr) {
@@ -329,21 +354,35 @@ void printUsageLines(const CommandLineOption& option) {
 }
 }  // namespace
 
-void reportBadArgumentWord(const std::string& word, const std::string& previousWord) {
+void refuseBadArgumentWord(int argc, char** argv, int index, Stop how) {
     settings().printUsage();
-    const char first = word.empty() ? '\0' : word[0];
+    const std::string word = argv[index];
+    const std::string previousWord = index > 1 ? argv[index - 1] : "";
     std::printf("-----------------------------\n");
-    std::printf("Error during handling of executable arguments!\n");
-    std::printf(" RECEIVED: %s\n", word.c_str());
-    std::printf("  (first: )  <%c>,  val: %d\n", first, static_cast<int>(first));
-    // The usual cause: a blank between an option and its value (-S 5), which
-    // makes the value a word of its own.
-    if (previousWord.size() == 2 && previousWord[0] == '-' && takesValue(previousWord[1])) {
-        std::printf("The value of option %s must follow the option without a blank: %s%s, not %s %s\n",
-                    previousWord.c_str(), previousWord.c_str(), word.c_str(), previousWord.c_str(), word.c_str());
+    std::string message = "Error during handling of executable arguments!\n";
+    message += formatText(" RECEIVED: %s\n", word.c_str());
+    message += formatText(
+        "The word '%s' stands where an option is expected: every word of the command line is an option, a '-' "
+        "and its letter (-? lists them)\n",
+        word.c_str());
+    const bool afterOption = previousWord.size() >= 2 && previousWord[0] == '-';
+    if (afterOption && previousWord.size() == 2 && takesValue(previousWord[1])) {
+        // The usual cause: a blank between an option and its value (-S 5),
+        // which makes the value a word of its own.
+        message +=
+            formatText("The value of option %s must follow the option without a blank: %s%s, not %s %s\n",
+                       previousWord.c_str(), previousWord.c_str(), word.c_str(), previousWord.c_str(), word.c_str());
+    } else if (afterOption && takesText(previousWord[1])) {
+        // A path with blanks, not quoted, is split into words: the option
+        // has the first of them.
+        std::string whole = previousWord;
+        for (int i = index; i < argc && argv[i][0] != '-'; ++i) whole += std::string(" ") + argv[i];
+        message += formatText(
+            "If it belongs to the value of option -%c: a path or name with blanks is quoted, so that it stays one "
+            "word: \"%s\"\n",
+            previousWord[1], whole.c_str());
     }
-    std::printf("HIT RETURN TO EXIT PROGRAM\n");
-    std::fflush(stdout);
+    failOnScreenAndLogged(how, message, "HIT RETURN TO EXIT PROGRAM\n");
 }
 
 void takeLogPlaceFromCommandLine(SettingsHandler& s, int argc, char** argv) {
@@ -387,10 +426,7 @@ void SettingsHandler::parseCommandLine(int argc, char** argv, int defaultsSet) {
     ParseState state;
     for (int i = 1; i < argc; ++i) {
         const std::string word = argv[i];
-        if (word.empty() || word[0] != '-') {
-            reportBadArgumentWord(word, i > 1 ? argv[i - 1] : "");
-            fail(Stop::KeyThenListed);
-        }
+        if (word.empty() || word[0] != '-') refuseBadArgumentWord(argc, argv, i, Stop::KeyThenListed);
         const char letter = word.size() > 1 ? word[1] : '\0';
         const std::string value = word.size() > 2 ? word.substr(2) : std::string();
         const CommandLineOption* option = findOption(letter, value);

@@ -3,11 +3,17 @@
 #pragma once
 #include <string>
 
-// Reports an argument word that does not begin with "-": the usage text and
-// the error block on standard output; when the word before it is an option
-// that takes a value but came without one, a line saying that the value must
-// follow the option without a blank. The caller ends the run.
-void reportBadArgumentWord(const std::string& word, const std::string& previousWord);
+#include "base/ErrorChannel.h"
+
+// Refuses argv[index], an argument word that does not begin with "-": the
+// usage text and the error block on standard output, its lines from the word
+// received on also in the log, then the stop `how`. The block says that the
+// word stands where an option is expected, and why it may: when the word
+// before it is an option that takes a value but came without one, that the
+// value must follow the option without a blank; when that option has a text
+// value (a path), that a value with blanks is quoted, showing the words
+// joined as one.
+[[noreturn]] void refuseBadArgumentWord(int argc, char** argv, int index, Stop how);
 
 class SettingsHandler;
 // Sets, before any option is applied, the output directory and the scenario

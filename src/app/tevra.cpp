@@ -3,6 +3,7 @@
 #include <CbcConfig.h>
 #include <SymConfig.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -110,10 +111,7 @@ void tevra::handleArguments(int argc, char** argv) {
     const char* firstN = "";
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i];
-        if (word[0] != '-') {
-            reportBadArgumentWord(word, i > 1 ? argv[i - 1] : "");
-            fail(Stop::Listed);
-        }
+        if (word[0] != '-') refuseBadArgumentWord(argc, argv, i, Stop::Listed);
         const char letter = word[1];
         const char* value = letter != '\0' ? word + 2 : word + 1;
         switch (letter) {
@@ -134,11 +132,12 @@ void tevra::handleArguments(int argc, char** argv) {
             case 'F': fail("Error: Options -F..\nThis executable has not been compiled with ODB support.\n");
             case 'N':
                 if (seenN) {
-                    // No -F exists in this build: the conflict is a second -N.
-                    fail(
-                        "Error: Options -F.. and -N.. are mutually exclusive.\nOption -N was given twice (%s "
-                        "and %s): a run has one scenario stub.\n",
-                        firstN, word);
+                    // -F stops the run where it stands: the two exclude each
+                    // other only when an -F follows.
+                    const bool withF = std::any_of(argv + i + 1, argv + argc,
+                                                   [](const char* w) { return w[0] == '-' && w[1] == 'F'; });
+                    fail("%sOption -N was given twice (%s and %s): a run has one scenario stub.\n",
+                         withF ? "Error: Options -F.. and -N.. are mutually exclusive.\n" : "Error: ", firstN, word);
                 }
                 firstN = word;
                 seenN = true;

@@ -259,9 +259,10 @@ void fail(Stop how, const char* format, ...) {
     fail(how);
 }
 
-void failOnScreenAndLogged(Stop how, const std::string& message) {
+void failOnScreenAndLogged(Stop how, const std::string& message, const std::string& screenOnly) {
     storeMessage(message);
     std::fputs(message.c_str(), stdout);
+    std::fputs(screenOnly.c_str(), stdout);
     std::fflush(stdout);
     std::string entry = message;
     if (entry.empty() || entry.back() != '\n') entry += '\n';

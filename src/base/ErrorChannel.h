@@ -104,7 +104,9 @@ std::string systemReasonLine();
 // says: with or without a key wait first) and also entered in the error log,
 // so that a batch run finds in the log why it stopped: the stops of checks
 // that can fire anywhere in a run, such as a matrix access outside the matrix.
-[[noreturn]] void failOnScreenAndLogged(Stop how, const std::string& message);
+// `screenOnly` follows the message on the screen and is not logged (the
+// prompt before a key wait).
+[[noreturn]] void failOnScreenAndLogged(Stop how, const std::string& message, const std::string& screenOnly = {});
 
 // Whether a stop shown on the screen only is entered in the error log when
 // no input file is being read (during the reading of one it always is):

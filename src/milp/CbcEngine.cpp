@@ -5,7 +5,9 @@
 #include <CoinError.hpp>
 #include <CoinPackedMatrix.hpp>
 #include <OsiClpSolverInterface.hpp>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <new>
@@ -78,19 +80,54 @@ namespace {
 // judge (it takes prefixes of its commands).
 constexpr std::size_t kLongestCbcWord = 199;
 
-void refuseOverlongCbcWord(const std::string& fileName, int lineNumber, const std::string& line) {
+// The words of a line of the options file, as Cbc gets them: the runs of
+// characters between blanks.
+std::vector<std::string> wordsOfLine(const std::string& line) {
+    std::vector<std::string> words;
     std::size_t start = 0;
     while (start < line.size()) {
         while (start < line.size() && isBlank(line[start])) ++start;
         std::size_t end = start;
         while (end < line.size() && !isBlank(line[end])) ++end;
-        if (end - start > kLongestCbcWord) {
+        if (end > start) words.push_back(line.substr(start, end - start));
+        start = end;
+    }
+    return words;
+}
+
+void refuseOverlongCbcWord(const std::string& fileName, int lineNumber, const std::vector<std::string>& words) {
+    for (const std::string& word : words) {
+        if (word.size() > kLongestCbcWord) {
             fail(
                 "Error in cbc options file '%s', line %d: a word of %zu characters is longer than Cbc takes (at most "
                 "%zu): %.60s...\n",
-                fileName.c_str(), lineNumber, end - start, kLongestCbcWord, line.c_str() + start);
+                fileName.c_str(), lineNumber, word.size(), kLongestCbcWord, word.c_str());
         }
-        start = end;
+    }
+}
+
+const CbcSolverUsefulData& freshInterpreterData();
+
+// Cbc passes over a command word it does not know, in every solve, saying so
+// on the screen only ("No match for ..."): a word of the file that begins
+// with "-" and that no command of Cbc's own table matches (as Cbc matches:
+// one "-" taken off, the text before a "=", a prefix at least as long as the
+// command's shortest form) is said once, at the read, naming the file, the
+// line and the word. Numbers (negative values) and words without "-" (values,
+// file names) are left to Cbc.
+void warnOfUnknownCbcWords(const std::string& fileName, int lineNumber, const std::vector<std::string>& words) {
+    for (const std::string& word : words) {
+        if (word.size() < 2 || word[0] != '-' || word == "--") continue;
+        char* numberEnd = nullptr;
+        std::strtod(word.c_str(), &numberEnd);
+        if (*numberEnd == '\0') continue;
+        const std::string name = word.substr(1, word.find('=') - 1);
+        if (name.empty() || name.find('?') != std::string::npos) continue;  // a query lists, it sets nothing
+        const std::vector<CbcOrClpParam>& commands = freshInterpreterData().parameters_;
+        if (std::any_of(commands.begin(), commands.end(), [&](const CbcOrClpParam& c) { return c.matches(name) == 1; }))
+            continue;
+        warn("Warning: cbc options file '%s', line %d: Cbc has no command '%s', so it is not applied in any solve\n",
+             fileName.c_str(), lineNumber, word.c_str());
     }
 }
 }  // namespace
@@ -116,11 +153,13 @@ void readCbcOptionsFile(const std::string& fileName) {
     int lineNumber = 0;
     while (readWholeLine(file.get(), line, false, fileName)) {
         ++lineNumber;
-        refuseOverlongCbcWord(fileName, lineNumber, line);
+        const std::vector<std::string> words = wordsOfLine(line);
+        refuseOverlongCbcWord(fileName, lineNumber, words);
         std::size_t first = 0;
         while (first < line.size() && isBlank(line[first])) ++first;
         if (first == line.size()) continue;
         if (line.compare(first, 2, "//") == 0) continue;
+        if (line[first] != '#') warnOfUnknownCbcWords(fileName, lineNumber, words);
         if (line[first] == '#') {
             if (!current.empty()) {
                 addCbcSolvingAttempt(current);

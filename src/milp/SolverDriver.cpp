@@ -33,8 +33,8 @@ void setDefaultSolver(int solver) {
     if (solver != SOLVER_SYMPHONY && solver != SOLVER_CBC) {
         fail(
             "Error in mpPrbl::setDefaultSolver\nSolver[%d] not defined for this "
-            "executable\nCheck if you are correctly using 32bit or 64bit\n",
-            solver);
+            "executable\nCheck if you are correctly using 32bit or 64bit\n%s",
+            solver, kSolverEnginesLine);
     }
     defaultSolver = solver;
 }

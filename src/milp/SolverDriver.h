@@ -17,6 +17,10 @@
 constexpr int SOLVER_SYMPHONY = 1;
 constexpr int SOLVER_CBC = 2;
 
+// The line that names the engines, for the refusals of another number.
+inline constexpr const char* kSolverEnginesLine =
+    "The solver engines of this executable are 1 (SYMPHONY, -J1) and 2 (Cbc, -J2, used without -J)\n";
+
 // The solver every solve uses unless told otherwise; Cbc until changed.
 int& currentDefaultSolver();
 inline constexpr ContextNumber defaultSolver{&currentDefaultSolver};

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -156,6 +157,22 @@ SymphonySetting parseDoubleLine(std::string_view line) {
     setting.doubleValue = value;
     return setting;
 }
+// SYMPHONY passes over a parameter it does not have (a misspelt name, or an
+// integer parameter given as a double) without a word, in every solve: each
+// line is tried once on an interface of its own, and one the library refuses
+// is said once, naming the file, the line and the name. The run goes on.
+void warnIfRefused(std::unique_ptr<SymphonyEngine>& checker, const SymphonySetting& setting) {
+    if (checker == nullptr) {
+        checker = std::make_unique<SymphonyEngine>();
+        checker->initSymphony();
+    }
+    if (checker->applySettings({setting}) == 0) return;
+    warn(
+        "Warning: SYMPHONY options file %s, line %zu: SYMPHONY has no %s parameter '%s', so the line is not "
+        "applied\n",
+        place.file.c_str(), place.line, setting.kind == SymphonySetting::Kind::Double ? "double" : "integer",
+        shownField(setting.name).c_str());
+}
 }  // namespace
 
 void readSymphonyOptionsFile() {
@@ -194,6 +211,7 @@ void readSymphonyOptionsFile(const std::string& fileName, SymphonySolvingSequenc
     }
 
     int stage = SYMPHONY_STAGE_START;
+    std::unique_ptr<SymphonyEngine> checker;
     place = {fileName, 0};
     for (const std::string& line : lines) {
         ++place.line;
@@ -209,8 +227,10 @@ void readSymphonyOptionsFile(const std::string& fileName, SymphonySolvingSequenc
         auto& list = sequence.stages[static_cast<std::size_t>(stage)];
         if (text.starts_with("int ")) {
             list.push_back(parseIntegerLine(text));
+            warnIfRefused(checker, list.back());
         } else if (text.starts_with("double ")) {
             list.push_back(parseDoubleLine(text));
+            warnIfRefused(checker, list.back());
         } else {
             failAt(splitFields(text).front(), "Error in symphony options file: Invalid line:\n%s\n", line.c_str());
         }

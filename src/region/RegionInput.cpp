@@ -414,6 +414,26 @@ std::vector<int> readSectorsToDeactivate(const SettingsHandler& runSettings) {
     return ids;
 }
 
+// Every GIS ID of the -B file must be that of a sector line of the region
+// file (active or not): one that no line has leaves no sector out, and the
+// run would be the one without it. Stops naming the -B file, the ID's line
+// there, the ID and the region file with the GIS IDs it has.
+void refuseUnmatchedSectorsToDeactivate(const std::string& deactivationFile, const std::vector<int>& deactivate,
+                                        const std::string& regionFile, const std::vector<int>& regionGisIds) {
+    for (std::size_t i = 0; i < deactivate.size(); ++i) {
+        if (std::find(regionGisIds.begin(), regionGisIds.end(), deactivate[i]) != regionGisIds.end()) continue;
+        std::string known;
+        for (std::size_t k = 0; k < regionGisIds.size() && k < 20; ++k)
+            known += formatText("%s%d", k == 0 ? "" : ", ", regionGisIds[k]);
+        if (regionGisIds.size() > 20) known += ", ...";
+        fail(
+            "Error in %s, line %lld: GIS ID %d of the sectors to leave out (-B) is the GIS ID of no sector line of "
+            "the region file %s (its GIS IDs: %s)\n",
+            deactivationFile.c_str(), lineOfValue(deactivationFile, static_cast<long long>(i) + 1), deactivate[i],
+            regionFile.c_str(), known.c_str());
+    }
+}
+
 // The water values of a sector line, in the order of the line: beyond the
 // bound of water quantities each is refused, naming its line of the file.
 void refuseWaterValuesBeyondBound(const std::string& fileName, const classSectorReadInfoLine& line, int valuesPerInflow,
@@ -515,12 +535,14 @@ int region::readRegionDatFileAndInitSectors(const std::string& fileName) {
     std::vector<int> allCatchmentIDs(static_cast<std::size_t>(numSectors), 0);
     if (t25) std::printf("allocated allCatchmentIDs: %d\n", numSectors);
     int counterSector = -1;
+    std::vector<int> regionGisIds;  // of every line read, for the check of the -B file
     classSectorReadInfoLine line(runSettings);
     for (int i = 0; i < numSectors; ++i) {
         if (!line.readLine(in, irrigation, numInflows, valuesPerInflow)) {
             if (t25) std::printf("End of sector information file reached!\nEnd of sector, next in loop\n");
             continue;
         }
+        regionGisIds.push_back(line.GISID);
         ++counterSector;
         if (t25) std::printf("counterSector: %d\n", counterSector);
         if (line.CatchmentID < 0 || line.CatchmentID >= runSettings.getNumSubcatch()) {
@@ -564,6 +586,7 @@ int region::readRegionDatFileAndInitSectors(const std::string& fileName) {
     file.reset();
     if (t25) std::printf("Closed file\n");
     echo.reset();
+    refuseUnmatchedSectorsToDeactivate(runSettings.getInactiveSectorsFile(), deactivate, fileName, regionGisIds);
 
     std::vector<int> distinct(allCatchmentIDs);
     std::sort(distinct.begin(), distinct.end());

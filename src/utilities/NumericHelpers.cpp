@@ -16,9 +16,6 @@
 
 namespace {
 
-// Any finite double is written exactly with this many decimals (the smallest
-// subnormal, 2^-1074, has 1074 of them), so more digits change nothing.
-constexpr int kExactFractionDigits = 1074;
 // The widest fixed text of a finite double: sign, 309 integer digits, point.
 constexpr int kMaxIntegerChars = 1 + 309 + 1;
 

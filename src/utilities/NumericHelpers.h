@@ -9,6 +9,10 @@
 // means 6 decimals, as in the C library). Fatal when x > 1e9.
 double round1(int digits, double x);
 
+// Any finite double is written exactly with this many decimals (the smallest
+// subnormal, 2^-1074, has 1074 of them): rounding to more changes nothing.
+inline constexpr int kExactFractionDigits = 1074;
+
 // Rounds *p in place to the run's rounding digits (option -R). Returns 0 when
 // done, 1 when *p is above 1e9 and was left alone.
 int roundToPrecision(double* p);

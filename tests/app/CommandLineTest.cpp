@@ -191,6 +191,16 @@ TEST_F(CommandLineTest, HelpFormsEndWithStatusZero) {
 }
 
 TEST_F(CommandLineTest, BadOptionsStopTheRunNamingTheOption) {
+    const std::string kEngines =
+        "The solver engines of this executable are 1 (SYMPHONY, -J1) and 2 (Cbc, -J2, used without -J)\n";
+    const auto kExportRange = [](const std::string& n) {
+        return "Error: Option -A" + n + ": export number " + n +
+               " out of range: the export numbers run from 0 to 104 (-A? lists the exports)\n";
+    };
+    const auto kRoundingRange = [](const std::string& n) {
+        return "Error: Option -R" + n +
+               ": the rounding digits run from 0 to 1074 (the decimals a double can have; the default is 5)\n";
+    };
     struct Case {
         std::vector<std::string> words;
         std::string message;
@@ -199,14 +209,28 @@ TEST_F(CommandLineTest, BadOptionsStopTheRunNamingTheOption) {
         {{}, ""},
         {{"-N", "s1"}, ""},
         {{"-Ndemo", "-K"}, ""},
-        {{"-Ndemo", "-J4"}, "^Error: Undefined solver chosen in command line option -J\n$"},
-        {{"-Ndemo", "-J-1"}, "^Error: Undefined solver chosen in command line option -J\n$"},
-        {{"-Ndemo", "-J0"}, "Error in mpPrbl::setDefaultSolver\nSolver\\[0\\] not defined"},
-        {{"-Ndemo", "-J3"}, "Error in mpPrbl::setDefaultSolver\nSolver\\[3\\] not defined"},
-        {{"-Ndemo", "-A105"},
-         "Error in <SpatialExport_setTrue\\(\\)>\nCannot set test flags higher then 105\n"
-         "Option -A105: export numbers run from 0 to 104\n"},
-        {{"-Ndemo", "-A-1"}, "Error: Option -A-1: export number -1 out of range \\(0 to 104\\)"},
+        // A solver number that is no engine: the refusal names the engines.
+        {{"-Ndemo", "-J4"},
+         "^Error: Undefined solver chosen in command line option -J\n" + literalPattern(kEngines) + "$"},
+        {{"-Ndemo", "-J-1"},
+         "^Error: Undefined solver chosen in command line option -J\n" + literalPattern(kEngines) + "$"},
+        {{"-Ndemo", "-J0"},
+         "Error in mpPrbl::setDefaultSolver\nSolver\\[0\\] not defined.*\n" + literalPattern(kEngines)},
+        {{"-Ndemo", "-J3"},
+         "Error in mpPrbl::setDefaultSolver\nSolver\\[3\\] not defined.*\n" + literalPattern(kEngines)},
+        // An export number outside the range says the export numbers (not
+        // the settings' test flags); beyond a long long as well.
+        {{"-Ndemo", "-A105"}, "^" + literalPattern(kExportRange("105"))},
+        {{"-Ndemo", "-A-1"}, "^" + literalPattern(kExportRange("-1"))},
+        {{"-Ndemo", "-A99999999999999999999"}, "^" + literalPattern(kExportRange("99999999999999999999"))},
+        {{"-Ndemo", "-T99999999999"},
+         literalPattern("Error: Option -T99999999999: test flag 99999999999 out of range (0 to 99)")},
+        // Rounding digits: below 0 the C library would keep 6 decimals,
+        // above 1074 nothing changes; beyond an int they are out of range too.
+        {{"-Ndemo", "-R-3"}, "^" + literalPattern(kRoundingRange("-3"))},
+        {{"-Ndemo", "-R-1"}, "^" + literalPattern(kRoundingRange("-1"))},
+        {{"-Ndemo", "-R1075"}, "^" + literalPattern(kRoundingRange("1075"))},
+        {{"-Ndemo", "-R9999999999"}, "^" + literalPattern(kRoundingRange("9999999999"))},
         {{"-Ndemo", "-T100"}, "Error: Option -T100: test flag 100 out of range \\(0 to 99\\)"},
         {{"-Ndemo", "-T-1"}, "Error: Option -T-1: test flag -1 out of range \\(0 to 99\\)"},
         {{"-Ndemo", "-Tabc"}, "Error: Option -T expects a number, received 'abc'"},
@@ -258,49 +282,68 @@ TEST_F(CommandLineTest, BadOptionsStopTheRunNamingTheOption) {
 
 TEST_F(CommandLineTest, EdgeValuesThatMeanSomethingAreKept) {
     // -Y0 stops after the set-up; no surplus water and exact fixing are
-    // meaningful; -R below 0 rounds like the C library's default precision
-    // and -R above the digits of a double leaves the values as they are.
-    parse({"-Ndemo", "-Y0", "-H0", "-e0", "-U1e-3", "-R-1"});
+    // meaningful; -R0 rounds to whole numbers and -R1074 keeps every
+    // decimal a double has.
+    parse({"-Ndemo", "-Y0", "-H0", "-e0", "-U1e-3", "-R0"});
     EXPECT_EQ(s().getNumYears(), 0);
     EXPECT_EQ(s().getSurplusWaterFactor(), 0.0);
     EXPECT_EQ(s().getPrecisionFixedColumns(), 0.0);
     EXPECT_EQ(s().getLpUpperBound(), 1e-3);
-    EXPECT_EQ(s().getRoundingDigits(), -1);
+    EXPECT_EQ(s().getRoundingDigits(), 0);
+    parse({"-Ndemo", "-R1074"});
+    EXPECT_EQ(s().getRoundingDigits(), 1074);
 }
 
-TEST_F(CommandLineTest, BadWordReportShowsWordAndFirstCharacter) {
-    // The word before the bad one decides whether the report adds that the
-    // value must follow its option without a blank: only an option that
-    // takes a value and came without one.
+TEST_F(CommandLineTest, BadWordIsRefusedSayingWhyOnTheScreenAndInTheLog) {
+    // A word that does not begin with "-" stands where an option is
+    // expected. The word before it says why: an option that takes a value
+    // but came without one (a blank between them), or an option with a text
+    // value (a path with blanks, not quoted). The reason is logged as well;
+    // the key prompt is for the screen only.
     struct Case {
-        std::string word;
-        std::string previous;
+        std::vector<std::string> words;  // the bad word is the first without "-"
         std::string hint;
     };
     const Case cases[] = {
-        {"s1", "", ""},
-        {"5", "-S", "The value of option -S must follow the option without a blank: -S5, not -S 5\n"},
-        {"s1", "-N", "The value of option -N must follow the option without a blank: -Ns1, not -N s1\n"},
-        {"in", "-I", "The value of option -I must follow the option without a blank: -Iin, not -I in\n"},
-        {"22", "-A", "The value of option -A must follow the option without a blank: -A22, not -A 22\n"},
-        {"5", "-S4", ""},  // the option has its value
-        {"5", "-M", ""},   // an option without a value
-        {"5", "-K", ""},   // no option at all
-        {"5", "S", ""},
+        {{"s1"}, ""},
+        {{"-Nx", "-S", "5"}, "The value of option -S must follow the option without a blank: -S5, not -S 5\n"},
+        {{"-N", "s1"}, "The value of option -N must follow the option without a blank: -Ns1, not -N s1\n"},
+        {{"-Nx", "-I", "in"}, "The value of option -I must follow the option without a blank: -Iin, not -I in\n"},
+        {{"-Nx", "-A", "22"}, "The value of option -A must follow the option without a blank: -A22, not -A 22\n"},
+        {{"-Nx", "-Isp", "ace/in", "put/val", "ley", "-Y1"},
+         "If it belongs to the value of option -I: a path or name with blanks is quoted, so that it stays one word: "
+         "\"-Isp ace/in put/val ley\"\n"},
+        {{"-Nmy", "run"},
+         "If it belongs to the value of option -N: a path or name with blanks is quoted, so that it stays one word: "
+         "\"-Nmy run\"\n"},
+        {{"-Nx", "-S4", "5"}, ""},  // a number has no blanks
+        {{"-Nx", "-M", "5"}, ""},   // an option without a value
+        {{"-Nx", "-K", "5"}, ""},   // no option at all
     };
     for (const Case& c : cases) {
-        testing::internal::CaptureStdout();
-        reportBadArgumentWord(c.word, c.previous);
-        const std::string out = testing::internal::GetCapturedStdout();
-        const std::string first(1, c.word[0]);
-        const std::string block =
-            "-----------------------------\nError during handling of executable arguments!\n"
-            " RECEIVED: " +
-            c.word + "\n  (first: )  <" + first + ">,  val: " + std::to_string(static_cast<int>(c.word[0])) + "\n" +
-            c.hint + "HIT RETURN TO EXIT PROGRAM\n";
-        ASSERT_GE(out.size(), block.size()) << c.previous << " " << c.word;
-        EXPECT_EQ(out.substr(out.size() - block.size()), block) << c.previous << " " << c.word;
-        EXPECT_EQ(out.rfind("\n\n------", 0), 0u);  // the usage text comes first
+        std::vector<std::string> storage{"tevra"};
+        storage.insert(storage.end(), c.words.begin(), c.words.end());
+        std::vector<char*> argv;
+        for (std::string& w : storage) argv.push_back(w.data());
+        int index = 1;
+        while (storage[static_cast<std::size_t>(index)][0] == '-') ++index;
+        const std::string& word = storage[static_cast<std::size_t>(index)];
+        fs::remove("_.err");
+        testsupport::RunState run;  // a fresh log for this case
+        const testsupport::Outcome o = testsupport::runCaptured(
+            [&] { refuseBadArgumentWord(static_cast<int>(storage.size()), argv.data(), index, Stop::Listed); });
+        const std::string reason = "Error during handling of executable arguments!\n RECEIVED: " + word +
+                                   "\nThe word '" + word +
+                                   "' stands where an option is expected: every word of the command line is an "
+                                   "option, a '-' and its letter (-? lists them)\n" +
+                                   c.hint;
+        const std::string block = "-----------------------------\n" + reason + "HIT RETURN TO EXIT PROGRAM\nEXITING";
+        EXPECT_EQ(o.status, 1) << word;
+        EXPECT_NE(o.output.find(block), std::string::npos) << word << "\n" << o.output;
+        EXPECT_EQ(o.output.find("(first: )"), std::string::npos) << word;
+        EXPECT_EQ(o.output.rfind("\n\n------", 0), 0u);  // the usage text comes first
+        const std::string log = testsupport::readFile("_.err");
+        EXPECT_NE(log.find("\n" + reason + "\nExit program"), std::string::npos) << word << "\n" << log;
     }
 }
 
@@ -439,8 +482,8 @@ TEST_F(CommandLineTexts, UsageText) {
         "    Options for MIP solver control:\n"
         "    -J<#>         Choose solver\n"
         "                  (Osl not supported by this executable)\n"
-        "                  1: Symphony (default for 64bit)\n"
-        "                  2: Cbc\n"
+        "                  1: Symphony\n"
+        "                  2: Cbc (default: used without -J)\n"
         "    -s<filename>  File with options for the SYMPHONY solver\n"
         "    -c<filename>  File with options for the CBC solver\n\n"
         "    Note: This executable does not support TDT coupling\n\n\n\n";

@@ -520,6 +520,22 @@ const ChangedValue kChangedValues[] = {
       "2400000, outside 0 to 99999 (the largest number of a MILP, option -U): the run set it to 0. This warning is "
       "given once per run for the net inflow; the log's entries \"exceeded range\" list every value set to 0\n"},
      "ea94385be2d9b830/66"},
+    // Settings of the solver options files that the libraries do not have:
+    // both pass over them (SYMPHONY in silence, Cbc on the screen in every
+    // solve), so the tables are those of the files as written; the read
+    // says so once, naming the file, the line and the name.
+    {"irrigated",
+     {"solver/symphony.opt", 2, "int verbosity -2", "int verbosty -2"},
+     "",
+     {"Warning: SYMPHONY options file in/solver/symphony.opt, line 2: SYMPHONY has no integer parameter "
+      "'verbosty', so the line is not applied"},
+     "d7b07ce8ea28f899/59"},
+    {"irrigated",
+     {"solver/cbc.opt", 6, "-seconds 60", "-secnds 60"},
+     "",
+     {"Warning: cbc options file 'in/solver/cbc.opt', line 6: Cbc has no command '-secnds', so it is not applied in "
+      "any solve"},
+     "d7b07ce8ea28f899/59"},
 };
 
 INSTANTIATE_TEST_SUITE_P(ChangedValues, InputWarningsTest, ::testing::ValuesIn(kChangedValues),

@@ -181,6 +181,52 @@ TEST_F(CbcEngineTest, OptionsFileGroupsLinesIntoAttempts) {
     }
 }
 
+TEST_F(CbcEngineTest, OptionsFileWordsCbcDoesNotKnowAreWarnedOfOnceAtTheRead) {
+    // Cbc itself passes over an unknown command in every solve, saying so on
+    // the screen only: the read says it once, on standard error and in the
+    // log, naming the file, the line and the word. Cbc's abbreviations, its
+    // "=" form, negative values and words without "-" are taken in silence.
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> warned;  // "line:word"
+    };
+    const Case cases[] = {
+        {"a misspelt time limit", "-log 0 -slog 0 -secnds 60 -solve -quit\n", {"1:-secnds"}},
+        {"in the second attempt", "-solve\n#\n// comment -secnds\n-log 0 -tiem 5\n-branch\n", {"4:-tiem"}},
+        {"two dashes", "--seconds 60 -solve\n", {"1:--seconds"}},
+        {"known words", "-SECONDS 60 -sec=5 -cutoff -1e9 -ratio 0.01 -cuts on -preprocess off -strong 5 -solve\n", {}},
+        {"values and the program's own word", "-log 0 !nopriorities -solve 60 x.mps -\n", {}},
+    };
+    for (const Case& c : cases) {
+        testsupport::RunState run;  // a fresh log for this case
+        settings().setOUTDIR(dir.string());
+        settings().setSimulationName("_");
+        std::filesystem::remove(dir / "_.err");
+        const std::string file = writeOptions(c.text).string();
+        testing::internal::CaptureStderr();
+        readCbcOptionsFile(file);
+        const std::string err = testing::internal::GetCapturedStderr();
+        closeErrorLog();
+        const std::string log =
+            std::filesystem::exists(dir / "_.err") ? testsupport::readFile(dir / "_.err") : std::string();
+        std::string expected;
+        for (const std::string& w : c.warned) {
+            const std::size_t colon = w.find(':');
+            expected += "Warning: cbc options file '" + file + "', line " + w.substr(0, colon) +
+                        ": Cbc has no command '" + w.substr(colon + 1) + "', so it is not applied in any solve\n\n";
+        }
+        EXPECT_EQ(err, expected) << c.name;
+        for (const std::string& w : c.warned)
+            EXPECT_NE(log.find("Cbc has no command '" + w.substr(w.find(':') + 1) + "'"), std::string::npos)
+                << c.name << "\n"
+                << log;
+        if (c.warned.empty()) {
+            EXPECT_EQ(log, "") << c.name;
+        }
+    }
+}
+
 TEST_F(CbcEngineTest, OptionsFileReplacesEarlierAttemptsAndDefaultWithoutName) {
     readCbcOptionsFile("");
     ASSERT_EQ(cbcSolvingAttempts().size(), 1u);

@@ -80,6 +80,38 @@ TEST_F(SymphonyOptionsFileTest, StageKeywordsCollectParametersInFileOrder) {
     EXPECT_FALSE(seq.stopReachedLimit);
 }
 
+TEST_F(SymphonyOptionsFileTest, ParametersSymphonyDoesNotHaveAreWarnedOfOnceAtTheRead) {
+    // SYMPHONY refuses a name it does not have without a word, in every
+    // solve: the read says it once, on standard error and in the log, naming
+    // the file, the line and the name; the line is kept (the library passes
+    // over it) and the run goes on.
+    SymphonySolvingSequence seq;
+    testing::internal::CaptureStderr();
+    const std::string file = write(
+        "int verbosty -2\n"
+        "int verbosity -2\n"
+        "tevra_failed\n"
+        "double gap_limti 0.01\n"
+        "double gap_limit 0.01\n"
+        "tevra_second_failed\n"
+        "int foo_param 3\n"
+        "double time_limit 60\n");
+    readSymphonyOptionsFile(file, seq);
+    const std::string err = testing::internal::GetCapturedStderr();
+    closeErrorLog();
+    const auto warning = [&](int line, const char* kind, const char* name) {
+        return "Warning: SYMPHONY options file " + file + ", line " + std::to_string(line) + ": SYMPHONY has no " +
+               kind + " parameter '" + name + "', so the line is not applied\n";
+    };
+    EXPECT_EQ(err, warning(1, "integer", "verbosty") + "\n" + warning(4, "double", "gap_limti") + "\n" +
+                       warning(7, "integer", "foo_param") + "\n");
+    const std::string log = testsupport::readFile(dir / "_.err");
+    for (const std::string& w :
+         {warning(1, "integer", "verbosty"), warning(4, "double", "gap_limti"), warning(7, "integer", "foo_param")})
+        EXPECT_NE(log.find(w), std::string::npos) << log;
+    expectStage(seq, SYMPHONY_STAGE_START, {{"verbosty", Kind::Integer, -2}, {"verbosity", Kind::Integer, -2}});
+}
+
 TEST_F(SymphonyOptionsFileTest, StopKeywordForbidsOnlyTheCurrentStage) {
     struct Case {
         const char* text;

@@ -93,7 +93,7 @@ fi
 
 # The program's refusals end the script with its status, reporting no results.
 for case in "-Kfoo|Usage for loading from .dat input files" \
-    "-Nother|Error: Options -F.. and -N.. are mutually exclusive."; do
+    "-Nother|Error: Option -N was given twice (-Nvalley and -Nother): a run has one scenario stub."; do
     option="${case%%|*}" message="${case#*|}"
     run_example succession "$option" "-O$WORK/refused"
     if [ "$ran" != 1 ] || ! grep -qF -- "$message" "$WORK/said.txt" || grep -q "Results of scenario" "$WORK/said.txt"; then
