@@ -241,9 +241,7 @@ void scuenca::readAndExtractSectorMapsFromCatchMaps() {
         // holds no plot: the region file and the map contradict each other.
         // The run goes on with the empty sector, as it did without the warning.
         if (posMat.rows() == 0 || s->getGisId() == gisKey.getNoDataValue()) {
-            const std::string regionFile = runSettings.getTestFlag(TestFlag::ReadCouplingData)
-                                               ? runSettings.getFullTevraFilename(13, 1114, -1, -1, -1, -1, -1, -1)
-                                               : runSettings.getFullTevraFilename(4, 1114, -1, -1, -1, -1, -1, -1);
+            const std::string regionFile = regionFileName(runSettings);
             warn(
                 "Warning: sector %s (GIS ID %d) of the region file %s has no cell on the sector map %s%s: the "
                 "sector holds no plot, and no farm of it becomes an agent\n",
