@@ -11,12 +11,14 @@
 #include <sys/stat.h>
 
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
+#include "base/InputPlace.h"
 #include "base/NumberText.h"
 #include "base/RunNames.h"
 
@@ -37,26 +39,42 @@ struct InputScanState {
     long valuesBack = 0;
 };
 
+// How the run's stops are logged, kept in the run context.
+struct StopLogging {
+    bool screenStopsLogged = false;
+};
+
 namespace {
 ErrorLogPeriodSource errorLogPeriodSource = nullptr;
 InputScanState& scan() { return currentRunContext().inputScan.made(); }
 
-// Input files open for reading, in the order they were opened.
+// What a stop has shown when it comes to its end: the caller's own reason on
+// the screen, the channel's message on the screen, or its entry in the log.
+enum class StopShown { ReasonOnScreen, MessageOnScreen, Logged };
+
+// Input files open for reading, in the order they were opened. They are the
+// process's open files: a file's closer takes it off wherever it is closed,
+// also after the run that opened it ended.
 std::vector<std::pair<std::FILE*, std::string>> openInputFiles;
-// Set by exitWithError: the stop is in the log already. Set by the formatted
-// stops: the channel's message is the one shown on the screen.
-bool stopLogged = false;
-bool stopMessageInBuffer = false;
-// The loss of the screen output is in the log already.
+// The loss of the screen output is in the log already. The screen is the
+// process's, and the loss is found when the log closes, after the run's
+// context went.
 bool screenLossLogged = false;
-// A stop shown on the screen only is logged also outside the reading of a
-// file (setScreenStopsLogged).
-bool screenStopsLogged = false;
 
 // The channel's message as formatted, of any length; errorMessageBuffer
 // holds its first characters for the callers that read or write the buffer
-// itself.
+// itself. Both stand for the whole process, as the buffer does: a stop
+// before the run's context is made, or after it went, has its message too.
 std::string wholeMessage;
+
+// Whether a stop shown on the screen only is logged also outside the reading
+// of a file: a property of the run, set once its command line names the
+// log's place (setScreenStopsLogged); without a run context, not.
+bool screenStopsLogged() {
+    const RunContext* const context = findCurrentRunContext();
+    const StopLogging* const logging = context != nullptr ? context->stopLogging.get() : nullptr;
+    return logging != nullptr && logging->screenStopsLogged;
+}
 
 void storeMessage(std::string text) {
     std::snprintf(errorMessageBuffer, sizeof errorMessageBuffer, "%s", text.c_str());
@@ -164,23 +182,20 @@ EntryWritten writeEntry(const char* message, bool fatal) {
 // the log's place is known: its message when it was formatted by the channel
 // (else a note that the reason is on the screen), and the file being read
 // and the position.
-void logScreenOnlyStop() {
-    const bool logged = stopLogged;
-    const bool inBuffer = stopMessageInBuffer;
-    stopLogged = false;
-    stopMessageInBuffer = false;
-    if (logged) return;
+void logScreenOnlyStop(StopShown shown) {
+    if (shown == StopShown::Logged) return;
     const std::string context = readingContext();
-    if (context.empty() && !screenStopsLogged) return;
-    std::string text = inBuffer ? currentErrorMessage() : "The reason for the stop is shown on the screen.";
+    if (context.empty() && !screenStopsLogged()) return;
+    std::string text =
+        shown == StopShown::MessageOnScreen ? currentErrorMessage() : "The reason for the stop is shown on the screen.";
     if (text.empty() || text.back() != '\n') text += '\n';
     writeEntry((text + context).c_str(), true);
 }
 
 // Stops the run for status 1 without the listing (how: one of the AtOnce
 // kinds).
-[[noreturn]] void endAtOnce(Stop how) {
-    logScreenOnlyStop();
+[[noreturn]] void endAtOnce(Stop how, StopShown shown) {
+    logScreenOnlyStop(shown);
     std::fflush(nullptr);
     throw FatalError(currentErrorMessage(), how);
 }
@@ -202,6 +217,27 @@ std::string exitListing() {
     } catch (const std::bad_alloc&) {
         return {};
     }
+}
+
+// The stop that leads to the exit listing.
+[[noreturn]] void exitProgramAfter(StopShown shown) {
+    logScreenOnlyStop(shown);
+    std::fflush(nullptr);
+    throw FatalError(currentErrorMessage(), Stop::Listed, exitListing());
+}
+
+// Ends the run as `how` says, after what the stop has shown.
+[[noreturn]] void stopAs(Stop how, StopShown shown) {
+    switch (how) {
+        case Stop::Logged: exitWithError();
+        case Stop::Listed: exitProgramAfter(shown);
+        case Stop::KeyThenListed: waitForKey(); exitProgramAfter(shown);
+        case Stop::KeyThenAtOnce: waitForKey(); endAtOnce(how, shown);
+        case Stop::AtOnce:
+        case Stop::StderrAtOnce: endAtOnce(how, shown);
+        case Stop::Completed: endRunSuccessfully();
+    }
+    endAtOnce(Stop::AtOnce, shown);
 }
 }  // namespace
 
@@ -229,18 +265,7 @@ void failOpening(const char* format, ...) {
     fail("%s", (text + reason).c_str());
 }
 
-void fail(Stop how) {
-    switch (how) {
-        case Stop::Logged: exitWithError();
-        case Stop::Listed: exitProgram();
-        case Stop::KeyThenListed: waitForKey(); exitProgram();
-        case Stop::KeyThenAtOnce: waitForKey(); endAtOnce(how);
-        case Stop::AtOnce:
-        case Stop::StderrAtOnce: endAtOnce(how);
-        case Stop::Completed: endRunSuccessfully();
-    }
-    endAtOnce(Stop::AtOnce);
-}
+void fail(Stop how) { stopAs(how, StopShown::ReasonOnScreen); }
 
 void fail(Stop how, const char* format, ...) {
     va_list args;
@@ -249,14 +274,13 @@ void fail(Stop how, const char* format, ...) {
     va_end(args);
     storeMessage(text);
     if (how == Stop::Logged) exitWithError();
-    stopMessageInBuffer = how != Stop::Completed;
     if (how == Stop::StderrAtOnce) {
         std::fflush(stdout);
         std::fputs(text.c_str(), stderr);
     } else {
         std::fputs(text.c_str(), stdout);
     }
-    fail(how);
+    stopAs(how, StopShown::MessageOnScreen);
 }
 
 void failOnScreenAndLogged(Stop how, const std::string& message, const std::string& screenOnly) {
@@ -268,8 +292,7 @@ void failOnScreenAndLogged(Stop how, const std::string& message, const std::stri
     if (entry.empty() || entry.back() != '\n') entry += '\n';
     entry += readingContext();
     writeEntry(entry.c_str(), true);
-    stopLogged = true;
-    fail(how);
+    stopAs(how, StopShown::Logged);
 }
 
 void setErrorMessage(const char* format, ...) {
@@ -287,10 +310,10 @@ void warn(const char* format, ...) {
     logMessage();
 }
 
-const std::string& currentErrorMessage() {
+std::string currentErrorMessage() {
     // A caller that wrote the buffer itself replaced the message.
     if (std::strncmp(errorMessageBuffer, wholeMessage.c_str(), sizeof errorMessageBuffer - 1) != 0)
-        wholeMessage = errorMessageBuffer;
+        return errorMessageBuffer;
     return wholeMessage;
 }
 
@@ -323,10 +346,10 @@ void logLostScreenOutput() {
         lostOut && lostErr ? "standard output and standard error" : (lostOut ? "standard output" : "standard error"));
 }
 
-void setScreenStopsLogged(bool logged) { screenStopsLogged = logged; }
+void setScreenStopsLogged(bool logged) { currentRunContext().stopLogging.made().screenStopsLogged = logged; }
 
 void resetErrorChannel() {
-    screenStopsLogged = false;
+    if (RunContext* const context = findCurrentRunContext(); context != nullptr) context->stopLogging.reset();
     errorMessageBuffer[0] = '\0';
     wholeMessage.clear();
     errorLogFirstWrite = 1;
@@ -334,8 +357,6 @@ void resetErrorChannel() {
     errorLogOpenPath.clear();
     openInputFiles.clear();
     scan() = InputScanState{};
-    stopLogged = false;
-    stopMessageInBuffer = false;
     screenLossLogged = false;
     lastEntryPeriod = 0;
 }
@@ -391,19 +412,18 @@ void endRunSuccessfully() {
 void writeErrorFile(const char* message) { writeEntry(message, true); }
 
 void exitWithError() {
-    const std::string& message = currentErrorMessage();
+    const std::string message = currentErrorMessage();
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", message.c_str());
     // The file being read, unless the message names it already.
     if (!openInputFiles.empty() && message.find(openInputFiles.back().second) == std::string::npos)
         writeEntry(readingContext().c_str(), false);
     writeErrorFile(message.c_str());
-    stopLogged = true;
-    exitProgram();
+    exitProgramAfter(StopShown::Logged);
 }
 
 void logMessage() {
-    const std::string& message = currentErrorMessage();
+    const std::string message = currentErrorMessage();
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", message.c_str());
     if (writeEntry(message.c_str(), false) == EntryWritten::NotOpened) {
@@ -411,11 +431,7 @@ void logMessage() {
     }
 }
 
-void exitProgram() {
-    logScreenOnlyStop();
-    std::fflush(nullptr);
-    throw FatalError(currentErrorMessage(), Stop::Listed, exitListing());
-}
+void exitProgram() { exitProgramAfter(StopShown::ReasonOnScreen); }
 
 int getNumVarsRead() { return scan().valuesRead; }
 
@@ -447,78 +463,6 @@ void noteRefusedValueRead(std::FILE* file, long valuesBack) {
 
 namespace {
 
-// The text of a refused value as the message shows it: printable characters
-// as they are, any other byte as \xNN, at most 40 characters.
-std::string shownToken(const std::string& token) {
-    std::string shown;
-    for (const char c : token) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u >= 0x20 && u < 0x7f)
-            shown.push_back(c);
-        else
-            shown += formatText("\\x%02X", static_cast<unsigned>(u));
-    }
-    return shown;
-}
-
-bool isBlank(int ch) { return ch == ' ' || (ch >= '\t' && ch <= '\r'); }
-
-// Where the refused read stood: the file's line (from 1) and the value's
-// text, found by reading the file from its start (once, for the message
-// only); the read position is kept. False when the file cannot be read
-// again (its position is not known).
-bool locateRefusedRead(std::FILE* file, long at, long valuesBack, long long& line, std::string& token) {
-    const long position = std::ftell(file);
-    if (position < 0 || std::fseek(file, 0, SEEK_SET) != 0) return false;
-    // With valuesBack the value is the valuesBack-th before `at`: count the
-    // values before `at` first, then stop at the start of that one.
-    long long target = -1;
-    if (valuesBack > 0 && at >= 0) {
-        long long values = 0;
-        bool inWord = false;
-        for (long i = 0; i < at; ++i) {
-            const int ch = std::fgetc(file);
-            if (ch == EOF) break;
-            if (!isBlank(ch) && !inWord) ++values;
-            inWord = !isBlank(ch);
-        }
-        target = values - valuesBack;
-        if (target < 0) target = 0;
-        std::fseek(file, 0, SEEK_SET);
-    }
-    long long lineEnds = 0;
-    long long values = 0;
-    bool inWord = false;
-    bool lastWasLineEnd = true;
-    long read = 0;
-    int ch = EOF;
-    for (;;) {
-        ch = std::fgetc(file);
-        if (ch == EOF) break;
-        ++read;
-        const bool blank = isBlank(ch);
-        if (!blank && !inWord) {
-            // The start of a value: the refused one when it is the value
-            // counted back to, or the first one at or after `at`.
-            if (target >= 0 ? values == target : read > at) break;
-            ++values;
-        }
-        inWord = !blank;
-        if (ch == '\n') ++lineEnds;
-        lastWasLineEnd = ch == '\n';
-    }
-    token.clear();
-    while (ch != EOF && !isBlank(ch) && token.size() < 40) {
-        token.push_back(static_cast<char>(ch));
-        ch = std::fgetc(file);
-    }
-    // At the end of the file: the line its last text stands on.
-    line = ch == EOF && token.empty() && lastWasLineEnd && lineEnds > 0 ? lineEnds : lineEnds + 1;
-    std::clearerr(file);
-    std::fseek(file, position, SEEK_SET);
-    return true;
-}
-
 // The line after the scan check's message that says where the read failed:
 // the file, the line and the text of the value (the end of the file when
 // there is none).
@@ -536,20 +480,9 @@ std::string refusedReadLine() {
         at = std::ftell(file);
         valuesBack = 0;
     }
-    long long line = 0;
-    std::string token;
-    if (!locateRefusedRead(file, at, valuesBack, line, token)) return {};
-    const std::string name = inputFileName(file);
-    std::string where = formatText("Read failed in %s, line %lld, at ", name.c_str(), line);
-    if (token.empty()) {
-        where += "the end of the file";
-    } else {
-        where += '"';
-        where += shownToken(token);
-        where += '"';
-    }
-    where += '\n';
-    return where;
+    const std::optional<ValuePlace> place = locateValue(file, at, valuesBack);
+    if (!place) return {};
+    return readFailedLine(inputFileName(file), place->line, place->text);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ void warn(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The channel's message as it stands, whole: the one formatted last by the
 // channel, or the text of errorMessageBuffer when a caller wrote the buffer
 // itself after it. exitWithError, logMessage and the stops show and log it.
-const std::string& currentErrorMessage();
+std::string currentErrorMessage();
 // A value read that lies outside the values it can mean (a share above 1, a
 // negative price): one warning naming the file, the value's label (what the
 // value is, with its record), the value as read (the shortest text that

@@ -23,6 +23,7 @@ RunContext::~RunContext() {
     random.reset();
     calendar.reset();
     runTables.reset();
+    stopLogging.reset();
     inputScan.reset();
     landMarket.reset();
     settings.reset();

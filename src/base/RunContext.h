@@ -22,6 +22,7 @@
 class SettingsHandler;
 struct LandMarketParameters;
 struct InputScanState;
+struct StopLogging;
 struct StartedRunTables;
 class TimeHandler;
 struct RandomGenerator;
@@ -69,6 +70,7 @@ public:
     RunPart<SettingsHandler> settings;          // base/SettingsHandler.cpp
     RunPart<LandMarketParameters> landMarket;   // base/LandMarketParameters.cpp
     RunPart<InputScanState> inputScan;          // base/ErrorChannel.cpp
+    RunPart<StopLogging> stopLogging;           // base/ErrorChannel.cpp
     RunPart<StartedRunTables> runTables;        // base/OutputFile.cpp
     RunPart<TimeHandler> calendar;              // utilities/TimeHandler.cpp
     RunPart<RandomGenerator> random;            // control/RandomNumbers.cpp

@@ -385,6 +385,10 @@ std::string getContentNameCopy(int contentId);
 std::string getContentNameCopy2(int contentId);
 std::string fullTevraFilename(int fileType, int content, int i1, int i2, int i3, int i4, int i5, int i6);
 std::string getTdtConfigFilename(int a, int b);
+// The region file of the run (the coupling variant under its test flag): the
+// sectors of every catchment, in their order. Its reader and every message
+// that points to it take the name from here.
+std::string regionFileName(const SettingsHandler& runSettings);
 
 bool isMasterProcess();
 

@@ -302,6 +302,12 @@ std::string SettingsHandler::getFullTevraFilename(int fileType, int content, int
     return path;
 }
 
+std::string regionFileName(const SettingsHandler& runSettings) {
+    return runSettings.getTestFlag(TestFlag::ReadCouplingData)
+               ? runSettings.getFullTevraFilename(13, 1114, -1, -1, -1, -1, -1, -1)
+               : runSettings.getFullTevraFilename(4, 1114, -1, -1, -1, -1, -1, -1);
+}
+
 // The list of spatial exports with their content names.
 void SettingsHandler::printSpatialExportList() const {
     std::printf("\nSpatial exports available with the -A flag:\n");

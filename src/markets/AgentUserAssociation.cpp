@@ -351,11 +351,7 @@ void AgentUserAssociation::readLotteryDataFromStream(std::FILE* file) {
             "Error: AgentUserAssociation::readLotteryDataFromStream()\nLottery block of sector[%d][%d] "
             "(%d inflows x %d values) cannot be read\n%s: the block takes %d inflows of %d lottery values each "
             "(Number Inflows and the sector's lottery values in the region file %s)\n",
-            catchmentIndex, sectorIndex, rows, n, where.c_str(), rows, n,
-            (runSettings.getTestFlag(TestFlag::ReadCouplingData)
-                 ? runSettings.getFullTevraFilename(13, 1114, -1, -1, -1, -1, -1, -1)
-                 : runSettings.getFullTevraFilename(4, 1114, -1, -1, -1, -1, -1, -1))
-                .c_str());
+            catchmentIndex, sectorIndex, rows, n, where.c_str(), rows, n, regionFileName(runSettings).c_str());
     }
     WaterRightsLottery.resizeAndFill(rows, n, -1.0);
     for (int i = 0; i < rows; ++i) {

@@ -13,6 +13,7 @@
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
+#include "base/InputPlace.h"
 #include "milp/SolverDriver.h"
 #include "milp/SymphonyEngine.h"
 #include "utilities/FileHelpers.h"
@@ -20,50 +21,30 @@
 namespace {
 constexpr std::string_view BLANKS = " \t";
 
-// What about the file being read may explain a refused line: Windows line
-// ends leave a carriage return on every keyword and value, a byte-order mark
-// stands before the first line. Added to every message of the reader.
-std::string fileTrouble;
-
 // Where the line being read stands, for the line of every message that names
-// the file, the line (from 1) and the refused field.
+// the file, the line (from 1) and the refused field; and what about the file
+// may explain a refused line: Windows line ends leave a carriage return on
+// every keyword and value, a byte-order mark stands before the first line
+// (added to every message of the reader). One read of a file owns it.
 struct LinePlace {
     std::string file;
     std::size_t line = 0;
+    std::string fileTrouble;
 };
-LinePlace place;
-
-// A refused field as the message shows it: printable characters as they are,
-// any other byte (a carriage return) as \xNN, at most 40 characters.
-std::string shownField(std::string_view field) {
-    std::string shown;
-    for (const char c : field.substr(0, 40)) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x20 && u < 0x7f)
-            shown.push_back(c);
-        else
-            shown += formatText("\\x%02X", static_cast<unsigned>(u));
-    }
-    return shown;
-}
 
 // Ends the run with the message, then the line that says where ("at" the
 // refused field, or at the end of the line when a field is missing), then
 // what about the file may explain it.
-[[noreturn]] void failAt(std::string_view field, const char* format, ...) __attribute__((format(printf, 2, 3)));
-void failAt(std::string_view field, const char* format, ...) {
+[[noreturn]] void failAt(const LinePlace& place, std::string_view field, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+void failAt(const LinePlace& place, std::string_view field, const char* format, ...) {
     va_list args;
     va_start(args, format);
     const std::string text = formatTextV(format, args);
     va_end(args);
-    std::string at = "the end of the line";
-    if (!field.empty()) {
-        at = '"';
-        at += shownField(field);
-        at += '"';
-    }
-    fail("%sRead failed in %s, line %zu, at %s\n%s", text.c_str(), place.file.c_str(), place.line, at.c_str(),
-         fileTrouble.c_str());
+    fail("%s%s%s", text.c_str(),
+         readFailedLine(place.file, static_cast<long long>(place.line), field, "the end of the line").c_str(),
+         place.fileTrouble.c_str());
 }
 
 // Fields of a line separated by blanks and tabs.
@@ -78,12 +59,12 @@ std::vector<std::string_view> splitFields(std::string_view line) {
     return fields;
 }
 
-[[noreturn]] void failWithField(const char* format, std::string_view field) {
+[[noreturn]] void failWithField(const LinePlace& place, const char* format, std::string_view field) {
     const std::string text(field);
-    failAt(field, format, text.c_str());
+    failAt(place, field, format, text.c_str());
 }
 
-void applyKeyword(std::string_view keyword, int& stage, SymphonySolvingSequence& sequence) {
+void applyKeyword(const LinePlace& place, std::string_view keyword, int& stage, SymphonySolvingSequence& sequence) {
     if (keyword == "tevra_start") {
         stage = SYMPHONY_STAGE_START;
     } else if (keyword == "tevra_failed") {
@@ -97,19 +78,19 @@ void applyKeyword(std::string_view keyword, int& stage, SymphonySolvingSequence&
         if (stage == SYMPHONY_STAGE_SECOND_FAILED) sequence.stopSecondFailed = true;
         if (stage == SYMPHONY_STAGE_REACHED_LIMIT) sequence.stopReachedLimit = true;
     } else {
-        failWithField("Error in symphony options file: Unknown tevra option: %s\n", keyword);
+        failWithField(place, "Error in symphony options file: Unknown tevra option: %s\n", keyword);
     }
 }
 
-SymphonySetting parseIntegerLine(std::string_view line) {
+SymphonySetting parseIntegerLine(const LinePlace& place, std::string_view line) {
     const std::vector<std::string_view> fields = splitFields(line);
     if (fields.size() < 2) {
-        failAt({},
+        failAt(place, {},
                "Error in symphony options file: Found nothing where name of integer parameter "
                "expected\n");
     }
     if (fields.size() < 3) {
-        failAt({},
+        failAt(place, {},
                "Error in symphony options file: Found nothing where integer parameter value "
                "expected\n");
     }
@@ -118,10 +99,10 @@ SymphonySetting parseIntegerLine(std::string_view line) {
     errno = 0;
     const long value = std::strtol(valueText.c_str(), &end, 10);
     if (end == valueText.c_str() || errno == ERANGE || value < INT_MIN || value > INT_MAX) {
-        failWithField(
-            "Error in symphony options file: Found '%s' where integer parameter value "
-            "expected\n",
-            fields[2]);
+        failWithField(place,
+                      "Error in symphony options file: Found '%s' where integer parameter value "
+                      "expected\n",
+                      fields[2]);
     }
     SymphonySetting setting;
     setting.name = std::string(fields[1]);
@@ -130,15 +111,15 @@ SymphonySetting parseIntegerLine(std::string_view line) {
     return setting;
 }
 
-SymphonySetting parseDoubleLine(std::string_view line) {
+SymphonySetting parseDoubleLine(const LinePlace& place, std::string_view line) {
     const std::vector<std::string_view> fields = splitFields(line);
     if (fields.size() < 2) {
-        failAt({},
+        failAt(place, {},
                "Error in symphony options file: Found nothing where name of double parameter "
                "expected\n");
     }
     if (fields.size() < 3) {
-        failAt({},
+        failAt(place, {},
                "Error in symphony options file: Found nothing where double parameter value "
                "expected\n");
     }
@@ -146,10 +127,10 @@ SymphonySetting parseDoubleLine(std::string_view line) {
     char* end = nullptr;
     const double value = std::strtod(valueText.c_str(), &end);
     if (end == valueText.c_str() || !std::isfinite(value)) {
-        failWithField(
-            "Error in symphony options file: Found '%s' where double parameter value "
-            "expected\n",
-            fields[2]);
+        failWithField(place,
+                      "Error in symphony options file: Found '%s' where double parameter value "
+                      "expected\n",
+                      fields[2]);
     }
     SymphonySetting setting;
     setting.name = std::string(fields[1]);
@@ -161,7 +142,7 @@ SymphonySetting parseDoubleLine(std::string_view line) {
 // integer parameter given as a double) without a word, in every solve: each
 // line is tried once on an interface of its own, and one the library refuses
 // is said once, naming the file, the line and the name. The run goes on.
-void warnIfRefused(std::unique_ptr<SymphonyEngine>& checker, const SymphonySetting& setting) {
+void warnIfRefused(std::unique_ptr<SymphonyEngine>& checker, const LinePlace& place, const SymphonySetting& setting) {
     if (checker == nullptr) {
         checker = std::make_unique<SymphonyEngine>();
         checker->initSymphony();
@@ -171,7 +152,7 @@ void warnIfRefused(std::unique_ptr<SymphonyEngine>& checker, const SymphonySetti
         "Warning: SYMPHONY options file %s, line %zu: SYMPHONY has no %s parameter '%s', so the line is not "
         "applied\n",
         place.file.c_str(), place.line, setting.kind == SymphonySetting::Kind::Double ? "double" : "integer",
-        shownField(setting.name).c_str());
+        shownValueText(setting.name).c_str());
 }
 }  // namespace
 
@@ -200,19 +181,18 @@ void readSymphonyOptionsFile(const std::string& fileName, SymphonySolvingSequenc
     // Lines are read whole, up to the bound of a line.
     std::vector<std::string> lines;
     for (std::string line; readWholeLine(in.get(), line, false, fileName);) lines.push_back(std::move(line));
-    fileTrouble.clear();
+    LinePlace place{fileName, 0, {}};
     if (!lines.empty() && lines.front().starts_with("\xEF\xBB\xBF"))
-        fileTrouble += "The file begins with a UTF-8 byte-order mark: save it without one.\n";
+        place.fileTrouble += "The file begins with a UTF-8 byte-order mark: save it without one.\n";
     for (const std::string& line : lines) {
         if (!line.empty() && line.back() == '\r') {
-            fileTrouble += "The file has Windows line ends (carriage returns): save it with Unix line ends.\n";
+            place.fileTrouble += "The file has Windows line ends (carriage returns): save it with Unix line ends.\n";
             break;
         }
     }
 
     int stage = SYMPHONY_STAGE_START;
     std::unique_ptr<SymphonyEngine> checker;
-    place = {fileName, 0};
     for (const std::string& line : lines) {
         ++place.line;
         const std::size_t first = line.find_first_not_of(BLANKS);
@@ -221,18 +201,19 @@ void readSymphonyOptionsFile(const std::string& fileName, SymphonySolvingSequenc
         if (text.starts_with("//")) continue;
         if (text.starts_with("tevra_")) {
             const std::size_t end = text.find_first_of(": \t");
-            applyKeyword(text.substr(0, end), stage, sequence);
+            applyKeyword(place, text.substr(0, end), stage, sequence);
             continue;
         }
         auto& list = sequence.stages[static_cast<std::size_t>(stage)];
         if (text.starts_with("int ")) {
-            list.push_back(parseIntegerLine(text));
-            warnIfRefused(checker, list.back());
+            list.push_back(parseIntegerLine(place, text));
+            warnIfRefused(checker, place, list.back());
         } else if (text.starts_with("double ")) {
-            list.push_back(parseDoubleLine(text));
-            warnIfRefused(checker, list.back());
+            list.push_back(parseDoubleLine(place, text));
+            warnIfRefused(checker, place, list.back());
         } else {
-            failAt(splitFields(text).front(), "Error in symphony options file: Invalid line:\n%s\n", line.c_str());
+            failAt(place, splitFields(text).front(), "Error in symphony options file: Invalid line:\n%s\n",
+                   line.c_str());
         }
     }
 }

@@ -1,10 +1,5 @@
-// The name of the run's region file, for its reader and for messages that
-// point to it.
+// The name of the run's region file: regionFileName stands with the other
+// file-name rules (base/SettingsHandler.h), where the sectors' and markets'
+// messages reach it too.
 #pragma once
-#include <string>
-
-class SettingsHandler;
-
-// The region file of the run (the coupling variant under its test flag): the
-// sectors of every catchment, in their order.
-std::string regionFileName(const SettingsHandler& runSettings);
+#include "base/SettingsHandler.h"

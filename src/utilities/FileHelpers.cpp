@@ -17,9 +17,11 @@
 #include <iostream>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <sstream>
 
 #include "base/ErrorChannel.h"
+#include "base/InputPlace.h"
 #include "base/NumberText.h"
 #include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
@@ -508,19 +510,8 @@ long long lineOfValue(const std::string& fileName, long long index) {
     if (index < 0 || !std::filesystem::is_regular_file(fileName, ec)) return 0;
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(fileName.c_str(), "r"), &std::fclose);
     if (!file) return 0;
-    long long line = 1;
-    long long word = -1;
-    bool inWord = false;
-    for (int ch; (ch = std::fgetc(file.get())) != EOF;) {
-        if (std::isspace(ch)) {
-            inWord = false;
-            if (ch == '\n') ++line;
-            continue;
-        }
-        if (!inWord && ++word == index) return line;
-        inWord = true;
-    }
-    return 0;
+    const std::optional<ValuePlace> place = locateValueOfIndex(file.get(), index);
+    return place ? place->line : 0;
 }
 
 void refuseAboveBound(const std::string& file, const std::string& field, double value, const char* what,

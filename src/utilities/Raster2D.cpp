@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "base/ErrorChannel.h"
+#include "base/InputPlace.h"
 #include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
@@ -327,8 +328,7 @@ void Raster2D::readHeaderAllocate(FILE* file, CellsAfterHeader cells) {
         [file](const GridHeaderField& field, double value) {
             // The value was just read: its file and line say where.
             const std::string name = inputFileName(file);
-            const std::string place =
-                name.empty() ? std::string() : formatText("In %s, line %lld\n", name.c_str(), lineOfReadPosition(file));
+            const std::string place = name.empty() ? std::string() : placeOfValueRead(file, name, 1);
             fail("Error in grid header: the value of %s must be a whole number, got %.17g\n%s", field.keyword, value,
                  place.c_str());
         });

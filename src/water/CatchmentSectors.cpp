@@ -254,9 +254,7 @@ void scuenca::readAndExtractSectorMapsFromCatchMaps() {
     }
 
     const std::vector<MatrixDouble> positions = locateSectors();
-    const std::string regionFile = runSettings.getTestFlag(TestFlag::ReadCouplingData)
-                                       ? runSettings.getFullTevraFilename(13, 1114, -1, -1, -1, -1, -1, -1)
-                                       : runSettings.getFullTevraFilename(4, 1114, -1, -1, -1, -1, -1, -1);
+    const std::string regionFile = regionFileName(runSettings);
     refuseSectorsOffTheMap(positions, regionFile);
     for (int i = 0; i < n; ++i) {
         sector* s = getSector(i);

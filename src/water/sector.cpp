@@ -111,11 +111,7 @@ void sector::setInflowIds(const MatrixDouble& inflowTable) {
             "(Number Inflows)\n",
             catchmentID, sectorNumber, settings.numInflows, inflowTable.rows(),
             parentCatchment != nullptr ? parentCatchment->staticInflowFileName().c_str() : "",
-            parentCatchment != nullptr ? ": the" : "The", inflowTable.rows(),
-            (runSettings.getTestFlag(TestFlag::ReadCouplingData)
-                 ? runSettings.getFullTevraFilename(13, 1114, -1, -1, -1, -1, -1, -1)
-                 : runSettings.getFullTevraFilename(4, 1114, -1, -1, -1, -1, -1, -1))
-                .c_str(),
+            parentCatchment != nullptr ? ": the" : "The", inflowTable.rows(), regionFileName(runSettings).c_str(),
             settings.numInflows);
     }
     zuflussID.resize(static_cast<std::size_t>(inflowTable.rows()), -1);

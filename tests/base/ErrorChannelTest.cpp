@@ -486,6 +486,58 @@ TEST_F(ErrorChannelInProcessTest, ScreenStopsThatMustBeLoggedReachTheLog) {
     }
 }
 
+// What the channel keeps of a run and of a stop ends with them: a run that
+// logs its screen stops does not make the next run log them (before its own
+// command line names the log's place), a stop logged already does not keep
+// the next stop out of the log, and reading the message changes nothing.
+TEST_F(ErrorChannelInProcessTest, RunAndStopStateDoesNotOutliveItsRunOrStop) {
+    s().setSimulationName("state");
+    const std::filesystem::path log = dir / "state.err";
+    setScreenStopsLogged(true);
+    {
+        // The next run in the same process (its context made as the top
+        // object makes it), with the same log's place.
+        RunContext next;
+        ownSettings(next).setOutputDirectory(dir.string());
+        ownSettings(next).setSimulationName("state");
+        std::filesystem::remove(log);
+        errorLogFirstWrite = 1;
+        testsupport::capturedStdout([] { controltest::fatalMessageOf([] { fail(Stop::Listed); }); });
+        EXPECT_FALSE(std::filesystem::exists(log)) << controltest::readFile(log);
+    }
+    // A stop that ends the run as completed after its logged message, then a
+    // stop shown on the screen only while a file is read: the second has its
+    // entry too.
+    const std::string input = (dir / "input.dat").string();
+    controltest::writeFile(input, "1 2 3\n");
+    std::filesystem::remove(log);
+    errorLogFirstWrite = 1;
+    testsupport::capturedStdout([] {
+        try {
+            failOnScreenAndLogged(Stop::Completed, "Info: done early\n");
+        } catch (const FatalError&) {
+        }
+    });
+    {
+        FileHandle file = openInputFile(input);
+        ASSERT_TRUE(file);
+        testsupport::capturedStdout([] { controltest::fatalMessageOf([] { fail(Stop::Listed); }); });
+    }
+    const std::string entries = controltest::readFile(log);
+    EXPECT_NE(entries.find("The reason for the stop is shown on the screen.\nThe stop came while reading " + input),
+              std::string::npos)
+        << entries;
+
+    // The message as it stands, read twice around a caller's own writes
+    // into the buffer: a read leaves the channel's whole message in place.
+    const std::string longText(2000, 'y');
+    setErrorMessage("%s", longText.c_str());
+    std::snprintf(errorMessageBuffer, sizeof errorMessageBuffer, "Error: written directly\n");
+    EXPECT_EQ(currentErrorMessage(), "Error: written directly\n");
+    std::snprintf(errorMessageBuffer, sizeof errorMessageBuffer, "%s", longText.c_str());
+    EXPECT_EQ(currentErrorMessage(), longText);
+}
+
 // The key-waiting ways read one key (end of input: go on), then end with
 // status 1, with or without the listing.
 TEST_F(ErrorChannelInProcessTest, KeyWaitingWaysEndTheProcess) {

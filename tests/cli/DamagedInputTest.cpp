@@ -739,8 +739,8 @@ const Damage kPlacedRefusals[] = {
      1,
      "ncols 4",
      "ncols 4.5",
-     {"Error in grid header: the value of NCOLS must be a whole number, got 4.5\nIn ",
-      "input/gis/CatchMap00Clu.txt, line 1\n"},
+     {"Error in grid header: the value of NCOLS must be a whole number, got 4.5\nRead failed in ",
+      "input/gis/CatchMap00Clu.txt, line 1, at \"4.5\"\n"},
      {}},
     // A word where the next water right's catchment stands.
     {"irrigated",

@@ -709,7 +709,8 @@ const RefusedValue kRefusedValues[] = {
      {{"input/dat/valleyCropWat.dat", 2, "1 0 16", "1 0 200"}},
      "Yield Row in LP",
      "Error when reading CropWat file in/input/dat/valleyCropWat.dat\nYield Row in LP[200] of activity 0 (counted "
-     "from 0, MILP column 1) lies outside the MILP of 17 rows\nIn in/input/dat/valleyCropWat.dat, line 2, at "
+     "from 0, MILP column 1) lies outside the MILP of 17 rows\nRead failed in in/input/dat/valleyCropWat.dat, line 2, "
+     "at "
      "\"200\"\n"},
     {"spin_up",
      {{"input/dat/valleyCropWat.dat", 2, "1.0 45 40", "1.0 2147483647 40"}},

@@ -187,7 +187,7 @@ const Damage kDamages[] = {
      "8 1e8",
      "80 1e8",
      {"Error: agent-independent RHS value[0] in row[80] outside the MILP of 11 rows\nCheck MILP input file\n"
-      "In @/input/dat/valleyMILP10.dat, line 29, at \"80\"\n"}},
+      "Read failed in @/input/dat/valleyMILP10.dat, line 29, at \"80\"\n"}},
     {"valley",
      "input/dat/valleyMILP10.dat",
      Edit::ReplaceOnLine,
@@ -196,7 +196,7 @@ const Damage kDamages[] = {
      "1 1 5",
      "-1 1 5",
      {"Error in <sos::readFromFile>: negative number of columns[-1] in set\nCheck MILP input file\n"
-      "In @/input/dat/valleyMILP10.dat, line 48, at \"-1\"\n"}},
+      "Read failed in @/input/dat/valleyMILP10.dat, line 48, at \"-1\"\n"}},
     {"valley",
      "input/dat/valleyMILP10.dat",
      Edit::ReplaceOnLine,
@@ -205,7 +205,7 @@ const Damage kDamages[] = {
      "11 13 8",
      "11 13 -1",
      {"Error: Number of nonzero rows[-1] or Number of nonzero columns[13] outside the MILP of 11 rows and 13 "
-      "columns\nCheck MILP input file\nIn @/input/dat/valleyMILP10.dat, line 1, at \"-1\"\n"}},
+      "columns\nCheck MILP input file\nRead failed in @/input/dat/valleyMILP10.dat, line 1, at \"-1\"\n"}},
     // A size below 1 keeps the matrix container's message.
     {"valley",
      "input/dat/valleyMILP10.dat",
@@ -215,7 +215,7 @@ const Damage kDamages[] = {
      "1",
      "0",
      {"Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[0, 2 ]\n"
-      "In @/input/dat/valleyMILP10.dat, line 13, at \"0\"\n"}},
+      "Read failed in @/input/dat/valleyMILP10.dat, line 13, at \"0\"\n"}},
     // An object the household's assets name and the network does not hold.
     {"perennials_livestock",
      "input/dat/valleyNetwork0.dat",
@@ -246,7 +246,7 @@ const Damage kDamages[] = {
      "0 0 20 60",
      "0 0 20 -1",
      {"Error when reading cluster file 0_0, SexAgeGroup[0]:\nInvalid age bounds 20, -1\n"
-      "In @/input/dat/valleyClu0_0.dat, line 3, at \"-1\"\n"}},
+      "Read failed in @/input/dat/valleyClu0_0.dat, line 3, at \"-1\"\n"}},
     {"valley",
      "input/dat/valleyPop0.dat",
      Edit::ReplaceOnLine,
@@ -264,7 +264,7 @@ const Damage kDamages[] = {
      "3",
      "-1",
      {"Error: Not enough memory for 'investmentObjectsInNetwork'\nnumInvestmentObjects is -1\n"
-      "In @/input/dat/valleyNetwork0.dat, line 1, at \"-1\"\n"}},
+      "Read failed in @/input/dat/valleyNetwork0.dat, line 1, at \"-1\"\n"}},
     // The perennial crops' and the crop-water readers' counts and sizes.
     {"perennials_livestock",
      "input/dat/valleyPCrops.dat",
@@ -274,7 +274,8 @@ const Damage kDamages[] = {
      "1 1 1 0",
      "1 0 1 0",
      {"Error in cultivo::readInputFromFile()\nFound 0 labor constraints in 'PCrops' input file\nAt least 1 "
-      "constraint with zero coefficients must de defined\nIn @/input/dat/valleyPCrops.dat, line 1, at \"0\"\n"}},
+      "constraint with zero coefficients must de defined\nRead failed in @/input/dat/valleyPCrops.dat, line 1, at "
+      "\"0\"\n"}},
     {"perennials_livestock",
      "input/dat/valleyPCrops.dat",
      Edit::ReplaceOnLine,
@@ -283,7 +284,7 @@ const Damage kDamages[] = {
      "1500.0 4",
      "1500.0 0",
      {"Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[5, 0 ]\n"
-      "In @/input/dat/valleyPCrops.dat, line 3, at \"0\"\n"}},
+      "Read failed in @/input/dat/valleyPCrops.dat, line 3, at \"0\"\n"}},
     {"irrigated",
      "input/dat/valleyCropWat.dat",
      Edit::ReplaceOnLine,
@@ -292,7 +293,7 @@ const Damage kDamages[] = {
      "4 2 6 1",
      "4 -2 6 1",
      {"Inconsistent counts: 4 activities, -2 priority groups, 6 stress months (at most 6 irrigation months)\n"
-      "In @/input/dat/valleyCropWat.dat, line 1, at \"-2\"\n"}},
+      "Read failed in @/input/dat/valleyCropWat.dat, line 1, at \"-2\"\n"}},
     // The producer organisation's service indices, and the duration of its
     // membership object, which the network gives.
     {"producer_organisation",
@@ -303,8 +304,8 @@ const Damage kDamages[] = {
      "0 0 1 0",
      "0 0 99 0",
      {"@/input/dat/valleyProducerOrganization0.dat: the servicePriceColLpProdOrg of service 0 (counted from 0) is "
-      "99\nIn ",
-      "In @/input/dat/valleyProducerOrganization0.dat, line 5, at \"99\"\n"}},
+      "99\n",
+      "Read failed in @/input/dat/valleyProducerOrganization0.dat, line 5, at \"99\"\n"}},
     {"producer_organisation",
      "input/dat/valleyNetwork0.dat",
      Edit::ReplaceOnLine,

@@ -242,8 +242,7 @@ TEST_F(CropWaterTest, RefusedCountsAndYieldRowsNameTheirLine) {
     for (const auto& c : cases) {
         const std::string message = fatalMessageOf([&] { read(c.text); });
         EXPECT_NE(message.find(c.message), std::string::npos) << c.label << ": " << message;
-        const std::string place =
-            "In " + dat("s1CropWat.dat") + ", line " + std::to_string(c.line) + ", at \"" + c.token + "\"\n";
+        const std::string place = testsupport::readFailedLine(dat("s1CropWat.dat"), c.line, c.token);
         EXPECT_TRUE(message.size() >= place.size() && message.substr(message.size() - place.size()) == place)
             << c.label << ": " << message;
     }

@@ -302,19 +302,15 @@ TEST_F(PerennialCropsTest, FaultyFilesStopTheRun) {
     const auto at = [&](int line, const std::string& token = {}) {
         return testsupport::readFailedLine(temp.file("PCrops.dat"), line, token);
     };
-    // The place of a refused value that has been read.
-    const auto value = [&](int line, const std::string& token) {
-        return "In " + temp.file("PCrops.dat") + ", line " + std::to_string(line) + ", at \"" + token + "\"\n";
-    };
     const Case cases[] = {
         {"no labour constraint", "1 0 1 0\n",
          "Error in cultivo::readInputFromFile()\nFound 0 labor constraints in 'PCrops' input file\nAt least 1 "
          "constraint with zero coefficients must de defined\n" +
-             value(1, "0")},
+             at(1, "0")},
         {"no machinery constraint", "1 1\n-1 0\n",
          "Error in cultivo::readInputFromFile()\nFound -1 machinery constraints in 'PCrops' input file\nAt least 1 "
          "constraint with zero coefficients must de defined\n" +
-             value(2, "-1")},
+             at(2, "-1")},
         {"empty file", "", scanError(-1, 0, "numberCrops", at(1))},
         {"word for a count", "1 x", scanError(0, 1, "numLaborConstraints", at(1, "x"))},
         {"missing group count", "1 1 1", scanError(-1, 3, "numGroups", at(1))},
@@ -327,13 +323,13 @@ TEST_F(PerennialCropsTest, FaultyFilesStopTheRun) {
         {"missing group member", "1 1 1 1\n5 100 1\n1 2 3 4 5\n1", scanError(-1, 13, "objID", at(4))},
         {"missing column", "1 1 1 1\n5 100 1\n1 2 3 4 5\n1 5",
          scanError(-1, 14, "lp columns in management groups (PCrops)", at(4))},
-        {"negative crop count", "-1 1 1 0\n", "Error: Not enough memory for array with -1 PCrops\n" + value(1, "-1")},
+        {"negative crop count", "-1 1 1 0\n", "Error: Not enough memory for array with -1 PCrops\n" + at(1, "-1")},
         {"more groups than the file holds", "1 1 1 29999999\n5 100 1\n1 2 3 4 5\n2 7\n",
          scanError(-1, 14, "objID", at(4))},
         {"negative group size", "1 1 1 1\n5 100 1\n1 2 3 4 5\n-2\n",
-         "Error: not enough memory for 'objectIDsInGroup'\n" + value(4, "-2")},
+         "Error: not enough memory for 'objectIDsInGroup'\n" + at(4, "-2")},
         {"no ages", "1 1 1 0\n5 100 0\n",
-         "Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[5, 0 ]\n" + value(2, "0")},
+         "Error: Matrix dimensions inconsistent\nAttempting to allocate matrix[5, 0 ]\n" + at(2, "0")},
         {"life span larger than the file", "1 1 1 0\n5 100 1000000\n1 2 3\n",
          scanError(-1, 10, "permanent crops", at(3))},
     };

@@ -301,7 +301,8 @@ TEST_F(LivestockTypesTest, FaultyFilesStopTheRun) {
         {"missing type count", "0 0", scanError(-1, 2, "numTypes")},
         // The counts and lifespans refused after their read name their place.
         {"negative type count", "0 0 -2",
-         "Error: not enough memory for -2 livestock indices\nIn " + temp.file("Livest.dat") + ", line 1, at \"-2\"\n"},
+         "Error: not enough memory for -2 livestock indices\nRead failed in " + temp.file("Livest.dat") +
+             ", line 1, at \"-2\"\n"},
         {"missing anchor", "0 0 1\n4 7 8",
          scanError(-1, 6, "lstckMilp.lsID, lstckMilp.row0, lstckMilp.col0, lstckMilp.colP")},
         {"more types than anchors", "0 0 900\n4 7 8 9\n",
@@ -309,8 +310,8 @@ TEST_F(LivestockTypesTest, FaultyFilesStopTheRun) {
         {"missing type header", "0 0 1\n4 7 8 9\n4 50",
          scanError(-1, 9, "lstckData.lsID, lstckData.purchP, lstckData.purchA, lstckData.lfspan")},
         {"lifespan 0", "0 0 1\n4 7 8 9\n4 50 0 0\n",
-         "Error: invalid lifespan [0] for livestock [0]\nCheck livestock input file\nIn " + temp.file("Livest.dat") +
-             ", line 3, at \"0\"\n"},
+         "Error: invalid lifespan [0] for livestock [0]\nCheck livestock input file\nRead failed in " +
+             temp.file("Livest.dat") + ", line 3, at \"0\"\n"},
         {"missing pair", "0 0 1\n4 7 8 9\n4 50 0 1\n1", scanError(-1, 12, "lstckData.LProws, lstckData.LPcols")},
         {"missing weight", "0 0 1\n4 7 8 9\n4 50 0 1\n1 2", scanError(-1, 13, "lstckData.weight")},
         {"offspring not a whole number", "0 0 1\n4 7 8 9\n4 50 0 1\n1 2 3\n4 5 x",
@@ -324,7 +325,9 @@ TEST_F(LivestockTypesTest, FaultyFilesStopTheRun) {
     };
     for (const Case& c : cases) {
         lsfarm types = table(1, 1, 1);
-        EXPECT_EQ(testsupport::withoutReadFailedLine(refused(types, c.text)), c.message) << c.what;
+        const std::string message = refused(types, c.text);
+        const bool placed = c.message.find("Read failed in ") != std::string::npos;
+        EXPECT_EQ(placed ? message : testsupport::withoutReadFailedLine(message), c.message) << c.what;
     }
     lsfarm noSoils = table(1, 1, 0);
     EXPECT_EQ(refused(noSoils, "0 0 1\n4 7 8 9\n4 50 0 1\n"),

@@ -219,24 +219,24 @@ TEST_F(ProducerOrganizationTest, EveryIndexOfTheFileIsChecked) {
         {"7\n1\n900\n1\n2 2 1 0\n",
          "Error ProdOrg[0]: serviceQuantityRowLpProdOrg[0] of service[0] is 2, outside the 2 non-zero rows of the "
          "organization's MILP\nCheck input file\n@FILE@: the serviceQuantityRowLpProdOrg of service 0 (counted from 0) "
-         "is 2\nIn @FILE@, line 5, at \"2\"\n"},
+         "is 2\nRead failed in @FILE@, line 5, at \"2\"\n"},
         {"7\n1\n900\n1\n0 2 3 0\n",
          "Error ProdOrg[0]: servicePriceColLpProdOrg[0] of service[0] is 3, outside the 3 columns of the "
          "organization's MILP\nCheck input file\n@FILE@: the servicePriceColLpProdOrg of service 0 (counted from 0) is "
-         "3\nIn @FILE@, line 5, at \"3\"\n"},
+         "3\nRead failed in @FILE@, line 5, at \"3\"\n"},
         {"7\n1\n900\n1\n0 2 1 -1\n",
          "Error ProdOrg[0]: serviceQuantityColProdOrg[0] of service[0] is -1, outside the 3 columns of the "
          "organization's MILP\nCheck input file\n@FILE@: the serviceQuantityColProdOrg of service 0 (counted from 0) "
          "is "
-         "-1\nIn @FILE@, line 5, at \"-1\"\n"},
+         "-1\nRead failed in @FILE@, line 5, at \"-1\"\n"},
         {"7\n1\n900\n1\n0 -4 1 0\n",
          "Error ProdOrg[0]: serviceQuantityColLpAgentF[0] of service[0] is -4, below 0\nCheck input file\n@FILE@: the "
-         "serviceQuantityColLpAgentF of service 0 (counted from 0) is -4\nIn @FILE@, line 5, at \"-4\"\n"},
+         "serviceQuantityColLpAgentF of service 0 (counted from 0) is -4\nRead failed in @FILE@, line 5, at \"-4\"\n"},
         // The place of a refused value of the first of two services.
         {"7\n1\n900\n2\n0 2 7 0\n0 2 1 0\n",
          "Error ProdOrg[0]: servicePriceColLpProdOrg[0] of service[0] is 7, outside the 3 columns of the "
          "organization's MILP\nCheck input file\n@FILE@: the servicePriceColLpProdOrg of service 0 (counted from 0) is "
-         "7\nIn @FILE@, line 5, at \"7\"\n"},
+         "7\nRead failed in @FILE@, line 5, at \"7\"\n"},
         {"7\n1\n900\n1\n0 2 1\n",
          "\nError[-1] when scanning input file\nCheck input variable[7]\nError when reading: "
          "serviceQuantityColProdOrg[0]\n\nBecause it reaches EOF.\n"},
@@ -250,7 +250,10 @@ TEST_F(ProducerOrganizationTest, EveryIndexOfTheFileIsChecked) {
         std::string expected = c.message;
         for (auto at = expected.find("@FILE@"); at != std::string::npos; at = expected.find("@FILE@"))
             expected.replace(at, 6, temp.file("ProducerOrganization0.dat"));
-        EXPECT_EQ(testsupport::withoutReadFailedLine(message), expected) << c.text;
+        // The refusals of a value read name its place; the scan check's own
+        // line is tested with the error channel.
+        const bool placed = expected.find("Read failed in ") != std::string::npos;
+        EXPECT_EQ(placed ? message : testsupport::withoutReadFailedLine(message), expected) << c.text;
     }
     EXPECT_NE(fatalMessageOf([&] { organization("7\n-1\n"); }).find("number membership Types[-1]"), std::string::npos);
     EXPECT_NE(fatalMessageOf([&] { organization("7\n0\n1000000\n"); }).find("number member services[1000000]"),

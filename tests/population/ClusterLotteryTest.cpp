@@ -182,19 +182,19 @@ TEST_F(ClusterLotteryTest, InvalidClusterFilesStopTheRun) {
         // the bound: the upper one, or the lower one when it is the bound
         // below 0.
         {"1\n1 1\n10 0 5 3 100 1\n0 0\n0\n",
-         "Error when reading cluster file 0_0, SexAgeGroup[0]:\nInvalid age bounds 5, 3\nIn " + name +
+         "Error when reading cluster file 0_0, SexAgeGroup[0]:\nInvalid age bounds 5, 3\nRead failed in " + name +
              ", line 3, at \"3\"\n"},
         {"1\n1 1\n10 0 -2 3 100 1\n0 0\n0\n",
-         "Error when reading cluster file 0_0, SexAgeGroup[0]:\nInvalid age bounds -2, 3\nIn " + name +
+         "Error when reading cluster file 0_0, SexAgeGroup[0]:\nInvalid age bounds -2, 3\nRead failed in " + name +
              ", line 3, at \"-2\"\n"},
         {"1\n1 1\n10 0 0 4 100 1\n0 0\n0\n",
          "Error when reading cluster file 0_0, SexAgeGroup[0]:\nUpper age bound 4 greater than  lifespan (3) of career "
-         "[10]\nIn " +
+         "[10]\nRead failed in " +
              name + ", line 3, at \"4\"\n"},
         {"1\n1 1\n77 0 0 0 100 1\n0 0\n0\n",
          "Error when reading cluster file 0_0, SexAgeGroup[0]:\nUpper age bound 0 greater than  lifespan (-1) of "
          "career "
-         "[77]\nIn " +
+         "[77]\nRead failed in " +
              name + ", line 3, at \"0\"\n"},
         {"1\n0 0\n0 0\n",
          "\nError[-1] when scanning input file\nCheck input variable[5]\nError when reading: "

@@ -174,8 +174,8 @@ TEST_F(EucapTest, ChecksColumnsEntitlementsAndObjects) {
     // The refusal names the file, the entitlement and the object's place.
     EXPECT_EQ(read(std::string(kHead) + "42 1 1.5 7 1 3.5 9\n"),
               "Error network[0] in <getIndexOfInvestmentObject>\nCannot find index of investment object[7]\n" + f +
-                  ": the object of arable entitlement line 0 is no investment object of the network\nIn " + f +
-                  ", line 1, at \"7\"\n");
+                  ": the object of arable entitlement line 0 is no investment object of the network\nRead failed in " +
+                  f + ", line 1, at \"7\"\n");
 }
 
 }  // namespace
