@@ -1154,6 +1154,182 @@ def check_final(path, exit_panels, report):
                                       f"{written[kind]} in the exit panels")
 
 
+INVENTORY_FILE = re.compile(r"^(.*)_AssetInventory\.tst$")
+# Half a unit of the last decimal of the inventory and income test files
+# (printf's %f: six decimals).
+HALF_UNIT = 5e-7
+# Relative rounding of the program's own sums of large amounts (doubles).
+DOUBLE_REL = 1e-9
+
+
+def read_inventory(outdir):
+    """The asset inventory that test flag 70 writes at every statement
+    (out/test/<stub>_AssetInventory.tst): {(period, catchment, AgentID):
+    {"line": first line, "books": values of record 01 or None, "entries":
+    [(line, values of record 02)]}}, the values after the four key fields;
+    and the file's name (None without the file)."""
+    folder = Path(outdir) / "out" / "test"
+    paths = sorted(p for p in folder.glob("*_AssetInventory.tst")) if folder.is_dir() else []
+    found = {}
+    if not paths:
+        return found, None
+    path = paths[0]
+    for n, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+        fields = line.split()
+        vals = numbers(fields[1:]) if fields else None
+        if not fields or vals is None or fields[0] not in ("01", "02") or \
+                len(vals) != (9 if fields[0] == "01" else 16):
+            found.setdefault(None, []).append(n)
+            continue
+        key = (int(vals[0]), int(vals[1]), int(vals[2]))
+        at = found.setdefault(key, {"line": n, "books": None, "entries": []})
+        if fields[0] == "01":
+            at["books"] = vals[4:]
+        else:
+            at["entries"].append((n, vals[4:]))
+    return found, path.name
+
+
+def repaid_share(lifespan, age, rate):
+    """The share of an annuity loan of `lifespan` years at `rate` repaid
+    after `age` years: what the inventory update has charged of a value by
+    then (the principal parts of the annuity, which its depreciation of
+    self-financed and its repayment of credit-financed value are)."""
+    q = 1.0 + rate
+    if age == 0:
+        return 0.0
+    if q <= 1.0:
+        return (1.0 / lifespan - rate) * q ** age * age
+    return (q ** age - 1.0) / (q ** lifespan - 1.0)
+
+
+def entry_value(age, lifespan, n, price, own, rate, deposit):
+    """The remaining value W and credit D of an entry valued by its rules:
+    n units bought at `price` each `age` years ago, the share `own` paid
+    from own means (depreciated at the deposit rate) and the rest on credit
+    at `rate` (depreciated and repaid as the loan); 0 from the end of its
+    lifespan on, where the update charges nothing more and removes it."""
+    if age >= lifespan:
+        return 0.0, 0.0
+    value = n * price
+    w = value * (1.0 - own * repaid_share(lifespan, age, deposit) -
+                 (1.0 - own) * repaid_share(lifespan, age, rate))
+    d = (1.0 - own) * value * (1.0 - repaid_share(lifespan, age, rate))
+    return w, d
+
+
+def entry_tolerance(age, lifespan, n, price, own, rate, deposit):
+    """How far W and D can lie from what the entry's printed fields give:
+    each of units, price, own share, rate and deposit rate may be half a
+    unit of its last decimal off, and W and D move by that much times their
+    slope in the field (taken from the values at the field's two ends)."""
+    args = [n, price, own, rate, deposit]
+    tol_w = tol_d = 0.0
+    for k in range(len(args)):
+        low, high = list(args), list(args)
+        low[k] -= HALF_UNIT
+        high[k] += HALF_UNIT
+        w0, d0 = entry_value(age, lifespan, *low)
+        w1, d1 = entry_value(age, lifespan, *high)
+        tol_w += abs(w1 - w0) / 2
+        tol_d += abs(d1 - d0) / 2
+    return tol_w, tol_d
+
+
+def check_inventory(inventory, name, incomes, panels, report):
+    """The balance sheet against the asset inventory it holds, at every
+    statement. From the statement's start stocks (income test file) the
+    assets other than liquid means, less the rents that moved the liquid
+    means before the period and that no statement had charged yet, plus the
+    period's gross investments, are the entries' remaining values (herd
+    entries: their book values) and what the animals that left since the
+    last statement still stand for; the debt at the start plus the period's
+    credit is the entries' remaining credit and the credit still owed on
+    those animals. Entries rented in are the owner's. `panels` are the
+    panel rows by (period, catchment, AgentID), whose investment and credit
+    the inventory file's record 01 must repeat."""
+    if name is None:
+        if incomes:
+            report.skip("the balance sheet against the asset inventory "
+                        "(out/test/<stub>_AssetInventory.tst, -T70)")
+        return
+    for n in inventory.get(None, []):
+        report.add(f"test/{name}:{n}", "not a row of the asset inventory (record 01 of 9 values "
+                                       "or 02 of 16 after the record)")
+    for key, income in sorted(incomes.items()):
+        if key not in inventory:
+            report.add(f"test/{name}", f"no inventory of agent {key[2]} of catchment {key[1]} at the "
+                                       f"statement of period {key[0]} ({income[0]})")
+    for key in sorted(k for k in inventory if k is not None):
+        at = inventory[key]
+        where = f"test/{name}:{at['line']} period {key[0]} agent {key[2]} of catchment {key[1]}"
+        if at["books"] is None:
+            report.add(where, "entries without the record 01 of the books")
+            continue
+        if key not in incomes:
+            report.add(where, "an inventory at a statement without its income test file")
+            continue
+        rents, herd_value, herd_credit, gross, credit = at["books"]
+        source, f = incomes[key]
+        if not all(k in f for k in ("EquityCapitalStart", "DebtCapitalStart", "LiqMeansStart")):
+            continue
+        report.count("statements held against the inventory")
+        panel = panels.get(key)
+        if panel is not None and "GrossInvestments" in panel:
+            for what, got, want in (("GrossInvestments", gross, panel["GrossInvestments"]),
+                                    ("GrossInvestments less LiqMeansUsedForInvestment", credit,
+                                     panel["GrossInvestments"] - panel["LiqMeansUsedForInvestment"])):
+                if abs(got - want) > 2 * 5e-5 + HALF_UNIT:
+                    report.add(where, f"the period's {what} {got:.6f} is not the panel's {want:.4f}")
+        values = credits = 0.0
+        tol_v = tol_c = 0.0
+        for line, e in at["entries"]:
+            _, _, kind, age, lifespan, units, price, own, rate, deposit, book_value, book_credit = e
+            if kind == 2:
+                continue
+            if kind == 1:
+                values += book_value
+                credits += book_credit
+                tol_v += HALF_UNIT
+                tol_c += HALF_UNIT
+                continue
+            if kind != 0 or lifespan < 1 or age != int(age) or lifespan != int(lifespan):
+                report.add(f"test/{name}:{line}", f"an entry of kind {kind:g}, age {age:g} and "
+                                                  f"lifespan {lifespan:g}")
+                continue
+            w, d = entry_value(int(age), int(lifespan), units, price, own, rate, deposit)
+            tw, td = entry_tolerance(int(age), int(lifespan), units, price, own, rate, deposit)
+            values += w
+            credits += d
+            tol_v += tw
+            tol_c += td
+        start = f["EquityCapitalStart"] + f["DebtCapitalStart"] - f["LiqMeansStart"]
+        assets = start - rents + gross
+        held = values + herd_value
+        # Three start stocks, the rents, the investment and the animals left,
+        # each half a unit of the sixth decimal off; and the doubles' rounding
+        # of the sums the program and this rule add up.
+        size = abs(f["EquityCapitalStart"]) + abs(f["DebtCapitalStart"]) + abs(f["LiqMeansStart"])
+        slack = tol_v + 6 * HALF_UNIT + DOUBLE_REL * (size + abs(held))
+        if abs(assets - held) > slack:
+            report.add(where, f"the balance sheet holds {assets:.4f} in assets (EquityCapitalStart "
+                              f"{f['EquityCapitalStart']:.4f} + DebtCapitalStart "
+                              f"{f['DebtCapitalStart']:.4f} - LiqMeansStart {f['LiqMeansStart']:.4f} "
+                              f"of {source}, less rents paid ahead {rents:.4f}, plus gross "
+                              f"investments {gross:.4f}); the inventory stands for {held:.4f} "
+                              f"(entries {values:.4f}, animals left {herd_value:.4f}): "
+                              f"{assets - held:+.4f} that no entry stands for (tolerance {slack:.6f})")
+        debt = f["DebtCapitalStart"] + credit
+        owed = credits + herd_credit
+        slack = tol_c + 3 * HALF_UNIT + DOUBLE_REL * (abs(debt) + abs(owed))
+        if abs(debt - owed) > slack:
+            report.add(where, f"the debt is {debt:.4f} (DebtCapitalStart {f['DebtCapitalStart']:.4f} "
+                              f"of {source} plus the period's credit {credit:.4f}); the inventory "
+                              f"owes {owed:.4f} (entries {credits:.4f}, animals left "
+                              f"{herd_credit:.4f}): {debt - owed:+.4f} that no entry owes "
+                              f"(tolerance {slack:.6f})")
+
+
 def check(outdir):
     report = Report()
     files = table_files(outdir)
@@ -1180,6 +1356,13 @@ def check(outdir):
     periods = sorted(by_kind.get("p", {}))
     check_panels([(t, by_kind["p"][t], by_kind.get("xp", {}).get(t)) for t in periods],
                  echo, incomes, report)
+    inventory, inventory_name = read_inventory(outdir)
+    statement_panels = {}
+    for kind in ("p", "xp"):
+        for t, path in by_kind.get(kind, {}).items():
+            for _, ident, v, _ in panel_rows(path):
+                statement_panels[(t, int(ident["CatchmentID"]), int(ident["AgentID"]))] = v
+    check_inventory(inventory, inventory_name, incomes, statement_panels, report)
     for t in periods:
         check_milp_tables(by_kind["p"][t], by_kind.get("u", {}).get(t),
                           by_kind.get("k", {}).get(t), report)
