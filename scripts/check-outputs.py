@@ -1271,7 +1271,9 @@ def check_inventory(inventory, name, incomes, panels, report):
             continue
         rents, herd_value, herd_credit, gross, credit = at["books"]
         source, f = incomes[key]
-        if not all(k in f for k in ("EquityCapitalStart", "DebtCapitalStart", "LiqMeansStart")):
+        missing = [k for k in ("EquityCapitalStart", "DebtCapitalStart", "LiqMeansStart") if k not in f]
+        if missing:
+            report.add(where, f"the income test file {source} gives no {', '.join(missing)}")
             continue
         report.count("statements held against the inventory")
         panel = panels.get(key)

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The table checker passes every reference scenario (each examples/<name>
 with an args file) run as it is and with the test flags the tests run it
-with (-T1 -T70 for the checker's side files, -T82 for header lines,
+with (-T1 -T70 for the checker's side files, on Cbc and on SYMPHONY
+(-J1), -T82 for header lines,
 -T2 -T6 -T22 -T68 for the tables and reports those flags add, with and
 without -T82), and fails a completed run into whose files a non-finite
 number was put: inf into a return-flow report of -T2, -nan into the
@@ -24,7 +25,7 @@ import tempfile
 REPO = pathlib.Path(sys.argv[1]).resolve()
 TEVRA = pathlib.Path(sys.argv[2]).resolve()
 CHECKER = REPO / "scripts" / "check-outputs.py"
-FORMS = {"plain": [], "side-files": ["-T1", "-T70"], "T82": ["-T82"],
+FORMS = {"plain": [], "side-files": ["-T1", "-T70"], "side-files-J1": ["-T1", "-T70", "-J1"], "T82": ["-T82"],
          "tables": ["-T2", "-T6", "-T22", "-T68"], "tables-T82": ["-T2", "-T6", "-T22", "-T68", "-T82"]}
 NUMBER = re.compile(r"(?<![\w.+-])\d+\.\d+(?![\w.+-])")
 # The panel layout is the checker's own.
