@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Checks the result tables of one run against identities that hold in every
-scenario. It reads the tables the run wrote, and two side files that test
+scenario. It reads the tables the run wrote, and three side files that test
 flags make the program write:
 
   python3 scripts/check-outputs.py OUTDIR [OUTDIR ...]
@@ -20,7 +20,12 @@ Side files (run with -T1 -T70; scripts/sweep.py --check does):
   amount of money 1/WAEHRUNG, HYDRO_MDL, LANDM_MDL, SPECL_MDL, PLOTSIZE and
   MINUMFANG;
 - out/test/p<period>_ca<catchment>_ag<farmstead>_Income.tst, the income
-  statements of test flag 70: the gross margin by payment type.
+  statements of test flag 70: the gross margin by payment type;
+- out/test/<stub>_AssetInventory.tst, the asset inventory of test flag 70
+  at every statement (docs/outputs.md): the rents paid ahead, the animals
+  left since the last statement, the period's investment and credit, and
+  every entry with its price, units, age, lifespan, shares and rates, and
+  the herd entries' book values.
 
 The rules, by table:
 - every file under out/ (the tables, out/test/ and the files that are not
@@ -65,6 +70,23 @@ The rules, by table:
   cash flow less depreciation and withdrawals or not at all, and with the
   consumption model the withdrawals are the cash flow less principal,
   savings beyond the start and liquid means used for investment;
+- the asset inventory (with the income test files): at every statement the
+  balance sheet equals the inventory it holds, valued by its own rules.
+  EquityCapitalStart + DebtCapitalStart - LiqMeansStart of the income test
+  file, less the rents paid ahead, plus the period's gross investments, is
+  the sum of the entries' remaining values W (an asset: n PP (1 - s R(L, a,
+  r) - (1 - s) R(L, a, i)) with R the share of an annuity repaid after a of
+  L years; a herd entry: its book value; an entry rented in: the owner's)
+  and what the animals left since the last statement stand for;
+  DebtCapitalStart plus the period's credit is the sum of the entries'
+  remaining credit D ((1 - s) n PP (1 - R(L, a, i)); a herd entry: its book
+  credit) and the credit on those animals; every statement has its
+  inventory, and the inventory's investment and credit are the panel's.
+  The tolerance is per entry: each printed field of the entry (units,
+  price, own share, rate, deposit rate) may be half a unit of its sixth
+  decimal off, times the slope of W and D in it; a book value half a unit;
+  each figure of the income test file and of the record 01 half a unit;
+  and the rounding of doubles (1e-9 of the amounts);
 - u and k (the households' MILP solutions and rows): every farm of the
   panel has its rows, each of one length, with the panel's identity columns;
   no negative right-hand side;
@@ -94,6 +116,18 @@ The rules, by table:
   are not negative; the exit tables start every segment with the same
   number of farms, no segment loses more farms than it had, and the
   voluntary and forced exits they count are the farms in the exit panels.
+
+The inventory rule cannot check: what the books hold beside the entries
+(the rents paid ahead, the animals left), which are the accounts' own
+figures; whether an entry's own price, units, shares and rates are right
+(a fault booked alike into the entry and the books holds it); the herd
+entries' book values (their charges stop at what an animal still stands
+for, so they depend on its history, which no file shows); the liquid
+means, which hold no entry (the flow rules check them); the stocks a
+household ends its last statement with, and those of the run's last
+period (no later statement starts from them); land the household owns,
+which is not on the books; a fault below the tolerance; runs without -T70
+(it says so).
 
 Not checked, because the tables do not show what the rule needs: the
 liquid means of farms that pay or receive rents in land-market modes 2 to 4
