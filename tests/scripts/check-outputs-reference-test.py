@@ -334,19 +334,22 @@ def cow_credit(work):
         return
     if not expect_pass(case, folder):
         return
-    # The entries of bought cows as a program without the credit makes them:
-    # self share 1, rate 0, nothing owed; the books keep the credit.
+    # AgentID 5's herd is its own (self share 1): the entries that owe are
+    # the cows it buys, 3 a period. Made as a program without the credit
+    # makes them (self share 1, rate 0, nothing owed), while the books keep
+    # the credit, they leave what the cows still owe on the books alone.
     owed = {}
     for r in rows:
-        if r[0] == "02" and r[7] == "1" and float(r[12]) == 0.5 and float(r[13]) == 0.05 and \
-                float(r[16]) > 0:
-            owed[(int(r[1]), int(r[3]))] = owed.get((int(r[1]), int(r[3])), 0.0) + float(r[16])
+        if r[0] == "02" and r[3] == "5" and r[7] == "1" and float(r[12]) == 0.5 and \
+                float(r[13]) == 0.05 and float(r[16]) > 0:
+            owed[int(r[1])] = owed.get(int(r[1]), 0.0) + float(r[16])
             r[12], r[13], r[16] = "1.000000", "0.000000", "0.000000"
     write_rows(path, rows)
     _, lines = checker_lines(folder)
-    expect(case, lines, {(t, a, "debt"): amount for (t, a), amount in owed.items()})
-    if not all((t, 5) in owed for t in range(1, 6)):
-        failures.append(f"{case}: AgentID 5 holds no cow bought on credit in some period: {sorted(owed)}")
+    expect(case, lines, {(t, 5, "debt"): amount for t, amount in owed.items()})
+    if sorted(owed) != [1, 2, 3, 4, 5] or abs(owed[1] - 600) > 1e-3:
+        failures.append(f"{case}: AgentID 5's cows bought on credit owe {owed}, expected 600 (3 cows at "
+                        f"200) at the statement of period 1 and some credit in every period")
 
 
 def broken_inventory(folder):

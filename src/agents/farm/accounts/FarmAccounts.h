@@ -264,13 +264,13 @@ public:
     double getDebtCapitalStart() const { return DebtCapitalStart; }
     double getEquityChange() const { return EquityChange; }
     double getPeriodRentPayments() const { return periodRentPayments; }
-    // What the animals that left the herd since the last statement still
-    // stand for in the books, and the credit still owed on them.
     // The rents that moved the liquid means (paid, or received as negative
     // amounts) and that no statement had charged when the period started:
     // the period's start stocks hold them beside the asset inventory until
     // the statement charges the period's rents.
     double getRentsPaidAheadAtStart() const { return rentsPaidAheadAtStart; }
+    // What the animals that left the herd since the last statement still
+    // stand for in the books, and the credit still owed on them.
     double getHerdValueLeft() const { return herdValueLeft; }
     double getHerdCreditLeft() const { return herdCreditLeft; }
     double getRentalPayments() const { return RentalPayments; }
@@ -326,10 +326,12 @@ private:
     // Not one of the household's accounts: what the last statement charged
     // for transport.
     double TransportCostsCharged = 0.0;
-    // Not accounts either: the book value and the credit of the animals
-    // that left the herd since the last statement.
+    // Not accounts either: the rents that moved the liquid means and that
+    // no statement has charged yet, now and at the period's start ...
     double rentsPaidAhead = 0.0;
     double rentsPaidAheadAtStart = 0.0;
+    // ... and the book value and the credit of the animals that left the
+    // herd since the last statement.
     double herdValueLeft = 0.0;
     double herdCreditLeft = 0.0;
 };
