@@ -323,15 +323,15 @@ private:
     double ApprAssets = 0.0;
     double SavingOfHH = 0.0;
     double ExtraConsumption = 0.0;
+    // Not accounts: the rents that moved the liquid means and that no
+    // statement has charged yet, now and at the period's start.
+    double rentsPaidAhead = 0.0;
+    double rentsPaidAheadAtStart = 0.0;
     // Not one of the household's accounts: what the last statement charged
     // for transport.
     double TransportCostsCharged = 0.0;
-    // Not accounts either: the rents that moved the liquid means and that
-    // no statement has charged yet, now and at the period's start ...
-    double rentsPaidAhead = 0.0;
-    double rentsPaidAheadAtStart = 0.0;
-    // ... and the book value and the credit of the animals that left the
-    // herd since the last statement.
+    // Not accounts either: the book value and the credit of the animals
+    // that left the herd since the last statement.
     double herdValueLeft = 0.0;
     double herdCreditLeft = 0.0;
 };
