@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Checks the result tables of one run against identities that hold in every
-scenario. It reads the tables the run wrote, and two side files that test
+scenario. It reads the tables the run wrote, and three side files that test
 flags make the program write:
 
   python3 scripts/check-outputs.py OUTDIR [OUTDIR ...]
@@ -20,7 +20,12 @@ Side files (run with -T1 -T70; scripts/sweep.py --check does):
   amount of money 1/WAEHRUNG, HYDRO_MDL, LANDM_MDL, SPECL_MDL, PLOTSIZE and
   MINUMFANG;
 - out/test/p<period>_ca<catchment>_ag<farmstead>_Income.tst, the income
-  statements of test flag 70: the gross margin by payment type.
+  statements of test flag 70: the gross margin by payment type;
+- out/test/<stub>_AssetInventory.tst, the asset inventory of test flag 70
+  at every statement (docs/outputs.md): the rents paid ahead, the animals
+  left since the last statement, the period's investment and credit, and
+  every entry with its price, units, age, lifespan, shares and rates, and
+  the herd entries' book values.
 
 The rules, by table:
 - every file under out/ (the tables, out/test/ and the files that are not
@@ -65,6 +70,23 @@ The rules, by table:
   cash flow less depreciation and withdrawals or not at all, and with the
   consumption model the withdrawals are the cash flow less principal,
   savings beyond the start and liquid means used for investment;
+- the asset inventory (with the income test files): at every statement the
+  balance sheet equals the inventory it holds, valued by its own rules.
+  EquityCapitalStart + DebtCapitalStart - LiqMeansStart of the income test
+  file, less the rents paid ahead, plus the period's gross investments, is
+  the sum of the entries' remaining values W (an asset: n PP (1 - s R(L, a,
+  r) - (1 - s) R(L, a, i)) with R the share of an annuity repaid after a of
+  L years; a herd entry: its book value; an entry rented in: the owner's)
+  and what the animals left since the last statement stand for;
+  DebtCapitalStart plus the period's credit is the sum of the entries'
+  remaining credit D ((1 - s) n PP (1 - R(L, a, i)); a herd entry: its book
+  credit) and the credit on those animals; every statement has its
+  inventory, and the inventory's investment and credit are the panel's.
+  The tolerance is per entry: each printed field of the entry (units,
+  price, own share, rate, deposit rate) may be half a unit of its sixth
+  decimal off, times the slope of W and D in it; a book value half a unit;
+  each figure of the income test file and of the record 01 half a unit;
+  and the rounding of doubles (1e-9 of the amounts);
 - u and k (the households' MILP solutions and rows): every farm of the
   panel has its rows, each of one length, with the panel's identity columns;
   no negative right-hand side;
@@ -94,6 +116,18 @@ The rules, by table:
   are not negative; the exit tables start every segment with the same
   number of farms, no segment loses more farms than it had, and the
   voluntary and forced exits they count are the farms in the exit panels.
+
+The inventory rule cannot check: what the books hold beside the entries
+(the rents paid ahead, the animals left), which are the accounts' own
+figures; whether an entry's own price, units, shares and rates are right
+(a fault booked alike into the entry and the books holds it); the herd
+entries' book values (their charges stop at what an animal still stands
+for, so they depend on its history, which no file shows); the liquid
+means, which hold no entry (the flow rules check them); the stocks a
+household ends its last statement with, and those of the run's last
+period (no later statement starts from them); land the household owns,
+which is not on the books; a fault below the tolerance; runs without -T70
+(it says so).
 
 Not checked, because the tables do not show what the rule needs: the
 liquid means of farms that pay or receive rents in land-market modes 2 to 4
@@ -1154,6 +1188,184 @@ def check_final(path, exit_panels, report):
                                       f"{written[kind]} in the exit panels")
 
 
+INVENTORY_FILE = re.compile(r"^(.*)_AssetInventory\.tst$")
+# Half a unit of the last decimal of the inventory and income test files
+# (printf's %f: six decimals).
+HALF_UNIT = 5e-7
+# Relative rounding of the program's own sums of large amounts (doubles).
+DOUBLE_REL = 1e-9
+
+
+def read_inventory(outdir):
+    """The asset inventory that test flag 70 writes at every statement
+    (out/test/<stub>_AssetInventory.tst): {(period, catchment, AgentID):
+    {"line": first line, "books": values of record 01 or None, "entries":
+    [(line, values of record 02)]}}, the values after the four key fields;
+    and the file's name (None without the file)."""
+    folder = Path(outdir) / "out" / "test"
+    paths = sorted(p for p in folder.glob("*_AssetInventory.tst")) if folder.is_dir() else []
+    found = {}
+    if not paths:
+        return found, None
+    path = paths[0]
+    for n, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
+        fields = line.split()
+        vals = numbers(fields[1:]) if fields else None
+        if not fields or vals is None or fields[0] not in ("01", "02") or \
+                len(vals) != (9 if fields[0] == "01" else 16):
+            found.setdefault(None, []).append(n)
+            continue
+        key = (int(vals[0]), int(vals[1]), int(vals[2]))
+        at = found.setdefault(key, {"line": n, "books": None, "entries": []})
+        if fields[0] == "01":
+            at["books"] = vals[4:]
+        else:
+            at["entries"].append((n, vals[4:]))
+    return found, path.name
+
+
+def repaid_share(lifespan, age, rate):
+    """The share of an annuity loan of `lifespan` years at `rate` repaid
+    after `age` years: what the inventory update has charged of a value by
+    then (the principal parts of the annuity, which its depreciation of
+    self-financed and its repayment of credit-financed value are)."""
+    q = 1.0 + rate
+    if age == 0:
+        return 0.0
+    if q <= 1.0:
+        return (1.0 / lifespan - rate) * q ** age * age
+    return (q ** age - 1.0) / (q ** lifespan - 1.0)
+
+
+def entry_value(age, lifespan, n, price, own, rate, deposit):
+    """The remaining value W and credit D of an entry valued by its rules:
+    n units bought at `price` each `age` years ago, the share `own` paid
+    from own means (depreciated at the deposit rate) and the rest on credit
+    at `rate` (depreciated and repaid as the loan); 0 from the end of its
+    lifespan on, where the update charges nothing more and removes it."""
+    if age >= lifespan:
+        return 0.0, 0.0
+    value = n * price
+    w = value * (1.0 - own * repaid_share(lifespan, age, deposit) -
+                 (1.0 - own) * repaid_share(lifespan, age, rate))
+    d = (1.0 - own) * value * (1.0 - repaid_share(lifespan, age, rate))
+    return w, d
+
+
+def entry_tolerance(age, lifespan, n, price, own, rate, deposit):
+    """How far W and D can lie from what the entry's printed fields give:
+    each of units, price, own share, rate and deposit rate may be half a
+    unit of its last decimal off, and W and D move by that much times their
+    slope in the field (taken from the values at the field's two ends)."""
+    args = [n, price, own, rate, deposit]
+    tol_w = tol_d = 0.0
+    for k in range(len(args)):
+        low, high = list(args), list(args)
+        low[k] -= HALF_UNIT
+        high[k] += HALF_UNIT
+        w0, d0 = entry_value(age, lifespan, *low)
+        w1, d1 = entry_value(age, lifespan, *high)
+        tol_w += abs(w1 - w0) / 2
+        tol_d += abs(d1 - d0) / 2
+    return tol_w, tol_d
+
+
+def check_inventory(inventory, name, incomes, panels, report):
+    """The balance sheet against the asset inventory it holds, at every
+    statement. From the statement's start stocks (income test file) the
+    assets other than liquid means, less the rents that moved the liquid
+    means before the period and that no statement had charged yet, plus the
+    period's gross investments, are the entries' remaining values (herd
+    entries: their book values) and what the animals that left since the
+    last statement still stand for; the debt at the start plus the period's
+    credit is the entries' remaining credit and the credit still owed on
+    those animals. Entries rented in are the owner's. `panels` are the
+    panel rows by (period, catchment, AgentID), whose investment and credit
+    the inventory file's record 01 must repeat."""
+    if name is None:
+        if incomes:
+            report.skip("the balance sheet against the asset inventory "
+                        "(out/test/<stub>_AssetInventory.tst, -T70)")
+        return
+    for n in inventory.get(None, []):
+        report.add(f"test/{name}:{n}", "not a row of the asset inventory (record 01 of 9 values "
+                                       "or 02 of 16 after the record)")
+    for key, income in sorted(incomes.items()):
+        if key not in inventory:
+            report.add(f"test/{name}", f"no inventory of agent {key[2]} of catchment {key[1]} at the "
+                                       f"statement of period {key[0]} ({income[0]})")
+    for key in sorted(k for k in inventory if k is not None):
+        at = inventory[key]
+        where = f"test/{name}:{at['line']} period {key[0]} agent {key[2]} of catchment {key[1]}"
+        if at["books"] is None:
+            report.add(where, "entries without the record 01 of the books")
+            continue
+        if key not in incomes:
+            report.add(where, "an inventory at a statement without its income test file")
+            continue
+        rents, herd_value, herd_credit, gross, credit = at["books"]
+        source, f = incomes[key]
+        missing = [k for k in ("EquityCapitalStart", "DebtCapitalStart", "LiqMeansStart") if k not in f]
+        if missing:
+            report.add(where, f"the income test file {source} gives no {', '.join(missing)}")
+            continue
+        report.count("statements held against the inventory")
+        panel = panels.get(key)
+        if panel is not None and "GrossInvestments" in panel:
+            for what, got, want in (("GrossInvestments", gross, panel["GrossInvestments"]),
+                                    ("GrossInvestments less LiqMeansUsedForInvestment", credit,
+                                     panel["GrossInvestments"] - panel["LiqMeansUsedForInvestment"])):
+                if abs(got - want) > 2 * 5e-5 + HALF_UNIT:
+                    report.add(where, f"the period's {what} {got:.6f} is not the panel's {want:.4f}")
+        values = credits = 0.0
+        tol_v = tol_c = 0.0
+        for line, e in at["entries"]:
+            _, _, kind, age, lifespan, units, price, own, rate, deposit, book_value, book_credit = e
+            if kind == 2:
+                continue
+            if kind == 1:
+                values += book_value
+                credits += book_credit
+                tol_v += HALF_UNIT
+                tol_c += HALF_UNIT
+                continue
+            if kind != 0 or lifespan < 1 or age != int(age) or lifespan != int(lifespan):
+                report.add(f"test/{name}:{line}", f"an entry of kind {kind:g}, age {age:g} and "
+                                                  f"lifespan {lifespan:g}")
+                continue
+            w, d = entry_value(int(age), int(lifespan), units, price, own, rate, deposit)
+            tw, td = entry_tolerance(int(age), int(lifespan), units, price, own, rate, deposit)
+            values += w
+            credits += d
+            tol_v += tw
+            tol_c += td
+        start = f["EquityCapitalStart"] + f["DebtCapitalStart"] - f["LiqMeansStart"]
+        assets = start - rents + gross
+        held = values + herd_value
+        # Three start stocks, the rents, the investment and the animals left,
+        # each half a unit of the sixth decimal off; and the doubles' rounding
+        # of the sums the program and this rule add up.
+        size = abs(f["EquityCapitalStart"]) + abs(f["DebtCapitalStart"]) + abs(f["LiqMeansStart"])
+        slack = tol_v + 6 * HALF_UNIT + DOUBLE_REL * (size + abs(held))
+        if abs(assets - held) > slack:
+            report.add(where, f"the balance sheet holds {assets:.4f} in assets (EquityCapitalStart "
+                              f"{f['EquityCapitalStart']:.4f} + DebtCapitalStart "
+                              f"{f['DebtCapitalStart']:.4f} - LiqMeansStart {f['LiqMeansStart']:.4f} "
+                              f"of {source}, less rents paid ahead {rents:.4f}, plus gross "
+                              f"investments {gross:.4f}); the inventory stands for {held:.4f} "
+                              f"(entries {values:.4f}, animals left {herd_value:.4f}): "
+                              f"{assets - held:+.4f} that no entry stands for (tolerance {slack:.6f})")
+        debt = f["DebtCapitalStart"] + credit
+        owed = credits + herd_credit
+        slack = tol_c + 3 * HALF_UNIT + DOUBLE_REL * (abs(debt) + abs(owed))
+        if abs(debt - owed) > slack:
+            report.add(where, f"the debt is {debt:.4f} (DebtCapitalStart {f['DebtCapitalStart']:.4f} "
+                              f"of {source} plus the period's credit {credit:.4f}); the inventory "
+                              f"owes {owed:.4f} (entries {credits:.4f}, animals left "
+                              f"{herd_credit:.4f}): {debt - owed:+.4f} that no entry owes "
+                              f"(tolerance {slack:.6f})")
+
+
 def check(outdir):
     report = Report()
     files = table_files(outdir)
@@ -1180,6 +1392,13 @@ def check(outdir):
     periods = sorted(by_kind.get("p", {}))
     check_panels([(t, by_kind["p"][t], by_kind.get("xp", {}).get(t)) for t in periods],
                  echo, incomes, report)
+    inventory, inventory_name = read_inventory(outdir)
+    statement_panels = {}
+    for kind in ("p", "xp"):
+        for t, path in by_kind.get(kind, {}).items():
+            for _, ident, v, _ in panel_rows(path):
+                statement_panels[(t, int(ident["CatchmentID"]), int(ident["AgentID"]))] = v
+    check_inventory(inventory, inventory_name, incomes, statement_panels, report)
     for t in periods:
         check_milp_tables(by_kind["p"][t], by_kind.get("u", {}).get(t),
                           by_kind.get("k", {}).get(t), report)

@@ -269,6 +269,7 @@ ResultRows householdWater() {
     r.recordCodes = false;
     return r;
 }
+ResultRows assetInventory() { return ownedRows("agent", 4, "catchment", 3, 2, 0); }
 ResultRows finalFile() {
     ResultRows r;
     r.finalBlocks = true;

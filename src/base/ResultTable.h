@@ -76,6 +76,8 @@ ResultRows waterBySector(int catchment);
 // CropWaterYields and WaterUseAndReturns: rows of households and the
 // other-farms agent.
 ResultRows householdWater();
+// The asset inventory test file of -T70: rows of households by period.
+ResultRows assetInventory();
 // diffFinal.
 ResultRows finalFile();
 }  // namespace resultRows

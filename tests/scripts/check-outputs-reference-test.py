@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The table checker passes every reference scenario (each examples/<name>
 with an args file) run as it is and with the test flags the tests run it
-with (-T1 -T70 for the checker's side files, -T82 for header lines,
+with (-T1 -T70 for the checker's side files, on Cbc and on SYMPHONY
+(-J1), -T82 for header lines,
 -T2 -T6 -T22 -T68 for the tables and reports those flags add, with and
 without -T82), and fails a completed run into whose files a non-finite
 number was put: inf into a return-flow report of -T2, -nan into the
@@ -9,6 +10,38 @@ basic-data echo of -T1, each named with its file, line and value; and fails
 the policies run whose household 4 (AgentID 4) is given a debt of 0 in
 period 2, while it still repays the credit of its share of an
 infrastructure project, plain and with the side files.
+
+Its rule of the balance sheet against the asset inventory finds stocks
+that no inventory entry stands for, where the rules of the flows cannot
+see them. Each case takes a scenario's run with -T1 -T70 and changes its
+outputs to show one fault consistently (every flow the fault leaves
+unchanged stays unchanged), then expects the checker to name each statement
+the fault reaches with its amount, and no other rule to speak:
+
+- sold cows: perennials_livestock's household 4 (AgentID 4) sells cows
+  before the statement of period 1 that still stand for 949.06 in the
+  books; the fault that keeps that value in the equity (out of the
+  depreciation, income, value added and payment to land of period 1 in the
+  panel and the income test file, in the equity from then on) leaves the
+  flows balanced and the stocks 949.06 above the inventory from period 2;
+- past inflation: succession with avgInflationRatePast 0.02 on lines 5 and
+  10 of valleyNetwork0.dat, whose generated assets the vintage adjustment
+  deflates; books that keep the difference to the undeflated price carry
+  60000 x (1 - 1/1.02) + 4 x 150 x (1 - 1/1.02) = 1188.2353 of equity on
+  AgentIDs 1 and 4, and 2 x 150 x (1 - 1/1.02^3) = 17.3033 of assets with
+  half of it, 8.6517, on credit on AgentIDs 2 and 5, in every period;
+- cow credit: perennials_livestock with the cow bought half on credit at 5
+  per cent (line 5 of valleyNetwork0.dat `0 0.5 0.05`); inventory entries
+  of bought cows made with self share 1 and rate 0 owe nothing, while the
+  books carry the credit booked on each purchase (200 per cow).
+
+A program that still has the fault shows it in its own outputs; the case
+then expects the checker to name it there, with the same amounts (for the
+cow credit: 200 per cow bought, never repaid). Otherwise the run must pass,
+and the fault is put into its outputs as above.
+
+Also: one entry's units changed by 0.01 and a statement's inventory rows
+taken out are named.
 
     python3 tests/scripts/check-outputs-reference-test.py REPOSITORY TEVRA_BINARY
 """
@@ -24,18 +57,26 @@ import tempfile
 REPO = pathlib.Path(sys.argv[1]).resolve()
 TEVRA = pathlib.Path(sys.argv[2]).resolve()
 CHECKER = REPO / "scripts" / "check-outputs.py"
-FORMS = {"plain": [], "side-files": ["-T1", "-T70"], "T82": ["-T82"],
+FORMS = {"plain": [], "side-files": ["-T1", "-T70"], "side-files-J1": ["-T1", "-T70", "-J1"], "T82": ["-T82"],
          "tables": ["-T2", "-T6", "-T22", "-T68"], "tables-T82": ["-T2", "-T6", "-T22", "-T68", "-T82"]}
 NUMBER = re.compile(r"(?<![\w.+-])\d+\.\d+(?![\w.+-])")
+failures = []
 # The panel layout is the checker's own.
 _loader = importlib.util.spec_from_file_location("check_outputs", CHECKER)
 CHECKS = importlib.util.module_from_spec(_loader)
 _loader.loader.exec_module(CHECKS)
 
 
-def run(scenario, form, work):
+def run(scenario, form, work, edit=None, label=""):
+    """Runs examples/<scenario> with the form's flags (a copy, changed by
+    `edit`, when given; `label` names that copy); the output folder and the
+    status."""
     source = REPO / "examples" / scenario
-    folder = work / f"{scenario}-{form}"
+    folder = work / f"{scenario}-{form}{label}"
+    if edit:
+        shutil.copytree(source, work / f"{folder.name}-input")
+        source = work / f"{folder.name}-input"
+        edit(source)
     args = [a for a in (source / "args").read_text().split() if a]
     for option, name in (("-c", "cbc.opt"), ("-s", "symphony.opt")):
         if (source / "solver" / name).is_file():
@@ -80,11 +121,263 @@ def set_panel_field(path, agent, field, value):
     sys.exit(f"FAIL: no panel row of agent {agent} in {path}")
 
 
+# ---- The inventory rule's cases -----------------------------------------------------------
+
+INVENTORY_LINE = re.compile(r"period (\d+) agent (\d+) of catchment (\d+): the (balance sheet|debt) .*: "
+                            r"([+-]\d+\.\d+) that no entry (stands for|owes)")
+def checker_lines(folder):
+    res = check(folder)
+    return res.returncode, res.stdout.splitlines()
+
+
+def run_side_files(scenario, work, edit, label):
+    folder, status = run(scenario, "side-files", work, edit, label)
+    if status != 0:
+        sys.exit(f"FAIL: {scenario} ({label}): the run ended with status {status}")
+    return folder
+
+
+def inventory_findings(lines):
+    """{(period, AgentID, 'assets' or 'debt'): amount} of the inventory rule's
+    lines, and the lines of any other rule."""
+    found, others = {}, []
+    for line in lines:
+        m = INVENTORY_LINE.search(line)
+        if m:
+            side = "assets" if m.group(4) == "balance sheet" else "debt"
+            found[(int(m.group(1)), int(m.group(2)), side)] = float(m.group(5))
+        elif "all rules hold" not in line:
+            others.append(line)
+    return found, others
+
+
+def expect(case, lines, wanted, at_least=False):
+    """The checker's lines name exactly the statements of `wanted`
+    ({(period, AgentID, side): amount}) with their amounts (within 0.001;
+    with `at_least` the amounts are lower bounds), and no other rule."""
+    found, others = inventory_findings(lines)
+    if others:
+        failures.append(f"{case}: other rules speak:\n" + "\n".join(others[:10]))
+    if set(found) != set(wanted):
+        failures.append(f"{case}: the rule names {sorted(found)}, expected {sorted(wanted)}:\n" + "\n".join(lines[:10]))
+        return
+    for key, amount in wanted.items():
+        got = found[key]
+        if (got < amount - 1e-3) if at_least else abs(got - amount) > 1e-3:
+            failures.append(f"{case}: {key}: {got:+.4f}, expected {'at least ' if at_least else ''}{amount:+.4f}")
+
+
+def expect_pass(case, folder):
+    status, lines = checker_lines(folder)
+    if status != 0 or not any("all rules hold" in s for s in lines):
+        failures.append(f"{case}: the run does not pass the checker (status {status}):\n" + "\n".join(lines[:10]))
+        return False
+    return True
+
+
+# ---- Changing the outputs ---------------------------------------------------------------
+
+def shift_panel(folder, period, agent, **shifts):
+    """Adds to fields of AgentID `agent`'s row in the period's panel (p, or
+    xp when it left)."""
+    out = folder / "out"
+    for kind in ("p", "xp"):
+        path = out / f"valley{kind}{period:02d}.out"
+        if not path.is_file():
+            continue
+        lines = path.read_text().splitlines(keepends=True)
+        for n, line in enumerate(lines):
+            fields = line.rstrip("\n").split("\t")
+            if fields[0] != "01" or int(fields[1]) != agent:
+                continue
+            for field, amount in shifts.items():
+                column = 1 + len(CHECKS.IDENTITY_A) + CHECKS.P0.index(field)
+                fields[column] = f"{float(fields[column]) + amount:10.4f}"
+            lines[n] = "\t".join(fields) + "\n"
+            path.write_text("".join(lines))
+            return
+    sys.exit(f"FAIL: no panel row of AgentID {agent} in period {period}")
+
+
+def income_files(folder, agent):
+    """{period: path} of AgentID `agent`'s income test files."""
+    found = {}
+    for path in (folder / "out" / "test").glob("p*_ca0_ag*_Income.tst"):
+        if path.read_text().startswith(f"Agent[{agent}][0]:"):
+            found[int(path.name[1:].split("_")[0])] = path
+    return found
+
+
+def shift_income(path, **shifts):
+    lines = path.read_text().splitlines(keepends=True)
+    for n, line in enumerate(lines):
+        key, _, value = line.rstrip("\n").partition("\t")
+        if key in shifts:
+            lines[n] = f"{key}\t{float(value) + shifts[key]:f}\n"
+    path.write_text("".join(lines))
+
+
+def inventory_rows(folder):
+    path = next((folder / "out" / "test").glob("*_AssetInventory.tst"))
+    return path, [line.split("\t") for line in path.read_text().splitlines()]
+
+
+def write_rows(path, rows):
+    path.write_text("".join("\t".join(r) + "\n" for r in rows))
+
+
+def shift_stocks(folder, agent, equity=0.0, debt=0.0):
+    """Equity and debt higher by the amounts in every panel row and
+    income test file of AgentID `agent`, start and end alike: a fault on
+    the books since set-up, which no flow shows."""
+    for period, path in income_files(folder, agent).items():
+        shift_income(path, EquityCapitalStart=equity, EquityCapitalEnd=equity, DebtCapitalStart=debt,
+                     DebtCapitalEnd=debt, TotalAssetsStart=equity + debt, TotalAssetsEnd=equity + debt)
+        shift_panel(folder, period, agent, EquityCapital=equity, DebtCapital=debt)
+    return sorted(income_files(folder, agent))
+
+
+# ---- The cases ------------------------------------------------------------------------
+
+def sold_cows(folder):
+    """perennials_livestock's run with the side files."""
+    case = "sold cows"
+    if not expect_pass(case, folder):
+        return
+    path, rows = inventory_rows(folder)
+    left = next(float(r[6]) for r in rows if r[:4] == ["01", "1", "0", "4"])
+    if abs(left - 949.06) > 0.005:
+        failures.append(f"{case}: the cows sold before the statement of period 1 stand for {left}, not 949.06")
+        return
+    periods = sorted(income_files(folder, 4))
+    shift_panel(folder, 1, 4, Depreciation=-left, Income=left, ValueAdded=left, PaymentToLand=left,
+                EquityCapital=left)
+    for period in periods:
+        f = income_files(folder, 4)[period]
+        if period == 1:
+            shift_income(f, DepreciationOfAssets=-left, IncomeOfHH=left, EquityCapitalEnd=left,
+                         TotalAssetsEnd=left)
+        else:
+            shift_income(f, EquityCapitalStart=left, TotalAssetsStart=left, EquityCapitalEnd=left,
+                         TotalAssetsEnd=left)
+            shift_panel(folder, period, 4, EquityCapital=left)
+    _, lines = checker_lines(folder)
+    expect(case, lines, {(t, 4, "assets"): left for t in periods if t > 1})
+
+
+def past_inflation(work):
+    case = "past inflation"
+
+    def edit(source):
+        path = source / "input" / "dat" / "valleyNetwork0.dat"
+        lines = path.read_text().splitlines(keepends=True)
+        for n in (4, 9):
+            fields = lines[n].split()
+            if len(fields) < 5 or fields[4] != "0.0":
+                sys.exit(f"FAIL: {path}:{n + 1} is not a network object line with avgInflationRatePast 0.0")
+            fields[4] = "0.02"
+            lines[n] = " ".join(fields) + "\n"
+        path.write_text("".join(lines))
+
+    folder = run_side_files("succession", work, edit, "-past-inflation")
+    tractor = 60000 * (1 - 1 / 1.02) + 4 * 150 * (1 - 1 / 1.02)
+    storage = 2 * 150 * (1 - 1 / 1.02 ** 3)
+    status, lines = checker_lines(folder)
+    found, _ = inventory_findings(lines)
+    if status != 0 and found:
+        case += " (the program still keeps them: caught in its own outputs)"
+        periods = {a: sorted(income_files(folder, a)) for a in (1, 2, 4, 5)}
+    else:
+        if not expect_pass(case, folder):
+            return
+        periods = {a: shift_stocks(folder, a, equity=tractor) for a in (1, 4)}
+        periods.update({a: shift_stocks(folder, a, equity=storage / 2, debt=storage / 2) for a in (2, 5)})
+        _, lines = checker_lines(folder)
+    wanted = {(t, a, "assets"): tractor for a in (1, 4) for t in periods[a]}
+    wanted.update({(t, a, side): storage if side == "assets" else storage / 2
+                   for a in (2, 5) for t in periods[a] for side in ("assets", "debt")})
+    expect(case, lines, wanted)
+
+
+def cow_credit(work):
+    case = "cow credit"
+
+    def edit(source):
+        path = source / "input" / "dat" / "valleyNetwork0.dat"
+        lines = path.read_text().splitlines(keepends=True)
+        if lines[4].split() != ["0", "1.0", "0.0"]:
+            sys.exit(f"FAIL: {path}:5 is not the cow's line '0 1.0 0.0'")
+        lines[4] = "0 0.5 0.05\n"
+        path.write_text("".join(lines))
+
+    folder = run_side_files("perennials_livestock", work, edit, "-cow-credit")
+    path, rows = inventory_rows(folder)
+    status, lines = checker_lines(folder)
+    found, others = inventory_findings(lines)
+    if status != 0 and found:
+        # 200 of debt per cow bought, never repaid: AgentID 5 buys 3 cows a
+        # period, and all households together owe 8000 more in period 5.
+        case += " (the program still makes the entries without credit: caught in its own outputs)"
+        if others or any(side != "debt" for _, _, side in found):
+            failures.append(f"{case}: other rules or the assets speak:\n" + "\n".join(lines[:10]))
+        for t in range(1, 6):
+            if abs(found.get((t, 5, "debt"), 0.0) - 600 * t) > 1e-3:
+                failures.append(f"{case}: period {t} AgentID 5: {found.get((t, 5, 'debt'))}, expected +{600 * t}")
+        for (t, a, _), amount in found.items():
+            earlier = found.get((t - 1, a, "debt"), 0.0)
+            if abs(amount / 200 - round(amount / 200)) > 1e-5 or amount < earlier - 1e-3:
+                failures.append(f"{case}: period {t} AgentID {a}: {amount:+.4f} is no sum of 200 per cow bought, "
+                     f"never repaid (period {t - 1}: {earlier:+.4f})")
+        total = sum(amount for (t, _, _), amount in found.items() if t == 5)
+        if abs(total - 8000) > 1e-3:
+            failures.append(f"{case}: {total:+.4f} of debt in period 5 that no entry owes, expected +8000")
+        return
+    if not expect_pass(case, folder):
+        return
+    # AgentID 5's herd is its own (self share 1): the entries that owe are
+    # the cows it buys, 3 a period. Made as a program without the credit
+    # makes them (self share 1, rate 0, nothing owed), while the books keep
+    # the credit, they leave what the cows still owe on the books alone.
+    owed = {}
+    for r in rows:
+        if r[0] == "02" and r[3] == "5" and r[7] == "1" and float(r[12]) == 0.5 and \
+                float(r[13]) == 0.05 and float(r[16]) > 0:
+            owed[int(r[1])] = owed.get(int(r[1]), 0.0) + float(r[16])
+            r[12], r[13], r[16] = "1.000000", "0.000000", "0.000000"
+    write_rows(path, rows)
+    _, lines = checker_lines(folder)
+    expect(case, lines, {(t, 5, "debt"): amount for t, amount in owed.items()})
+    if sorted(owed) != [1, 2, 3, 4, 5] or abs(owed[1] - 600) > 1e-3:
+        failures.append(f"{case}: AgentID 5's cows bought on credit owe {owed}, expected 600 (3 cows at "
+                        f"200) at the statement of period 1 and some credit in every period")
+
+
+def broken_inventory(folder):
+    """One entry's units off by 0.01, one statement's rows taken out of
+    policies' run with the side files."""
+    if not expect_pass("policies", folder):
+        return
+    path, rows = inventory_rows(folder)
+    tractor = next(n for n, r in enumerate(rows) if r[0] == "02" and r[1] == "2" and r[3] == "1" and
+                   float(r[11]) == 60000)
+    rows[tractor][10] = f"{float(rows[tractor][10]) + 0.01:f}"
+    rows = [r for r in rows if r[1:4] != ["3", "0", "2"]]
+    write_rows(path, rows)
+    status, lines = checker_lines(folder)
+    found, others = inventory_findings(lines)
+    assets = found.get((2, 1, "assets"))
+    if status != 1 or assets is None or assets > -100:
+        failures.append(f"units of the tractor entry 0.01 higher: status {status}, expected the period 2 AgentID 1 "
+             f"assets named below the inventory by 0.01 x 60000 less its depreciation:\n" + "\n".join(lines[:10]))
+    if set(found) != {(2, 1, "assets")} or \
+            not any("no inventory of agent 2 of catchment 0 at the statement of period 3" in s for s in others):
+        failures.append("the rows of the statement of period 3 of AgentID 2 taken out: not named:\n" + "\n".join(lines[:10]))
+
+
 def main():
     scenarios = sorted(p.parent.name for p in (REPO / "examples").glob("*/args"))
     if not scenarios:
         sys.exit("FAIL: no reference scenario (examples/*/args)")
-    failures = []
     work = pathlib.Path(tempfile.mkdtemp(prefix="check-outputs-"))
     try:
         with concurrent.futures.ThreadPoolExecutor(4) as pool:
@@ -122,6 +415,11 @@ def main():
             if res.returncode != 1 or not any(s.startswith(wanted) for s in res.stdout.splitlines()):
                 failures.append(f"policies {form}, debt of household 4 set to 0 in period 2: status "
                                 f"{res.returncode}, expected 1 with {wanted!r}...:\n{res.stdout[:2000]}")
+        # Stocks that no inventory entry stands for.
+        sold_cows(folders[("perennials_livestock", "side-files")])
+        past_inflation(work)
+        cow_credit(work)
+        broken_inventory(folders[("policies", "side-files-J1")])
     finally:
         shutil.rmtree(work, ignore_errors=True)
     for f in failures:

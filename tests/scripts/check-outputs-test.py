@@ -227,6 +227,33 @@ def household_water(*rows):
                    f"2.000000\t5.000000\n" for period, agent in rows)
 
 
+def repaid(L, a, q):
+    """The share of an annuity loan of L years at rate q repaid after a."""
+    return ((1 + q) ** a - 1) / ((1 + q) ** L - 1)
+
+
+# An entry of 1 unit, 2 years old, of lifespan 10, half on credit at 5 per
+# cent (deposit rate 3 per cent), priced so that it owes the 1000 of debt
+# that period 2's statement starts with (STOCKS); an entry bought this year
+# from own means makes up the rest of the 10200 of assets other than liquid
+# means (10000 + 1000 - 800).
+CREDIT_PRICE = 1000.0 / 0.5 / (1 - repaid(10, 2, 0.05))
+CREDIT_VALUE = CREDIT_PRICE * (1 - 0.5 * repaid(10, 2, 0.03) - 0.5 * repaid(10, 2, 0.05))
+OWN_PRICE = 10200.0 - CREDIT_VALUE
+
+
+def inventory(own_price=OWN_PRICE, own_kind=0, share=0.5, extra="", period=2, books=(0.0, 0.0, 0.0)):
+    """The asset inventory of test flag 70 at period 2's statement of farm 1
+    (AgentID 1, farmstead 3): record 01 (rents paid ahead, animals left,
+    their credit, no investment) and the two entries above."""
+    key = f"{period}\t0\t1\t3"
+    return (f"01\t{key}\t" + "\t".join(f"{x:f}" for x in books) + "\t0.000000\t0.000000\n" +
+            f"02\t{key}\t0\t10\t{own_kind}\t0\t10\t1.000000\t{own_price:f}\t1.000000\t0.000000\t"
+            f"0.030000\t{own_price:f}\t0.000000\n" +
+            f"02\t{key}\t1\t11\t0\t2\t10\t1.000000\t{CREDIT_PRICE:f}\t{share:f}\t0.050000\t"
+            f"0.030000\t{CREDIT_PRICE:f}\t0.000000\n" + extra)
+
+
 def write(folder, tables):
     out = folder / "out"
     (out / "test").mkdir(parents=True)
@@ -360,6 +387,25 @@ CASES = [
       "su02.out": milp_rows()[0] + milp_rows(agent=2)[0],
       "sk02.out": milp_rows()[1] + milp_rows(agent=2)[1]},
      "did not move while"),
+    # The balance sheet against the asset inventory of the statement.
+    ("inventory the books hold",
+     {"test/p2_ca0_ag3_Income.tst": income(stocks=STOCKS), "test/s_AssetInventory.tst": inventory()}, None),
+    ("an asset entry 0.01 above the books",
+     {"test/p2_ca0_ag3_Income.tst": income(stocks=STOCKS),
+      "test/s_AssetInventory.tst": inventory(own_price=OWN_PRICE + 0.01)},
+     "-0.0100 that no entry stands for"),
+    ("credit that no entry owes",
+     {"test/p2_ca0_ag3_Income.tst": income(stocks=STOCKS), "test/s_AssetInventory.tst": inventory(share=0.6)},
+     "+200.0000 that no entry owes"),
+    ("a herd entry at its book value, an entry rented in, animals left and rents paid ahead",
+     {"test/p2_ca0_ag3_Income.tst": income(stocks=STOCKS),
+      "test/s_AssetInventory.tst": inventory(
+          own_price=OWN_PRICE - 150.0, own_kind=1, books=(100.0, 50.0, 0.0),
+          extra="02\t2\t0\t1\t3\t2\t12\t2\t3\t20\t4.000000\t900.000000\t1.000000\t0.000000\t"
+                "0.030000\t3600.000000\t0.000000\n")}, None),
+    ("a statement without its inventory",
+     {"test/p2_ca0_ag3_Income.tst": income(stocks=STOCKS), "test/s_AssetInventory.tst": inventory(period=1)},
+     "no inventory of agent 1 of catchment 0 at the statement of period 2"),
     ("debt not repaid", {"sp02.out": panel(10600.0, DebtCapital=1000.0)}, "DebtCapital"),
     ("debt fallen by more than the principal", {"sp02.out": panel(10600.0, DebtCapital=900.0)},
      "DebtCapital"),

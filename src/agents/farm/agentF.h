@@ -339,6 +339,11 @@ public:
     // livestock becomes productive and entries at the end of their life
     // leave.
     double updateAssetInventory(double& interest, int full);
+    // With the income test flag, the inventory as the statement finds it
+    // joins the run's asset inventory test file: a row of what the books
+    // hold beside the entries (the rents paid ahead, the animals that left
+    // since the last statement) and a row per entry with what values it.
+    void appendInventoryAtStatement() const;
     double computeFixCosts() const;
     double computeTransportCosts() const;
     int getNumberOfLandClasses() const;

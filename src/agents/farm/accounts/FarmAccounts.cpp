@@ -14,6 +14,7 @@ void FarmAccounts::openPeriod() {
     LiqMeansStart = LiquidMeans;
     EquityCapitalStart = EquityCapital;
     DebtCapitalStart = DebtCapital;
+    rentsPaidAheadAtStart = rentsPaidAhead;
     LiqMeansUsedForInvestment = 0.0;
     GrossInvestments = 0.0;
     AssetSales = 0.0;
@@ -211,6 +212,7 @@ double FarmAccounts::bookWithdrawals(double withdrawals, bool equityDynamics) {
     WithdrawalsForConsumption = withdrawals;
     if (!equityDynamics) return 0.0;
     LiquidMeans = LiquidMeans + Cashflow - WithdrawalsForConsumption - PrincipalPaid + periodRentPayments;
+    rentsPaidAhead -= periodRentPayments;
     return LiquidMeans - LiqMeansStart;
 }
 
@@ -248,6 +250,7 @@ void FarmAccounts::bookPlotRentedIn(double rent, double distanceCost) {
 void FarmAccounts::payRents(double paid) {
     LiquidMeans -= paid;
     periodRentPayments += paid;
+    rentsPaidAhead += paid;
 }
 
 void FarmAccounts::closeBookingsOfPeriod() {
@@ -259,12 +262,15 @@ void FarmAccounts::closeBookingsOfPeriod() {
 
 void FarmAccounts::payRentOfNewContract(double rent, double unit) {
     const double means = LiquidMeans - rent;
+    const double before = LiquidMeans;
     LiquidMeans = means < unit ? 0.0 : means;
+    rentsPaidAhead += before - LiquidMeans;
 }
 
 void FarmAccounts::receiveRentalPayment(int kind, double amount) {
     LiquidMeans = LiquidMeans + amount;
     if (kind == 0) {
+        rentsPaidAhead -= amount;
         bookWaterPayment(-amount);
         bookLandPayment(amount);
     } else if (kind == 1) {

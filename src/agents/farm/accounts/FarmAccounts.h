@@ -186,7 +186,10 @@ public:
     // takes the rent (negative when received, as in bookPlotRentedOut)
     // into the liquid means; the tenant pays it from them, and liquid means
     // left below one currency unit `unit` become 0.
-    void collectRentOfNewContract(double rent) { LiquidMeans = LiquidMeans - rent; }
+    void collectRentOfNewContract(double rent) {
+        LiquidMeans = LiquidMeans - rent;
+        rentsPaidAhead += rent;
+    }
     void payRentOfNewContract(double rent, double unit);
     // A payment the user association hands over by its kind: it joins the
     // liquid means and, for a rent received (kind 0), leaves the period's
@@ -265,6 +268,15 @@ public:
     double getDebtCapitalStart() const { return DebtCapitalStart; }
     double getEquityChange() const { return EquityChange; }
     double getPeriodRentPayments() const { return periodRentPayments; }
+    // The rents that moved the liquid means (paid, or received as negative
+    // amounts) and that no statement had charged when the period started:
+    // the period's start stocks hold them beside the asset inventory until
+    // the statement charges the period's rents.
+    double getRentsPaidAheadAtStart() const { return rentsPaidAheadAtStart; }
+    // What the animals that left the herd since the last statement still
+    // stand for in the books, and the credit still owed on them.
+    double getHerdValueLeft() const { return herdValueLeft; }
+    double getHerdCreditLeft() const { return herdCreditLeft; }
     double getRentalPayments() const { return RentalPayments; }
     double getPeriodLandPayments() const { return periodLandPayments; }
     double getRelativeFactorPayments() const { return RelativeFactorPayments; }
@@ -315,6 +327,10 @@ private:
     double ApprAssets = 0.0;
     double SavingOfHH = 0.0;
     double ExtraConsumption = 0.0;
+    // Not accounts: the rents that moved the liquid means and that no
+    // statement has charged yet, now and at the period's start.
+    double rentsPaidAhead = 0.0;
+    double rentsPaidAheadAtStart = 0.0;
     // Not one of the household's accounts: what the last statement charged
     // for transport.
     double TransportCostsCharged = 0.0;

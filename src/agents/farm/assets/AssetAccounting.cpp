@@ -5,12 +5,16 @@
 
 #include "agents/farm/agentF.h"
 #include "base/ErrorChannel.h"
+#include "base/FormatText.h"
+#include "base/OutputFile.h"
+#include "base/ResultTable.h"
 #include "base/SettingsHandler.h"
 #include "crops/cultivo.h"
 #include "households/lsfarm.h"
 #include "milp/mpPrbl.h"
 #include "population/c_liste.h"
 #include "utilities/FileHelpers.h"
+#include "utilities/TimeHandler.h"
 
 namespace {
 // The irrigation month whose net inflow sizes the fix costs of an irrigated
@@ -30,6 +34,7 @@ double agentF::updateAssetInventory(double& interest, int full) {
     if (trace) {
         std::printf("Asset inventory before\n");
         printAssets(-1);
+        if (full != 0) appendInventoryAtStatement();
     }
     const bool accounting = full != 0 && runSettings.getSpinUpActive() == 0;
     const int livst = runSettings.getLivstMdl();
@@ -99,6 +104,33 @@ double agentF::updateAssetInventory(double& interest, int full) {
         printAssets(-1);
     }
     return principal;
+}
+
+void agentF::appendInventoryAtStatement() const {
+    const std::string name = formatText("%s/out/test/%s_AssetInventory.tst", runSettings.getOutputDirectory().c_str(),
+                                        runSettings.getSimulationName().c_str());
+    OutputFile handle = openRunTable(name, resultRows::assetInventory());
+    std::FILE* file = handle.get();
+    const int period = services.runCalendar().getCurrentModelPeriod();
+    const double r = depositRate();
+    // 01: what the books hold beside the entries, and the period's
+    // investment with its credit.
+    std::fprintf(file, "01\t%d\t%d\t%d\t%d\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\n", period, getCatchmentID(), getAgentID(),
+                 FarmsteadID, accounts.getRentsPaidAheadAtStart(), accounts.getHerdValueLeft(),
+                 accounts.getHerdCreditLeft(), accounts.getGrossInvestments(),
+                 accounts.getGrossInvestments() - accounts.getLiqMeansUsedForInvestment());
+    // 02: one row per entry; its kind says how it is valued: 0 by its price,
+    // age, lifespan, shares and rates, 1 a herd entry by its book values, 2
+    // rented in (the owner's, not the household's).
+    const bool herdBooks = runSettings.getLivstMdl() == 1;
+    for (int k = 0; k < assets.size(); ++k) {
+        const assetInventoryEntry& e = assets.entries()[static_cast<std::size_t>(k)];
+        if (e.Age < 0) continue;
+        const int kind = e.status == "r" ? 2 : herdBooks && isLivestock(e.objectID) ? 1 : 0;
+        std::fprintf(file, "02\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\n", period,
+                     getCatchmentID(), getAgentID(), FarmsteadID, k, e.objectID, kind, e.Age,
+                     getLifespanOfObject(e.objectID), e.n, e.PP, e.self, e.i, r, e.bookValue, e.bookCredit);
+    }
 }
 
 int agentF::getNumberOfLandClasses() const {
