@@ -9,6 +9,7 @@
 #include "base/ErrorChannel.h"
 #include "base/FormatText.h"
 #include "base/InputPlace.h"
+#include "base/NumberText.h"
 #include "base/OutputFile.h"
 #include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
@@ -126,6 +127,29 @@ void c_liste::warnOfNegativeValues(const MatrixDouble& table, const char* label,
     }
 }
 
+// A labour capacity becomes a right-hand side of the households' MILP, and a
+// value written into a MILP is rounded only up to 1e9 (the template stops
+// the run above it, naming its own row): a capacity beyond that in either
+// direction is refused here, where the file and the line that give it are
+// known.
+void c_liste::refuseUnroundableCapacity(std::FILE* in, const careerRecord& career, int position) const {
+    constexpr double kLargestMilpValue = 1e9;
+    const MatrixDouble& table = career.labourCapacity;
+    for (int span = 0; span < table.rows(); ++span)
+        for (int age = 0; age < table.cols(); ++age) {
+            const double value = table.getValue(span, age);
+            if (value >= -kLargestMilpValue && value <= kLargestMilpValue) continue;
+            const long valuesAfter =
+                static_cast<long>(table.rows() - 1 - span) * table.cols() + (table.cols() - 1 - age);
+            fail(
+                "Error in %s: labor capacity (Demography) of career %d (careerID %d), labour span %d, age %d is %s; a "
+                "labour capacity is a right-hand side of the households' MILP, whose values are rounded only up to "
+                "1e9: refused outside -1e9 to 1e9\n%s",
+                fileName.c_str(), position + 1, career.careerID, span, age, shortestText(value).c_str(),
+                placeOfValueRead(in, fileName, valuesAfter + 1).c_str());
+        }
+}
+
 void c_liste::checkSwitchVector(const careerRecord& career, int reason, int position) const {
     const double sum = career.switchVectors[static_cast<std::size_t>(reason)].sumRow(0);
     if (sum < 0.999999 || sum > 1.000001) {
@@ -157,6 +181,7 @@ void c_liste::readCareer(std::FILE* in, careerRecord& career, int position, int 
 
     readTable(in, career.labourGroup, 1, L, -1.0, "labor group (Demography)");
     readTable(in, career.labourCapacity, numLabourSpans, L, -1.0, "labor capacity (Demography)");
+    refuseUnroundableCapacity(in, career, position);
     readTable(in, career.probDying, 1, L, -1.0, "probability of dying (Demography)");
     warnOfNegativeValues(career.probDying, "probability of dying (Demography)", position);
     readTable(in, career.probGivingBirth, 1, L, -1.0, "probability of giving birth (Demography)");

@@ -183,6 +183,7 @@ private:
     void echoBeforeFailure() const;
     void readTable(std::FILE* in, MatrixDouble& table, int rows, int cols, double fill, const char* label) const;
     void warnOfNegativeValues(const MatrixDouble& table, const char* label, int position) const;
+    void refuseUnroundableCapacity(std::FILE* in, const careerRecord& career, int position) const;
     void readCareer(std::FILE* in, careerRecord& career, int position, int numCareers);
     void readHouseholdControls(std::FILE* in);
     void checkCount(int count, std::size_t recordBytes, const char* name) const;
