@@ -64,6 +64,9 @@ public:
     int getNumUserDefinedCharacteristics() const { return numUserDefinedCharacteristics; }
     int getCareerIndex(int careerID) const;
     int getLifeSpanOfCareer(int careerID) const;
+    // The lines that say where the file gives the lifespan of the career (its
+    // line and value), or which careers it lists when it has no such career.
+    std::string placeOfLifeSpan(int careerID) const;
     int getSexOfCareer(int careerID) const;
     // The run's random stream, which the population's draws and the
     // demographic draws of its households take.
@@ -204,6 +207,7 @@ private:
     int numAgentsInClusters = 0;
     std::unique_ptr<cluster> firstCluster;
     int numLabGrps = 0;
+    long careerCountEnd = -1;  // the file's offset right after the number of careers
     int numUserDefinedCharacteristics = 0;
     int schoolAge = 0;
     int adultAge = 0;

@@ -25,6 +25,10 @@ class ClusterHousehold;
 struct ClusterCareers {
     std::function<int(int career)> lifeSpan;
     std::function<int(int career)> sex;
+    // Where the population file gives the career's lifespan (or, for a
+    // career it does not list, its careers), for the cluster's stops that
+    // compare an age with it; empty when not linked.
+    std::function<std::string(int career)> lifeSpanPlace;
 };
 class segment;
 class s_liste;
