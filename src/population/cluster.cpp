@@ -126,6 +126,7 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
     std::FILE* f = in.get();
 
     checkScan(scanInt(f, numberAgentsInCluster), "numberAgentsInCluster");
+    householdCountPlace = placeOfValueRead(f, fileName, 1);
     // The record of generated households has a header row beside a row per
     // household.
     if (aboveBound(numberAgentsInCluster, MAX_HOUSEHOLDS_IN_CLUSTER))

@@ -108,6 +108,8 @@ public:
     int getClusterId() const { return cluId; }
     int getPopulationId() const { return popId; }
     const std::string& getFileName() const { return fileName; }
+    // Where the file gave numberAgentsInCluster (its where-line).
+    const std::string& getHouseholdCountPlace() const { return householdCountPlace; }
     int getNumberAgentsInCluster() const { return numberAgentsInCluster; }
     int getNumberAgentsGenerated() const { return numberAgentsGenerated; }
     // Counts one more farm household generated from the cluster; beyond the
@@ -188,6 +190,7 @@ protected:
     int lastRow = -1;
     MatrixDouble assetMatrix;
     std::string fileName;
+    std::string householdCountPlace;
     std::unique_ptr<cluster> next;
 };
 
