@@ -228,7 +228,9 @@ const Damage kDamages[] = {
      8,
      "0 1 1 0",
      "-1 1 1 0",
-     {"Error in soil map", "CatchMap00Soil.txt: plot in cell (column 0, row 1) of agent 3 has no soil type"},
+     {"Error in soil map",
+      "CatchMap00Soil.txt: plot in cell (column 0, row 1; rows count from 0 at the map's southern edge, its last line) "
+      "of agent 3 has no soil type"},
      {"has no soil type"}},
     {"dry",
      "input/gis/CatchMap00Soil.txt",
@@ -244,9 +246,9 @@ const Damage kDamages[] = {
      8,
      "0 1 1 0",
      "2 1 1 0",
-     {"Error: for plot[0,1] of agent 3 \nSoil type 2 greater than  1 = indicated number of soil types (2) - 1 = \n",
-      "input/gis/CatchMap00Soil.txt: the soil type 2 in cell (column 0, row 1) is not below the number of soil types "
-      "(TYPEN 2 of the basic data)\n"},
+     {"Error: for plot[0,1] of agent 3 \nSoil type 2 greater than 1 = indicated number of soil types (2) - 1\n",
+      "input/gis/CatchMap00Soil.txt: the soil type 2 in cell (column 0, row 1; rows count from 0 at the map's southern "
+      "edge, its last line) is not below the number of soil types (TYPEN 2 of the basic data)\n"},
      {}},
     // A finite but absurd slope erodibility overflows the soil model's
     // erosion: the run stops instead of writing inf into the yield table.
