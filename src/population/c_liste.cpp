@@ -127,27 +127,17 @@ void c_liste::warnOfNegativeValues(const MatrixDouble& table, const char* label,
     }
 }
 
-// A labour capacity becomes a right-hand side of the households' MILP, and a
-// value written into a MILP is rounded only up to 1e9 (the template stops
-// the run above it, naming its own row): a capacity beyond that in either
-// direction is refused here, where the file and the line that give it are
-// known.
+// A labour capacity becomes a right-hand side of the households' MILP: one
+// that no MILP can take is refused where the file and the line that give it
+// are known.
 void c_liste::refuseUnroundableCapacity(std::FILE* in, const careerRecord& career, int position) const {
-    constexpr double kLargestMilpValue = 1e9;
-    const MatrixDouble& table = career.labourCapacity;
-    for (int span = 0; span < table.rows(); ++span)
-        for (int age = 0; age < table.cols(); ++age) {
-            const double value = table.getValue(span, age);
-            if (value >= -kLargestMilpValue && value <= kLargestMilpValue) continue;
-            const long valuesAfter =
-                static_cast<long>(table.rows() - 1 - span) * table.cols() + (table.cols() - 1 - age);
-            fail(
-                "Error in %s: labor capacity (Demography) of career %d (careerID %d), labour span %d, age %d is %s; a "
-                "labour capacity is a right-hand side of the households' MILP, whose values are rounded only up to "
-                "1e9: refused outside -1e9 to 1e9\n%s",
-                fileName.c_str(), position + 1, career.careerID, span, age, shortestText(value).c_str(),
-                placeOfValueRead(in, fileName, valuesAfter + 1).c_str());
-        }
+    refuseBeyondMilpRounding(
+        in, fileName, career.labourCapacity, career.labourCapacity.cols(),
+        [&](int span, int age) {
+            return formatText("labor capacity (Demography) of career %d (careerID %d), labour span %d, age %d",
+                              position + 1, career.careerID, span, age);
+        },
+        "a labour capacity is a right-hand side of the households' MILP");
 }
 
 void c_liste::checkSwitchVector(const careerRecord& career, int reason, int position) const {

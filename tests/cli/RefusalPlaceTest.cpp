@@ -388,6 +388,25 @@ const Damage kTracedValues[] = {
      {"@/input/dat/valleyPop0.dat: labor capacity (Demography) of career 2 (careerID 1), labour span 0, age 14 is "
       "-1.7976931348623157e+308; ",
       "@/input/dat/valleyPop0.dat, line 13"}},
+    // A price no objective coefficient can take: refused at its line.
+    {"valley",
+     "input/dat/valleyMarket0.dat",
+     Edit::ReplaceOnLine,
+     3,
+     0,
+     "100.0 110.0",
+     "1e300 110.0",
+     {"@/input/dat/valleyMarket0.dat: the sales price of commodity 0, round 0 is 1e+300; ",
+      "@/input/dat/valleyMarket0.dat, line 3"}},
+    {"perennials_livestock",
+     "input/dat/valleyMarket0.dat",
+     Edit::ReplaceOnLine,
+     9,
+     0,
+     "220 225",
+     "220 1e300",
+     {"@/input/dat/valleyMarket0.dat: the future price 0, round 5 is 1e+300; ",
+      "@/input/dat/valleyMarket0.dat, line 9"}},
     // A deposit rate of 0 in the segment file: the households that
     // capitalise a value at it stop naming the file's line.
     {"rental_market",
