@@ -5,15 +5,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
-
-class MatrixDouble;
 
 // Reads one white-space separated word of any length. Returns 1 when a word
 // was read and EOF when the file ended before one, like a "%s" scan.
@@ -69,17 +66,6 @@ bool fileCanHold(std::FILE* file, long long values);
 // the message names the file, the field, the value and the range (with a
 // low of INT_MIN only its top).
 void refuseBeyondArithmetic(const std::string& file, const char* field, long long value, long long low, long long high);
-
-// A table of values just read from `file` (its last value the one read last;
-// `valuesPerRow` values of the file per row of the table, the row's own ones
-// last) whose values are written into a MILP: a value written into a MILP is
-// rounded only up to 1e9, and the template stops above it naming only its
-// own row or column. The first value beyond -1e9 to 1e9 stops the run here,
-// naming the file, the value by `label(row, column)`, the value, `use` (what
-// it is in the MILP) and where it stands; the read position is kept.
-inline constexpr double kLargestMilpValue = 1e9;
-void refuseBeyondMilpRounding(std::FILE* file, const std::string& fileName, const MatrixDouble& table, int valuesPerRow,
-                              const std::function<std::string(int row, int column)>& label, const char* use);
 
 // Water quantities read (flows, the shares and efficiencies that scale them)
 // lie within -bound to bound, bound the largest absolute number of a MILP
