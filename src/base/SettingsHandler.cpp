@@ -89,6 +89,10 @@ void OslModeSettings::print() const {
 SettingsHandler::SettingsHandler() = default;
 
 double SettingsHandler::getPlotEdgeLength() const { return std::sqrt(switchValues.PLOTSIZE * 10000.0); }
+std::string SettingsHandler::getPlotSizePlace() const {
+    if (!switchValues.plotSizePlace.empty()) return switchValues.plotSizePlace;
+    return "In " + getFullTevraFilename(4, 1100, -1, -1, -1, -1, -1, -1) + "\n";
+}
 
 namespace {
 // Whether id is among the first `count` entries of the list (count clamped to

@@ -98,6 +98,9 @@ struct Switches {
 #undef TEVRA_SETTING_FIELD
     std::vector<int> BLACKLIST_AGENTF;
     std::vector<int> WHITELIST_AGENTF;
+    // Where the basic-data file gave PLOTSIZE (its where-line, empty before
+    // the file is read), for the set-up checks that compare it with a map.
+    std::string plotSizePlace;
 };
 
 // The learning parameters (lambdas), empty until they are initialised.
@@ -161,6 +164,9 @@ public:
     // --- what the table's accessors do not cover ---
     void setRoleInCoupling(int couplingType);  // coupling-files module
     double getPlotEdgeLength() const;
+    // Where PLOTSIZE was read: "In <basic-data file>, line N, at ..." (the
+    // file alone while it has not been read).
+    std::string getPlotSizePlace() const;
     bool isMilpToSave(int id) const;
     bool isMilpInSaveList(int id) const;
     bool isBlacklistedAgentF(int id) const;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/ErrorChannel.h"
+#include "base/InputPlace.h"
 #include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
@@ -46,6 +47,8 @@ public:
     int readInt(const char* label) { return scanCheckedInt(file_, label); }
     unsigned int readUnsigned(const char* label) { return scanCheckedUnsigned(file_, label); }
     double readDouble(const char* label) { return scanCheckedDouble(file_, label); }
+    // The where-line of the value read last.
+    std::string placeOfLast(const std::string& path) const { return placeOfValueRead(file_, path, 1); }
     void readList(std::vector<int>& list, int count, const char* label) {
         for (int i = 0; i < count; ++i) list.push_back(readInt(label));
     }
@@ -157,6 +160,7 @@ void readBlock(BasicDataScanner& in, Switches& values, BasicDataBlock block, con
         if (v.intField != nullptr) values.*(v.intField) = in.readInt(v.label);
         if (v.unsignedField != nullptr) values.*(v.unsignedField) = in.readUnsigned(v.label);
         if (v.realField != nullptr) values.*(v.realField) = in.readDouble(v.label);
+        if (v.realField == &Switches::PLOTSIZE) values.plotSizePlace = in.placeOfLast(path);
         checkValue(v, values, path);
     }
 }

@@ -53,6 +53,39 @@ void lsfarm::checkMilpIndex(std::FILE* file, int value, int lowest, bool row, co
     checkRead(0, label);
 }
 
+// The rows and sales columns a type's anchor opens with its lifespan L: the
+// herd's rows row0 - 1 to row0 + L - 1, the sales columns col0 to
+// col0 + 2L - 1 (those at the period's start, then those at its end). Each
+// anchor lies in the MILP by itself; its block must too, or the first herd
+// or sale of the type would stop the run at a row or column it names alone.
+void lsfarm::checkBlockInMilp(std::FILE* file, const std::string& fileName, const livestockTypeAnchor& anchor,
+                              int lifespan) const {
+    if (extent.rows <= 0) return;
+    const long long lastRow = static_cast<long long>(anchor.row0) + lifespan - 1;
+    const long long lastColumn = static_cast<long long>(anchor.col0) + 2LL * lifespan - 1;
+    const bool rowsOut = lastRow > extent.rows - 1;
+    if (!rowsOut && lastColumn <= extent.columns - 1) return;
+    // The anchor's value is named where it stands (row0 three values before
+    // the record's end, col0 two), the read position kept.
+    const long position = std::ftell(file);
+    std::string place = "In " + fileName + "\n";
+    if (position >= 0 && anchor.end >= 0 && std::fseek(file, anchor.end, SEEK_SET) == 0) {
+        place = placeOfValueRead(file, fileName, rowsOut ? 3 : 2);
+        std::fseek(file, position, SEEK_SET);
+    }
+    if (rowsOut)
+        fail(
+            "Error in %s: the herd rows of livestock type %d run from row0 - 1 = %d to row0 + lifespan - 1 = %lld "
+            "(row0 %d, lifespan %d), past the last row %d of every farm-household MILP (the largest has %d rows)\n%s",
+            fileName.c_str(), anchor.lsID, anchor.row0 - 1, lastRow, anchor.row0, lifespan, extent.rows - 1,
+            extent.rows, place.c_str());
+    fail(
+        "Error in %s: the sales columns of livestock type %d run from col0 = %d to col0 + 2 x lifespan - 1 = %lld "
+        "(lifespan %d), past the last column %d of every farm-household MILP (the largest has %d columns)\n%s",
+        fileName.c_str(), anchor.lsID, anchor.col0, lastColumn, lifespan, extent.columns - 1, extent.columns,
+        place.c_str());
+}
+
 void lsfarm::releaseData() {
     lstckMilp.clear();
     lstckData.clear();
@@ -116,6 +149,7 @@ void lsfarm::readInputFromFile(const std::string& fileName) {
             if (v == &anchor.colP)
                 checkMilpIndex(in, anchor.colP, 0, false, anchorLabel, "The product column colP", nullptr, anchor.lsID);
         }
+        anchor.end = std::ftell(in);
         lstckMilp.push_back(anchor);
         if (trace) std::printf("%d %d %d %d\n", anchor.lsID, anchor.row0, anchor.col0, anchor.colP);
     }
@@ -127,6 +161,10 @@ void lsfarm::readInputFromFile(const std::string& fileName) {
     for (int i = 0; i < count; ++i) {
         readType(in, lstckData[static_cast<std::size_t>(i)], i);
         typeByID.emplace(lstckData[static_cast<std::size_t>(i)].lsID, static_cast<std::size_t>(i));
+    }
+    for (const livestockType& type : lstckData) {
+        const auto anchor = anchorByID.find(type.lsID);
+        if (anchor != anchorByID.end()) checkBlockInMilp(in, fileName, lstckMilp[anchor->second], type.lfspan);
     }
     file.reset();
     if (runSettings.getTestFlag(kEcho)) {

@@ -25,6 +25,7 @@ struct livestockTypeAnchor {
     int row0 = -1;
     int col0 = -1;
     int colP = -1;
+    long end = -1;  // the file's offset right after the record, for messages
 };
 
 // The data of one type. The LP index pairs run: live weight, offspring,
@@ -168,6 +169,8 @@ private:
     int fillActual(Block block, MatrixDouble& target, int lsID, int age) const;
     int fillExpected(Block block, MatrixDouble& target, int lsID, int age, double r) const;
     void readType(std::FILE* file, livestockType& type, int index);
+    void checkBlockInMilp(std::FILE* file, const std::string& fileName, const livestockTypeAnchor& anchor,
+                          int lifespan) const;
     // Refuses a MILP row or column just read (the last value of `file`)
     // that does not run from `lowest` to the largest number of rows or
     // columns of the farm-household templates - 1 + `lowest` (row0 counts

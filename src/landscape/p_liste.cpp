@@ -47,16 +47,18 @@ void p_liste::addOwnedPlot(tevraPlotCell* plot) {
     // plot needs one, and the counts by soil type are indexed by it.
     if (plot->getSoilType() < 0) {
         fail(
-            "Error in soil map %s: plot in cell (column %d, row %d) of agent %d has no soil type (the cell holds "
-            "no data)\n",
+            "Error in soil map %s: plot in cell (column %d, row %d; rows count from 0 at the map's southern edge, its "
+            "last line) of agent %d has no soil type (the cell holds no data)\n",
             runSettings.getFullTevraFilename(0, 2, plot->getCatchmentIdx(), -1, -1, -1, -1, -1).c_str(),
             plot->getGlobalCol(), plot->getGlobalRow(), farmsteadID());
     }
     if (plot->getSoilType() >= runSettings.getTypen()) {
+        // The cell's row counts from 0 at the map's southern edge (its last
+        // line of cells), as the catchment grid does.
         fail(
-            "Error: for plot[%d,%d] of agent %d \nSoil type %d greater than % d = indicated number of soil types (%d) "
-            "- 1 = \n%s: the soil type %d in cell (column %d, row %d) is not below the number of soil types (TYPEN "
-            "%d of the basic data)\n",
+            "Error: for plot[%d,%d] of agent %d \nSoil type %d greater than %d = indicated number of soil types (%d) "
+            "- 1\n%s: the soil type %d in cell (column %d, row %d; rows count from 0 at the map's southern edge, its "
+            "last line) is not below the number of soil types (TYPEN %d of the basic data)\n",
             plot->getCol(), plot->getRow(), farmsteadID(), plot->getSoilType(), runSettings.getTypen() - 1,
             runSettings.getTypen(),
             runSettings.getFullTevraFilename(0, 2, plot->getCatchmentIdx(), -1, -1, -1, -1, -1).c_str(),

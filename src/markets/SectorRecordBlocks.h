@@ -12,7 +12,9 @@
 // A catchment or sector of -1 marks the end of the records: right after such
 // a pair is read, a file that holds further records (lines with text after
 // the pair's line) stops the run naming the file, the pair's line and the
-// number of records after it, which would be lost otherwise.
+// number of records after it, which would be lost otherwise. A pair whose
+// own line holds more values (a last record given catchment -1) is warned
+// of, naming the file, the line and the values that are not read.
 void refuseRecordsAfterEndMarker(std::FILE* file, int catchment, int sector);
 
 // Reads the catchment and sector of the record after the one just read into

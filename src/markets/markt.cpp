@@ -96,6 +96,16 @@ void markt::warnOfNegativePrices(const MatrixDouble& prices, const char* row) co
                                    "0 or more");
 }
 
+// A price enters the households' MILP as an objective coefficient: one that no
+// MILP can take is refused at its line (the table was read last, each of its
+// rows `valuesPerRow` values of the file).
+void markt::refuseUnroundablePrices(const MatrixDouble& prices, int valuesPerRow, const char* row) const {
+    refuseBeyondMilpRounding(
+        file.get(), filePath, prices, valuesPerRow,
+        [row](int r, int c) { return formatText("the %s %d, round %d", row, r, c); },
+        "a price enters the households' MILP as an objective coefficient");
+}
+
 void markt::readInputFromFile(const std::string& path) {
     using namespace marketflags;
     setNumVarsRead(0);
@@ -121,6 +131,7 @@ void markt::readInputFromFile(const std::string& path) {
     if (endogenousPrices == 0 && numCommod > 0) {
         readMatrix(pricePaths, numCommod, numRounds, -1.0, "sales prices (Market)");
         warnOfNegativePrices(pricePaths, "sales price of commodity");
+        refuseUnroundablePrices(pricePaths, numRounds, "sales price of commodity");
         if (runSettings.getTestFlag(kMarketFile)) {
             std::printf("            DONE. Price matrix read:\n");
             pricePaths.write(stdout);
@@ -205,6 +216,7 @@ void markt::readInputFromFile(const std::string& path) {
                 futurePrices.setValue(k, r, readDouble("Future prices over simulation"));
         }
         warnOfNegativePrices(futurePrices, "future price");
+        refuseUnroundablePrices(futurePrices, numRounds + 1, "future price");
     }
 
     if (switches.consMdl == 0) {

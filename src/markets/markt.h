@@ -150,6 +150,7 @@ private:
     int readInt(const char* label);
     double readDouble(const char* label);
     void readMatrix(MatrixDouble& m, int rows, int cols, double fill, const char* label);
+    void refuseUnroundablePrices(const MatrixDouble& prices, int valuesPerRow, const char* row) const;
     void warnOfNegativePrices(const MatrixDouble& prices, const char* row) const;
     void readEndogenousBlock();
     void readConsumptionBlock();

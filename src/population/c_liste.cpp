@@ -9,6 +9,7 @@
 #include "base/ErrorChannel.h"
 #include "base/FormatText.h"
 #include "base/InputPlace.h"
+#include "base/NumberText.h"
 #include "base/OutputFile.h"
 #include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
@@ -126,6 +127,19 @@ void c_liste::warnOfNegativeValues(const MatrixDouble& table, const char* label,
     }
 }
 
+// A labour capacity becomes a right-hand side of the households' MILP: one
+// that no MILP can take is refused where the file and the line that give it
+// are known.
+void c_liste::refuseUnroundableCapacity(std::FILE* in, const careerRecord& career, int position) const {
+    refuseBeyondMilpRounding(
+        in, fileName, career.labourCapacity, career.labourCapacity.cols(),
+        [&](int span, int age) {
+            return formatText("labor capacity (Demography) of career %d (careerID %d), labour span %d, age %d",
+                              position + 1, career.careerID, span, age);
+        },
+        "a labour capacity is a right-hand side of the households' MILP");
+}
+
 void c_liste::checkSwitchVector(const careerRecord& career, int reason, int position) const {
     const double sum = career.switchVectors[static_cast<std::size_t>(reason)].sumRow(0);
     if (sum < 0.999999 || sum > 1.000001) {
@@ -142,6 +156,7 @@ void c_liste::readCareer(std::FILE* in, careerRecord& career, int position, int 
         if (result <= 0) echoBeforeFailure();
         checkScanResult(result, idLabel.c_str());
     }
+    career.lifeSpanEnd = std::ftell(in);
     if (aboveBound(career.lifeSpan, MAX_LIFESPAN))
         refuseAboveBound(fileName, formatText("the lifespan of career %d (careerID %d)", position + 1, career.careerID),
                          career.lifeSpan, "ages in one career", MAX_LIFESPAN);
@@ -157,6 +172,7 @@ void c_liste::readCareer(std::FILE* in, careerRecord& career, int position, int 
 
     readTable(in, career.labourGroup, 1, L, -1.0, "labor group (Demography)");
     readTable(in, career.labourCapacity, numLabourSpans, L, -1.0, "labor capacity (Demography)");
+    refuseUnroundableCapacity(in, career, position);
     readTable(in, career.probDying, 1, L, -1.0, "probability of dying (Demography)");
     warnOfNegativeValues(career.probDying, "probability of dying (Demography)", position);
     readTable(in, career.probGivingBirth, 1, L, -1.0, "probability of giving birth (Demography)");
@@ -292,6 +308,7 @@ void c_liste::readInputFromFile(const std::string& fileNameIn) {
 
     int numCareers = 0;
     scanInt(in.get(), numCareers, "number courses of life");
+    careerCountEnd = std::ftell(in.get());
     if (numCareers < 0) {
         fail("Error in input file '%s'\nInvalid number of careers[%d] in population[%d]\n", fileName.c_str(),
              numCareers, populationIndex);
@@ -420,6 +437,26 @@ int c_liste::getLifeSpanOfCareer(int careerID) const {
         if (c.careerID == careerID) return c.lifeSpan;
     }
     return -1;
+}
+
+std::string c_liste::placeOfLifeSpan(int careerID) const {
+    // The file is read again only for the message: the place of the value
+    // right before the offset noted at the read.
+    const auto placeBefore = [this](long offset) {
+        FileHandle again(offset >= 0 ? std::fopen(fileName.c_str(), "r") : nullptr);
+        if (again == nullptr || std::fseek(again.get(), offset, SEEK_SET) != 0) return "In " + fileName + "\n";
+        return placeOfValueRead(again.get(), fileName, 1);
+    };
+    for (const careerRecord& c : careers)
+        if (c.careerID == careerID)
+            return formatText("%s: the lifespan of career [%d] is %d\n", fileName.c_str(), careerID, c.lifeSpan) +
+                   placeBefore(c.lifeSpanEnd);
+    std::string ids;
+    for (const careerRecord& c : careers) ids += (ids.empty() ? "" : ", ") + std::to_string(c.careerID);
+    return formatText("%s: no career of the population has careerID %d (the %d careers it lists: %s)\n",
+                      fileName.c_str(), careerID, static_cast<int>(careers.size()),
+                      ids.empty() ? "none" : ids.c_str()) +
+           placeBefore(careerCountEnd);
 }
 
 int c_liste::getSexOfCareer(int careerID) const { return careerOf(careerID).sex; }
@@ -786,6 +823,7 @@ void c_liste::addNewCluster(std::unique_ptr<cluster> c) {
     ClusterCareers careers;
     careers.lifeSpan = [this](int career) { return getLifeSpanOfCareer(career); };
     careers.sex = [this](int career) { return getSexOfCareer(career); };
+    careers.lifeSpanPlace = [this](int career) { return placeOfLifeSpan(career); };
     c->readInputFromFile(careers);
     const int agents = c->getNumberAgentsInCluster();
     insertCluster(std::move(c));

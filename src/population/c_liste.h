@@ -64,6 +64,9 @@ public:
     int getNumUserDefinedCharacteristics() const { return numUserDefinedCharacteristics; }
     int getCareerIndex(int careerID) const;
     int getLifeSpanOfCareer(int careerID) const;
+    // The lines that say where the file gives the lifespan of the career (its
+    // line and value), or which careers it lists when it has no such career.
+    std::string placeOfLifeSpan(int careerID) const;
     int getSexOfCareer(int careerID) const;
     // The run's random stream, which the population's draws and the
     // demographic draws of its households take.
@@ -183,6 +186,7 @@ private:
     void echoBeforeFailure() const;
     void readTable(std::FILE* in, MatrixDouble& table, int rows, int cols, double fill, const char* label) const;
     void warnOfNegativeValues(const MatrixDouble& table, const char* label, int position) const;
+    void refuseUnroundableCapacity(std::FILE* in, const careerRecord& career, int position) const;
     void readCareer(std::FILE* in, careerRecord& career, int position, int numCareers);
     void readHouseholdControls(std::FILE* in);
     void checkCount(int count, std::size_t recordBytes, const char* name) const;
@@ -203,6 +207,7 @@ private:
     int numAgentsInClusters = 0;
     std::unique_ptr<cluster> firstCluster;
     int numLabGrps = 0;
+    long careerCountEnd = -1;  // the file's offset right after the number of careers
     int numUserDefinedCharacteristics = 0;
     int schoolAge = 0;
     int adultAge = 0;

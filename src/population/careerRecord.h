@@ -19,6 +19,7 @@ enum CareerSwitchReason {
 struct careerRecord {
     int careerID = 0;
     int lifeSpan = 0;
+    long lifeSpanEnd = -1;        // the file's offset right after the lifespan, for messages
     MatrixDouble labourGroup;     // 1 row; used truncated to an integer
     MatrixDouble labourCapacity;  // one row per labour span
     MatrixDouble probDying;

@@ -126,6 +126,7 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
     std::FILE* f = in.get();
 
     checkScan(scanInt(f, numberAgentsInCluster), "numberAgentsInCluster");
+    householdCountPlace = placeOfValueRead(f, fileName, 1);
     // The record of generated households has a header row beside a row per
     // household.
     if (aboveBound(numberAgentsInCluster, MAX_HOUSEHOLDS_IN_CLUSTER))
@@ -163,10 +164,14 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
         const int lifespan =
             requiredLink(careers.lifeSpan, "the cluster", "the lifespans of its population's careers")(group.career);
         if (group.ageUpper > lifespan) {
+            // Either the cluster's bound or the population's career is wrong:
+            // both places are named.
+            const std::string populationPlace = careers.lifeSpanPlace ? careers.lifeSpanPlace(group.career) : "";
             fail(
                 "Error when reading cluster file %d_%d, SexAgeGroup[%d]:\nUpper age bound %d greater than  lifespan "
-                "(%d) of career [%d]\n%s",
-                popId, cluId, g, group.ageUpper, lifespan, group.career, placeOfValueRead(f, fileName, 1).c_str());
+                "(%d) of career [%d]\n%s%s",
+                popId, cluId, g, group.ageUpper, lifespan, group.career, placeOfValueRead(f, fileName, 1).c_str(),
+                populationPlace.c_str());
         }
         if (fullDemography)
             group.sex = requiredLink(careers.sex, "the cluster", "the sexes of its population's careers")(group.career);

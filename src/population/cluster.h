@@ -25,6 +25,10 @@ class ClusterHousehold;
 struct ClusterCareers {
     std::function<int(int career)> lifeSpan;
     std::function<int(int career)> sex;
+    // Where the population file gives the career's lifespan (or, for a
+    // career it does not list, its careers), for the cluster's stops that
+    // compare an age with it; empty when not linked.
+    std::function<std::string(int career)> lifeSpanPlace;
 };
 class segment;
 class s_liste;
@@ -104,6 +108,8 @@ public:
     int getClusterId() const { return cluId; }
     int getPopulationId() const { return popId; }
     const std::string& getFileName() const { return fileName; }
+    // Where the file gave numberAgentsInCluster (its where-line).
+    const std::string& getHouseholdCountPlace() const { return householdCountPlace; }
     int getNumberAgentsInCluster() const { return numberAgentsInCluster; }
     int getNumberAgentsGenerated() const { return numberAgentsGenerated; }
     // Counts one more farm household generated from the cluster; beyond the
@@ -186,6 +192,7 @@ protected:
     int lastRow = -1;
     MatrixDouble assetMatrix;
     std::string fileName;
+    std::string householdCountPlace;
     std::unique_ptr<cluster> next;
 };
 

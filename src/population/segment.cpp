@@ -304,6 +304,7 @@ void segment::readInputFromFile() {
     scan(scanDouble(f, opportunityWage), "opportunity wage");
     // Each value of a line is read and checked on its own under the line's label.
     for (double* v : {&rateLC, &rateSC, &rateSD, &shareEC}) scan(scanDouble(f, *v), "rateLC, rateSC, rateSD, shareEC");
+    rateSDPlace = placeOfValueRead(f, fileName, 2);
     // Interest rates and the equity share outside what they can mean are
     // said once and used as read.
     const struct {

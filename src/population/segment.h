@@ -130,6 +130,9 @@ public:
     const double* getAddressOfRateLC() const { return &rateLC; }
     const double* getAddressOfRateSC() const { return &rateSC; }
     const double* getAddressOfRateSD() const { return &rateSD; }
+    // Where the file gave the deposit rate (its where-line), for the stops of
+    // the households that divide by it.
+    const std::string* getAddressOfRateSDPlace() const { return &rateSDPlace; }
     const double* getAddressOfShareEC() const { return &shareEC; }
     const double* getAddressOfIncomeTransfer() const { return &incomeTransfer; }
     const double* getAddressOfSunkCosts() const { return &sunkCosts; }
@@ -177,6 +180,7 @@ private:
     double rateLC = 0.0;
     double rateSC = 0.0;
     double rateSD = 0.0;
+    std::string rateSDPlace;
     double shareEC = 0.0;
     double incomeTransfer = 0.0;
     double sunkCosts = 0.0;

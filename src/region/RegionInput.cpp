@@ -462,8 +462,17 @@ void refuseWaterValuesBeyondBound(const std::string& fileName, const classSector
 // The canal efficiency, the water-system efficiency and the water-right
 // shares of a sector line are shares of the water: a value outside 0 to 1 is
 // said once and used as read (a negative water-system efficiency is refused
-// when the sector is made).
+// when the sector is made). A re-use coefficient below 1 makes the
+// households' first expected supply from return flows negative, which is set
+// to 0 month by month (each logged as "exceeded range"); the one warning here
+// names the coefficient and its line.
 void warnOfMeaninglessWaterValues(const std::string& fileName, const classSectorReadInfoLine& line) {
+    if (line.ReUseCoefficient < 1.0)
+        warnOutsideMeaning(
+            fileName + ", line " + std::to_string(lineOfValue(fileName, line.firstWaterValue)),
+            "Reuse Coefficient of sector " + line.sectorName, line.ReUseCoefficient,
+            "1 or more (below 1 the households' first expected supply from return flows, (coefficient - 1) x "
+            "water-system efficiency x expected net inflow, is negative and set to 0)");
     if (line.canalEfficiency < 0.0 || line.canalEfficiency > 1.0)
         warnOutsideMeaning(fileName, "canal efficiency of sector " + line.sectorName, line.canalEfficiency, "0 to 1");
     if (line.WaterSystemEfficiency > 1.0)

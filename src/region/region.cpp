@@ -432,8 +432,8 @@ void region::checkAgentsAndWriteLookupTable() {
             } else {
                 warn(
                     "\nWarning: inconsistent number of agents in cluster[%d][%d]\nCheck cluster input files\n%d agents "
-                    "according to input file\n%d agents actually generated\n",
-                    i, k, r, g);
+                    "according to input file\n%d agents actually generated\n%s: numberAgentsInCluster is %d\n%s",
+                    i, k, r, g, cl->getFileName().c_str(), r, cl->getHouseholdCountPlace().c_str());
             }
         }
         if (runSettings.getTestFlag(TestFlag::WriteInputsBack))

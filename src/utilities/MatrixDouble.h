@@ -16,6 +16,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -376,6 +377,17 @@ private:
     int nRows = 0;
     int nCols = 0;
 };
+
+// A table of values just read from `file` (its last value the one read last;
+// `valuesPerRow` values of the file per row of the table, the row's own ones
+// last) whose values are written into a MILP: a value written into a MILP is
+// rounded only up to 1e9, and the template stops above it naming only its
+// own row or column. The first value beyond -1e9 to 1e9 stops the run here,
+// naming the file, the value by `label(row, column)`, the value, `use` (what
+// it is in the MILP) and where it stands; the read position is kept.
+inline constexpr double kLargestMilpValue = 1e9;
+void refuseBeyondMilpRounding(std::FILE* file, const std::string& fileName, const MatrixDouble& table, int valuesPerRow,
+                              const std::function<std::string(int row, int column)>& label, const char* use);
 
 // Coupling module of the library-based exchange (not compiled into this build).
 std::string closeTdtCanal(const char* config);

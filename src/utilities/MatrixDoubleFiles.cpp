@@ -11,6 +11,8 @@
 #include <string>
 
 #include "base/ErrorChannel.h"
+#include "base/InputPlace.h"
+#include "base/NumberText.h"
 #include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
@@ -561,3 +563,17 @@ void MatrixDouble::makeTableHeader(const std::string& fn) const {
 }
 
 void MatrixDouble::makeTableHeader(const char* fn) const { makeTableHeader(std::string(fn)); }
+
+void refuseBeyondMilpRounding(std::FILE* file, const std::string& fileName, const MatrixDouble& table, int valuesPerRow,
+                              const std::function<std::string(int row, int column)>& label, const char* use) {
+    for (int r = 0; r < table.rows(); ++r)
+        for (int c = 0; c < table.cols(); ++c) {
+            const double value = table.getValue(r, c);
+            if (value >= -kLargestMilpValue && value <= kLargestMilpValue) continue;
+            const long valuesAfter =
+                static_cast<long>(table.rows() - 1 - r) * valuesPerRow + static_cast<long>(table.cols() - 1 - c);
+            fail("Error in %s: %s is %s; %s, whose values are rounded only up to 1e9: refused outside -1e9 to 1e9\n%s",
+                 fileName.c_str(), label(r, c).c_str(), shortestText(value).c_str(), use,
+                 placeOfValueRead(file, fileName, valuesAfter + 1).c_str());
+        }
+}

@@ -113,10 +113,17 @@ void scuenca::readSectorKey(const std::string& fileName) {
     gisKeyFile = fileName;
     const double edge = runSettings.getPlotEdgeLength();
     if (std::fabs(gisKey.getCellsize() - edge) > 0.0001) {
+        // Either file can hold the mistake: each is named with its value.
+        const double cellSize = gisKey.getCellsize();
+        const double plotSize = runSettings.getPlotSize();
         fail(
-            "Error: cell size %f of the sector key %s does not match the plot size %f ha of the basic "
-            "data (cell edge %f)\n",
-            gisKey.getCellsize(), fileName.c_str(), runSettings.getPlotSize(), edge);
+            "Error: cell size %s of the sector key %s does not match the plot size %s ha of the basic "
+            "data (cell edge %g)\n"
+            "%s: the header's cellsize is %s m, a cell of %g ha\n"
+            "the basic data's PLOTSIZE is %s ha, a cell edge of %g m; the two must agree within 0.0001 m\n%s",
+            shortestText(cellSize).c_str(), fileName.c_str(), shortestText(plotSize).c_str(), edge, fileName.c_str(),
+            shortestText(cellSize).c_str(), cellSize * cellSize / 10000.0, shortestText(plotSize).c_str(), edge,
+            runSettings.getPlotSizePlace().c_str());
     }
     if (runSettings.getTestFlag(TestFlag::TraceInputReading)) {
         cout << "     <-  DONE. Header: " << endl;

@@ -228,7 +228,9 @@ const Damage kDamages[] = {
      8,
      "0 1 1 0",
      "-1 1 1 0",
-     {"Error in soil map", "CatchMap00Soil.txt: plot in cell (column 0, row 1) of agent 3 has no soil type"},
+     {"Error in soil map",
+      "CatchMap00Soil.txt: plot in cell (column 0, row 1; rows count from 0 at the map's southern edge, its last line) "
+      "of agent 3 has no soil type"},
      {"has no soil type"}},
     {"dry",
      "input/gis/CatchMap00Soil.txt",
@@ -244,9 +246,9 @@ const Damage kDamages[] = {
      8,
      "0 1 1 0",
      "2 1 1 0",
-     {"Error: for plot[0,1] of agent 3 \nSoil type 2 greater than  1 = indicated number of soil types (2) - 1 = \n",
-      "input/gis/CatchMap00Soil.txt: the soil type 2 in cell (column 0, row 1) is not below the number of soil types "
-      "(TYPEN 2 of the basic data)\n"},
+     {"Error: for plot[0,1] of agent 3 \nSoil type 2 greater than 1 = indicated number of soil types (2) - 1\n",
+      "input/gis/CatchMap00Soil.txt: the soil type 2 in cell (column 0, row 1; rows count from 0 at the map's southern "
+      "edge, its last line) is not below the number of soil types (TYPEN 2 of the basic data)\n"},
      {}},
     // A finite but absurd slope erodibility overflows the soil model's
     // erosion: the run stops instead of writing inf into the yield table.
@@ -549,20 +551,22 @@ const Damage kDamages[] = {
       "without one.\n"},
      {},
      {"-J1"}},
-    // Finite but huge values whose results overflow: the run stops at the
-    // first result table that holds a value that is not finite, naming the
-    // table, the record, the column, the agent (or sector) and the period,
-    // instead of completing with "inf" in its tables.
+    // A finite but huge price, whose results would overflow, is refused at
+    // its line: prices enter the households' MILP, which takes values only
+    // up to 1e9.
     {"valley",
      "input/dat/valleyMarket0.dat",
      Edit::ReplaceOnLine,
      3,
      "140.0",
      "1.7976931348623157e308",
-     {"Error: a number that is not finite (inf) in the result table ",
-      "valleyp04.out: record 01 at line 1, column 15, agent 1 of catchment 0, period 4\n"},
-     // The end of run follows: the final file, then the log says that the run aborted.
-     {"valleyp04.out: record 01 at line 1, column 15, agent 1 of catchment 0, period 4\n", "] aborted\n"}},
+     {"valleyMarket0.dat: the sales price of commodity 0, round 4 is 1.7976931348623157e+308; ",
+      "valleyMarket0.dat, line 3, at \"1.7976931348623157e308\""},
+     {"the sales price of commodity 0, round 4 is 1.7976931348623157e+308"}},
+    // Finite but huge values whose results overflow: the run stops at the
+    // first result table that holds a value that is not finite, naming the
+    // table, the record, the column, the agent (or sector) and the period,
+    // instead of completing with "inf" in its tables.
     {"valley",
      "input/dat/valleySegment0_0.dat",
      Edit::ReplaceOnLine,

@@ -536,6 +536,39 @@ const ChangedValue kChangedValues[] = {
      {"Warning: cbc options file 'in/solver/cbc.opt', line 6: Cbc has no command '-secnds', so it is not applied in "
       "any solve"},
      "d7b07ce8ea28f899/59"},
+    // A re-use coefficient below 1: one warning names the coefficient, its
+    // file and line, before the month-by-month entries of the values set
+    // to 0.
+    {"irrigated",
+     {kRegion, 4, "1.1 0.9", "0.9 0.9"},
+     "Reuse Coefficient",
+     {"Warning: Reuse Coefficient of sector upperValley in ",
+      "valleyRegion.dat, line 4 is 0.9, outside its meaningful range 1 or more"},
+     "fdb84930e511bdea/59"},
+    // A cluster that announces more households than the maps give it: the
+    // warning names the cluster file and its count's line.
+    {"dry",
+     {kCluster, 1, "4", "5"},
+     "",
+     {"Warning: inconsistent number of agents in cluster[0][0]\n", "5 agents according to input file\n",
+      "valleyClu0_0.dat: numberAgentsInCluster is 5\n", "valleyClu0_0.dat, line 1"},
+     "433360da594f52ca/48"},
+    // The last record of the contracts or projects file given catchment
+    // -1: it ends the records, and the values it loses are named.
+    {"policies",
+     {"input/dat/valleyExistingRentalContracts0.dat", 3, "0 1 2 0 2 120 2", "-1 1 2 0 2 120 2"},
+     "",
+     {"valleyExistingRentalContracts0.dat, line 3: the record of catchment -1, sector 1 is taken as the end of the "
+      "records",
+      "(\"2 0 2 120 2\") are not read\n"},
+     "0cae64249d6c229a/54"},
+    {"policies",
+     {"input/dat/valleyInfrastructureProjects0.dat", 4, "0 1 2019", "-1 1 2019"},
+     "",
+     {"valleyInfrastructureProjects0.dat, line 4: the record of catchment -1, sector 1 is taken as the end of the "
+      "records",
+      "(\"2019 11 30 4500 0 1 4\") are not read\n"},
+     "a5e4edd50c1c904c/54"},
 };
 
 INSTANTIATE_TEST_SUITE_P(ChangedValues, InputWarningsTest, ::testing::ValuesIn(kChangedValues),
@@ -588,6 +621,18 @@ const RefusedValue kRefusedValues[] = {
     {"dry", {{kBasic, 1, "1 2 1", "11 2 1"}}, "NUM_SUBCATCH", "NUM_SUBCATCH[11] out of range"},
     {"dry", {{kBasic, 1, "1 2 1", "1 750 1"}}, "NUM_SECTORS", "NUM_SECTORS[750] out of range"},
     {"dry", {{kBasic, 3, "1.0 0.1", "0 0.1"}}, "PLOTSIZE", "PLOTSIZE[0] out of range"},
+    {"valley",
+     {{kMarket, 3, "100.0 110.0", "1e300 110.0"}},
+     "sales prices (Market)",
+     "valleyMarket0.dat: the sales price of commodity 0, round 0 is 1e+300; a price enters the households' MILP"},
+    {"perennials_livestock",
+     {{kMarket, 10, "9000 9000", "9000 -1e12"}},
+     "Future prices over simulation",
+     "valleyMarket0.dat: the future price 1, round 1 is -1e+12; a price enters the households' MILP"},
+    {"valley",
+     {{kPopulation, 8, "0.25 0.25 0.5", "0.25 0.25 1e300"}},
+     "labor capacity (Demography)",
+     "valleyPop0.dat: labor capacity (Demography) of career 1 (careerID 0), labour span 1, age 16 is 1e+300"},
     {"dry", {{kBasic, 3, "0.1 2 2", "0.1 0 2"}}, "TYPEN", "Invalid soil type 0"},
     {"dry", {{kBasic, 4, "10 65", "0 65"}}, "MAXINVEST", "check value of 'maxinvest'"},
     {"dry",

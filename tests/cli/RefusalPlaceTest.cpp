@@ -339,4 +339,143 @@ const Damage kDamages[] = {
 
 INSTANTIATE_TEST_SUITE_P(Damages, RefusalPlaceTest, ::testing::ValuesIn(kDamages));
 
+// Stops that named only the unit that met the value (a template row, a
+// cluster, an agent, a map cell) and now also name the file and the line
+// that set it; their own first lines are kept.
+const Damage kTracedValues[] = {
+    // The plot size of the basic data and the sector map's cell size
+    // disagree: either may be wrong, both are named with their values.
+    {"valley",
+     "input/dat/valleyBData.dat",
+     Edit::ReplaceOnLine,
+     3,
+     0,
+     "1.0 0.1",
+     "0.5 0.1",
+     {"Error: cell size 100 of the sector key @/input/gis/CatchMap00Sector.txt does not match the plot size 0.5 ha "
+      "of the basic data",
+      "@/input/gis/CatchMap00Sector.txt: the header's cellsize is 100 m, a cell of 1 ha\n"
+      "the basic data's PLOTSIZE is 0.5 ha, a cell edge of 70.7107 m",
+      "@/input/dat/valleyBData.dat, line 3"}},
+    {"valley",
+     "input/gis/CatchMap00Sector.txt",
+     Edit::ReplaceOnLine,
+     5,
+     0,
+     "cellsize 100",
+     "cellsize 50",
+     {"@/input/gis/CatchMap00Sector.txt: the header's cellsize is 50 m, a cell of 0.25 ha\n"
+      "the basic data's PLOTSIZE is 1 ha, a cell edge of 100 m",
+      "@/input/dat/valleyBData.dat, line 3"}},
+    // A labour capacity no right-hand side of a MILP can take, either way:
+    // refused at its line, not at the template's row it reaches.
+    {"valley",
+     "input/dat/valleyPop0.dat",
+     Edit::ReplaceOnLine,
+     8,
+     0,
+     "0.25 0.25 0.5",
+     "0.25 0.25 1e300",
+     {"@/input/dat/valleyPop0.dat: labor capacity (Demography) of career 1 (careerID 0), labour span 1, age 16 is "
+      "1e+300; ",
+      "refused outside -1e9 to 1e9\n", "@/input/dat/valleyPop0.dat, line 8"}},
+    {"valley",
+     "input/dat/valleyPop0.dat",
+     Edit::ReplaceOnLine,
+     13,
+     0,
+     "0 0.5 0.5",
+     "0 -1.7976931348623157e308 0.5",
+     {"@/input/dat/valleyPop0.dat: labor capacity (Demography) of career 2 (careerID 1), labour span 0, age 14 is "
+      "-1.7976931348623157e+308; ",
+      "@/input/dat/valleyPop0.dat, line 13"}},
+    // A price no objective coefficient can take: refused at its line.
+    {"valley",
+     "input/dat/valleyMarket0.dat",
+     Edit::ReplaceOnLine,
+     3,
+     0,
+     "100.0 110.0",
+     "1e300 110.0",
+     {"@/input/dat/valleyMarket0.dat: the sales price of commodity 0, round 0 is 1e+300; ",
+      "@/input/dat/valleyMarket0.dat, line 3"}},
+    {"perennials_livestock",
+     "input/dat/valleyMarket0.dat",
+     Edit::ReplaceOnLine,
+     9,
+     0,
+     "220 225",
+     "220 1e300",
+     {"@/input/dat/valleyMarket0.dat: the future price 0, round 5 is 1e+300; ",
+      "@/input/dat/valleyMarket0.dat, line 9"}},
+    // A deposit rate of 0 in the segment file: the households that
+    // capitalise a value at it stop naming the file's line.
+    {"rental_market",
+     "input/dat/valleySegment0_0.dat",
+     Edit::ReplaceOnLine,
+     3,
+     0,
+     "0.12 0.03",
+     "0.12 0",
+     {"retrieves interest rate of 0.000000\nDivision by zero\nthe deposit rate rateSD of its segment[0][0] is 0",
+      "@/input/dat/valleySegment0_0.dat, line 3"}},
+    // A cluster's age bound meets a career that the population file gives
+    // too short a lifespan, or does not list at all.
+    {"valley",
+     "input/dat/valleyPop0.dat",
+     Edit::ReplaceOnLine,
+     11,
+     0,
+     "1 80",
+     "1 50",
+     {"Upper age bound 60 greater than  lifespan (50) of career [1]\n", "@/input/dat/valleyClu0_0.dat, line 4",
+      "@/input/dat/valleyPop0.dat: the lifespan of career [1] is 50\n", "@/input/dat/valleyPop0.dat, line 11"}},
+    {"valley",
+     "input/dat/valleyPop0.dat",
+     Edit::ReplaceOnLine,
+     1,
+     0,
+     "2",
+     "1",
+     {"Upper age bound 60 greater than  lifespan (-1) of career [1]\n",
+      "@/input/dat/valleyPop0.dat: no career of the population has careerID 1 (the 1 careers it lists: 0)\n",
+      "@/input/dat/valleyPop0.dat, line 1,"}},
+    // A soil type beyond TYPEN in the map's first line of cells: its row
+    // is the highest, counted from the south.
+    {"valley",
+     "input/gis/CatchMap00Soil.txt",
+     Edit::ReplaceOnLine,
+     7,
+     0,
+     "0 0 1 1",
+     "5 0 1 1",
+     {"Soil type 5 greater than 1 = indicated number of soil types (2) - 1\n"
+      "@/input/gis/CatchMap00Soil.txt: the soil type 5 in cell (column 0, row 2; rows count from 0 at the map's "
+      "southern edge, its last line) is not below"}},
+    // Livestock anchors that lie in the MILP, but whose herd rows or sales
+    // columns run past it with the type's lifespan.
+    {"perennials_livestock",
+     "input/dat/valleyLivest.dat",
+     Edit::ReplaceOnLine,
+     2,
+     0,
+     "1 8 15 13",
+     "1 29 15 13",
+     {"@/input/dat/valleyLivest.dat: the herd rows of livestock type 1 run from row0 - 1 = 28 to row0 + lifespan - 1 "
+      "= 31 (row0 29, lifespan 3), past the last row 29 of every farm-household MILP (the largest has 30 rows)\n",
+      "@/input/dat/valleyLivest.dat, line 2, at \"29\""}},
+    {"perennials_livestock",
+     "input/dat/valleyLivest.dat",
+     Edit::ReplaceOnLine,
+     2,
+     0,
+     "1 8 15 13",
+     "1 8 30 13",
+     {"@/input/dat/valleyLivest.dat: the sales columns of livestock type 1 run from col0 = 30 to col0 + 2 x lifespan "
+      "- 1 = 35 (lifespan 3), past the last column 30 of every farm-household MILP (the largest has 31 columns)\n",
+      "@/input/dat/valleyLivest.dat, line 2, at \"30\""}},
+};
+
+INSTANTIATE_TEST_SUITE_P(TracedValues, RefusalPlaceTest, ::testing::ValuesIn(kTracedValues));
+
 }  // namespace

@@ -385,7 +385,7 @@ TEST_F(LivestockTypesTest, MilpRowsAndColumnsOutsideTheFarmTemplatesAreRefused) 
         {"cash column at the int minimum", 6, "6 7", "6 -2147483648", 19, pairLabel, "-2147483648",
          "The MILP column of the cash span block of livestock type 4 is -2147483648, outside every farm-household "
          "MILP (the largest has 15 columns): it runs from 0 to 14\n"},
-        {"the last rows and columns", 2, "4 7 8 9", "4 20 14 0", 0, "", "", ""},
+        {"the last rows and columns its block of lifespan 1 takes", 2, "4 7 8 9", "4 19 13 0", 0, "", "", ""},
         {"blocks without a row or column", 7, "9 10", "-1 -1", 0, "", "", ""},
     };
     for (const Case& c : cases) {
@@ -401,6 +401,28 @@ TEST_F(LivestockTypesTest, MilpRowsAndColumnsOutsideTheFarmTemplatesAreRefused) 
         EXPECT_EQ(refused(types, text), scanError(0, c.valuesRead, c.label) + c.note +
                                             testsupport::readFailedLine(temp.file("Livest.dat"), c.line, c.token))
             << c.what;
+    }
+    // Anchors in the MILP whose block, with the type's lifespan of 1, runs
+    // past it: the herd's rows row0 - 1 and row0, the sales columns col0 and
+    // col0 + 1.
+    const struct {
+        const char* to;
+        const char* message;
+    } pastTheMilp[] = {
+        {"4 20 13 0",
+         "the herd rows of livestock type 4 run from row0 - 1 = 19 to row0 + lifespan - 1 = 20 (row0 20, "
+         "lifespan 1), past the last row 19 of every farm-household MILP (the largest has 20 rows)\n"},
+        {"4 19 14 0",
+         "the sales columns of livestock type 4 run from col0 = 14 to col0 + 2 x lifespan - 1 = 15 "
+         "(lifespan 1), past the last column 14 of every farm-household MILP (the largest has 15 "
+         "columns)\n"},
+    };
+    for (const auto& c : pastTheMilp) {
+        bool replaced = false;
+        lsfarm types = withTemplates();
+        const std::string message = refused(types, testsupport::replaceOnLine(good, 2, "4 7 8 9", c.to, replaced));
+        EXPECT_NE(message.find(c.message), std::string::npos) << c.to << "\n" << message;
+        EXPECT_NE(message.find("Livest.dat, line 2"), std::string::npos) << c.to << "\n" << message;
     }
     // Without the templates' extent (a table of no run) nothing is checked.
     lsfarm unchecked = table(1, 1, 1);

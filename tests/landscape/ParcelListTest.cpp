@@ -186,9 +186,10 @@ TEST_F(ParcelListTest, OwnedPlotsTakeTheOwnerAndASoilTypeBeyondTheTypesStops) {
     EXPECT_EQ(p->getPlotStatus(), 0);
     EXPECT_EQ(p->getDistance(), std::hypot(1, 2));
     EXPECT_EQ(fatalMessageOf([&] { list.addOwnedPlot(plot(0, 4, 4, 0)); }),
-              "Error: for plot[4,0] of agent 3 \nSoil type 4 greater than  3 = indicated number of soil types (4) - 1 "
-              "= \n.//input/gis/CatchMap00Soil.txt: the soil type 4 in cell (column 104, row 200) is not below the "
-              "number of soil types (TYPEN 4 of the basic data)\n");
+              "Error: for plot[4,0] of agent 3 \nSoil type 4 greater than 3 = indicated number of soil types (4) - "
+              "1\n.//input/gis/CatchMap00Soil.txt: the soil type 4 in cell (column 104, row 200; rows count from 0 at "
+              "the map's southern edge, its last line) is not below the number of soil types (TYPEN 4 of the basic "
+              "data)\n");
     FakeFarm tenant(6, 4, 0, 0);
     tenant.parcels.addRentedPlot(list.takeOutPlot(p));
     EXPECT_EQ(p->getUser(), 6);

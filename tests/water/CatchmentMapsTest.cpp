@@ -297,10 +297,9 @@ TEST_F(CatchmentMapsTest, SetUpErrors) {
     s().setPlotSize(0.5);
     const std::string keyFile = fullTevraFilename(0, 9, 0, -1, -1, -1, -1, -1);
     const std::string message = fatalMessageOf([&] { catchment->readSectorKey(keyFile); });
-    EXPECT_EQ(message.rfind("Error: cell size 100.000000 of the sector key " + keyFile +
-                                " does not match the plot size 0.500000 ha",
-                            0),
-              0u)
+    EXPECT_EQ(
+        message.rfind("Error: cell size 100 of the sector key " + keyFile + " does not match the plot size 0.5 ha", 0),
+        0u)
         << message;
     s().setPlotSize(1.0);
 

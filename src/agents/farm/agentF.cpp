@@ -327,6 +327,7 @@ SegmentParameterPointers SegmentParameterPointers::of(const segment& values) {
     pointers.rateLC = values.getAddressOfRateLC();
     pointers.rateSC = values.getAddressOfRateSC();
     pointers.rateSD = values.getAddressOfRateSD();
+    pointers.rateSDPlace = values.getAddressOfRateSDPlace();
     pointers.shareEC = values.getAddressOfShareEC();
     pointers.incomeTransfer = values.getAddressOfIncomeTransfer();
     pointers.sunkCosts = values.getAddressOfSunkCosts();

@@ -72,6 +72,7 @@ struct SegmentParameterPointers {
     const double* rateLC = nullptr;
     const double* rateSC = nullptr;
     const double* rateSD = nullptr;
+    const std::string* rateSDPlace = nullptr;  // where the segment file gave it
     const double* shareEC = nullptr;
     const double* incomeTransfer = nullptr;
     const double* sunkCosts = nullptr;
@@ -947,6 +948,9 @@ private:
     int bookingColumnOfObject(const investmentObject& o, int limit, int reportedColumns) const;
     double mixedRate() const;
     double depositRate() const;
+    // Stops the run for a deposit rate of 0 that a value is to be divided by,
+    // naming the segment file and the line that give it.
+    [[noreturn]] void failOnZeroDepositRate(double rate) const;
 
     FarmServices services;
     const Catalogue* investmentObjects = nullptr;

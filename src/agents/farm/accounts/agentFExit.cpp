@@ -125,7 +125,7 @@ double agentF::redeployAllAssets(const PlotWaterRights* rights) {
         if (getRentalActivity() != 0 || amount <= -1.0) return amount;
         const double rent = userAssociationOfSector().getExpectedRent(t);
         if (rent <= 0.0) return amount;
-        if (rate == 0.0) fail("Error: Agent[%d] retrieves interest rate of %f\nDivision by zero\n", FarmsteadID, rate);
+        if (rate == 0.0) failOnZeroDepositRate(rate);
         return runSettings.getPlotSize() * rent / rate;
     };
     const auto reportCounts = [&](int t) {

@@ -162,6 +162,15 @@ double agentF::depositRate() const {
     return *segmentParameters.rateSD;
 }
 
+void agentF::failOnZeroDepositRate(double rate) const {
+    const std::string* place = segmentParameters.rateSDPlace;
+    fail(
+        "Error: Agent[%d] retrieves interest rate of %f\nDivision by zero\nthe deposit rate rateSD of its "
+        "segment[%d][%d] "
+        "is 0: a value is capitalised at it\n%s",
+        FarmsteadID, rate, SegmentID, NetworkID, place != nullptr ? place->c_str() : "");
+}
+
 double agentF::getAssetUnitsOfClass(int soilType, int includeNew) const {
     double sum = 0.0;
     for (const assetInventoryEntry& e : assets.entries()) {

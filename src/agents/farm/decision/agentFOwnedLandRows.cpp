@@ -171,9 +171,7 @@ double agentF::estimateValueOfOwnLandAndWater() {
     }
     if (value == 0.0) return 0.0;
     const double r = depositRate();
-    if (r == 0.0) {
-        fail("Error: Agent[%d] retrieves interest rate of %f\nDivision by zero\n", FarmsteadID, r);
-    }
+    if (r == 0.0) failOnZeroDepositRate(r);
     return value / r;
 }
 

@@ -209,7 +209,8 @@ TEST_F(FarmExitTest, WithoutRentalActivityAPlotIsWorthItsCapitalisedRent) {
     auto g = farm(-10.0, {{6, 5, 1}});
     rateSD = 0.0;
     EXPECT_EQ(fatalMessageOf([&] { g->redeployAllAssets(nullptr); }),
-              "Error: Agent[7] retrieves interest rate of 0.000000\nDivision by zero\n");
+              "Error: Agent[7] retrieves interest rate of 0.000000\nDivision by zero\nthe deposit rate rateSD of its "
+              "segment[0][0] is 0: a value is capitalised at it\n");
 }
 
 TEST_F(FarmExitTest, GivingUpTheFarmsteadWithOtherOwnPlotsLeftStopsUnderTheTrace) {

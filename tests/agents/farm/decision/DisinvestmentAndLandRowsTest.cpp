@@ -448,7 +448,8 @@ TEST_F(DisinvestmentTest, TheValueOfOwnLandAndWaterIsItsCapitalisedRent) {
 
     rateSD = 0.0;
     EXPECT_EQ(fatalMessageOf([&] { f->estimateValueOfOwnLandAndWater(); }),
-              "Error: Agent[7] retrieves interest rate of 0.000000\nDivision by zero\n");
+              "Error: Agent[7] retrieves interest rate of 0.000000\nDivision by zero\nthe deposit rate rateSD of its "
+              "segment[0][0] is 0: a value is capitalised at it\n");
 }
 
 // The user association's expected rent: the standard land rent without
