@@ -190,8 +190,8 @@ TEST_F(ClusterLotteryTest, InvalidClusterFilesStopTheRun) {
         {"1\n1 1\n10 0 0 4 100 1\n0 0\n0\n",
          "Error when reading cluster file 0_0, SexAgeGroup[0]:\nUpper age bound 4 greater than  lifespan (3) of career "
          "[10]\nRead failed in " +
-             name + ", line 3, at \"4\"\n" + fixture("basic_pop.dat") + ": the lifespan of career [10] is 3\nRead failed in " +
-             fixture("basic_pop.dat") + ", line 5, at \"3\"\n"},
+             name + ", line 3, at \"4\"\n" + fixture("basic_pop.dat") +
+             ": the lifespan of career [10] is 3\nRead failed in " + fixture("basic_pop.dat") + ", line 5, at \"3\"\n"},
         {"1\n1 1\n77 0 0 0 100 1\n0 0\n0\n",
          "Error when reading cluster file 0_0, SexAgeGroup[0]:\nUpper age bound 0 greater than  lifespan (-1) of "
          "career "
