@@ -10,8 +10,11 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 #include <iostream>
 #include <sstream>
+
+#include "base/Interruption.h"
 
 namespace testsupport {
 
@@ -232,6 +235,104 @@ ProgramRun runProgramNamed(const std::string& programPath, const std::vector<std
     r.err = readFile(errFile);
     r.peakBytes = static_cast<long long>(usage.ru_maxrss) * 1024;  // Linux gives kilobytes
     return r;
+}
+
+namespace {
+// A signal mask line of /proc/<pid>/status ("SigBlk:", "ShdPnd:") as bits.
+unsigned long long statusMask(pid_t pid, const std::string& field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) return std::stoull(line.substr(field.size()), nullptr, 16);
+    }
+    return 0;
+}
+constexpr unsigned long long signalBit(int number) { return 1ull << (number - 1); }
+}  // namespace
+
+InterruptedSolve interruptSolveTwice(const std::function<void()>& solve, const std::filesystem::path& captureDir,
+                                     int first, int second, std::chrono::milliseconds bound) {
+    const std::filesystem::path outFile = captureDir / "stdout.txt";
+    const std::filesystem::path errFile = captureDir / "stderr.txt";
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || out < 0 || err < 0) _exit(127);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        installInterruptionHandlers();
+        solve();
+        std::fflush(nullptr);
+        _exit(0);
+    }
+    InterruptedSolve r;
+    int wstatus = 0;
+    const auto ended = [&] { return waitpid(pid, &wstatus, WNOHANG) == pid; };
+    const auto waitUntil = [&](const std::function<bool()>& done, std::chrono::milliseconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    };
+    const unsigned long long held = signalBit(SIGTERM) | signalBit(SIGINT) | signalBit(SIGHUP);
+    bool gone = false;
+    r.reachedSolve = waitUntil(
+        [&] {
+            gone = gone || ended();
+            return gone || (readFile(outFile).find("Solving  started") != std::string::npos &&
+                            (statusMask(pid, "SigBlk:") & held) == held);
+        },
+        std::chrono::minutes(1));
+    r.reachedSolve = r.reachedSolve && !gone;
+    if (r.reachedSolve) {
+        kill(pid, first);
+        // Taken: no longer pending for the process (a second signal of the
+        // same number would merge with a pending one).
+        waitUntil(
+            [&] {
+                gone = gone || ended();
+                return gone || (statusMask(pid, "ShdPnd:") & signalBit(first)) == 0;
+            },
+            std::chrono::seconds(10));
+        r.livedOnAfterFirst = !gone && !ended();
+        gone = gone || !r.livedOnAfterFirst;
+        if (!gone) {
+            kill(pid, second);
+            gone = waitUntil(ended, bound);
+        }
+    }
+    if (gone) {
+        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    } else {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    r.out = readFile(outFile);
+    r.err = readFile(errFile);
+    return r;
+}
+
+::testing::AssertionResult endedAtOnceDuringSolve(const InterruptedSolve& r, int second, const std::string& log) {
+    if (!r.reachedSolve) return ::testing::AssertionFailure() << "the solve did not start or ended\n" << r.out << r.err;
+    if (!r.livedOnAfterFirst) return ::testing::AssertionFailure() << "the first signal ended the child\n" << r.err;
+    if (r.status != 128 + second) return ::testing::AssertionFailure() << "status " << r.status << "\n" << r.err;
+    const char* name = second == SIGTERM ? "SIGTERM" : second == SIGINT ? "SIGINT" : "SIGHUP";
+    const std::string message = std::string("Error: Run interrupted by ") + name + " (signal " + std::to_string(second) +
+                                ") a second time; ended at once during a solve. The results are incomplete.\n";
+    if (r.err.size() < message.size() || r.err.compare(r.err.size() - message.size(), message.size(), message) != 0) {
+        return ::testing::AssertionFailure() << "standard error: " << r.err;
+    }
+    const std::string entry = "\n" + message + "Exit program\n\n" + std::string(50, '-') + "\n";
+    if (log.size() < entry.size() || log.compare(log.size() - entry.size(), entry.size(), entry) != 0) {
+        return ::testing::AssertionFailure() << "the log does not end in the entry: " << log;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace testsupport

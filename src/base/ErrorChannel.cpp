@@ -140,25 +140,44 @@ enum class EntryWritten { Yes, NotOpened, Failed };
 // Writes one entry. An entry whose write fails (a full device, an I/O error)
 // is reported on the screen like a log that cannot be opened, and the log is
 // let go: the next entry opens it again.
+// What an entry holds before its message: the log's heading when the entry
+// starts the file, then the period.
+std::string entryHead() {
+    std::string head;
+    if (errorLogFirstWrite == 1) {
+        head = formatText("%s\nVeldmark University %d\nTEVRA version %d.%d.%d.%d\n\nSimulation:\t%s\t%s\n\n", kDashes50,
+                          160224, 3, 3, 362, 0, getINDIR(), getOUTDIR());
+    }
+    head += formatText("Period:%d\n\n", entryPeriod());
+    return head;
+}
+
+// What a fatal entry holds after its message.
+std::string fatalEntryTail() { return formatText("Exit program\n\n%s\n", kDashes50); }
+
 EntryWritten writeEntry(const char* message, bool fatal) {
     FILE* f = openErrorLog();
     if (f == nullptr) return EntryWritten::NotOpened;
-    if (errorLogFirstWrite == 1) {
-        std::fprintf(f, "%s\n", kDashes50);
-        std::fprintf(f, "Veldmark University %d\n", 160224);
-        std::fprintf(f, "TEVRA version %d.%d.%d.%d\n\n", 3, 3, 362, 0);
-        std::fprintf(f, "Simulation:\t%s\t%s\n\n", getINDIR(), getOUTDIR());
-        errorLogFirstWrite = 0;
-    }
-    std::fprintf(f, "Period:%d\n", entryPeriod());
-    std::fprintf(f, "\n%s\n", message);
-    if (fatal) std::fprintf(f, "Exit program\n\n%s\n", kDashes50);
+    std::fputs(entryHead().c_str(), f);
+    errorLogFirstWrite = 0;
+    std::fprintf(f, "%s\n", message);
+    if (fatal) std::fputs(fatalEntryTail().c_str(), f);
     if (std::fflush(f) == 0 && std::ferror(f) == 0) return EntryWritten::Yes;
     std::printf("Error when writing %s\n", errorLogOpenPath.c_str());
     errorLog.reset();  // the failure is reported already
     return EntryWritten::Failed;
 }
 
+}  // namespace
+
+void prepareFatalLogEntry(PreparedLogEntry& entry) {
+    entry.path = errorLogPath();
+    entry.startsLog = errorLogFirstWrite == 1;
+    entry.head = entry.path.empty() ? std::string() : entryHead();
+    entry.tail = fatalEntryTail();
+}
+
+namespace {
 // A stop shown on the screen only (not through exitWithError) gets a fatal
 // entry in the log during the reading of an input file, and otherwise once
 // the log's place is known: its message when it was formatted by the channel
