@@ -10,9 +10,9 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
-#include <thread>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "base/Interruption.h"
 
@@ -323,7 +323,8 @@ InterruptedSolve interruptSolveTwice(const std::function<void()>& solve, const s
     if (!r.livedOnAfterFirst) return ::testing::AssertionFailure() << "the first signal ended the child\n" << r.err;
     if (r.status != 128 + second) return ::testing::AssertionFailure() << "status " << r.status << "\n" << r.err;
     const char* name = second == SIGTERM ? "SIGTERM" : second == SIGINT ? "SIGINT" : "SIGHUP";
-    const std::string message = std::string("Error: Run interrupted by ") + name + " (signal " + std::to_string(second) +
+    const std::string message = std::string("Error: Run interrupted by ") + name + " (signal " +
+                                std::to_string(second) +
                                 ") a second time; ended at once during a solve. The results are incomplete.\n";
     if (r.err.size() < message.size() || r.err.compare(r.err.size() - message.size(), message.size(), message) != 0) {
         return ::testing::AssertionFailure() << "standard error: " << r.err;

@@ -145,8 +145,8 @@ TEST_F(SolveInterruptionTest, SecondSignalEndsASymphonySolveThatDoesNotEndAtOnce
                 p.addFreeIntegerColumn();
                 SymphonyEngine engine;
                 engine.initSymphony();
-                engine.loadModel(p.matrix, p.colLower.data(), p.colUpper.data(), p.objective.data(),
-                                 p.rowLower.data(), p.rowUpper.data(), true, p.integers);
+                engine.loadModel(p.matrix, p.colLower.data(), p.colUpper.data(), p.objective.data(), p.rowLower.data(),
+                                 p.rowUpper.data(), true, p.integers);
                 SymphonySolvingSequence seq;
                 seq.stages[0] = {{"gap_limit", SymphonySetting::Kind::Double, 0, 5.0}};
                 engine.solve({0, "Production1", 1, 0, false, 0, "int"}, seq, [](bool) {});
