@@ -250,8 +250,9 @@ unsigned long long statusMask(pid_t pid, const std::string& field) {
 constexpr unsigned long long signalBit(int number) { return 1ull << (number - 1); }
 }  // namespace
 
-InterruptedSolve interruptSolveTwice(const std::function<void()>& solve, const std::filesystem::path& captureDir,
-                                     int first, int second, std::chrono::milliseconds bound) {
+InterruptedSolve interruptSolve(const std::function<void()>& solve, const std::filesystem::path& captureDir,
+                                const std::vector<int>& signals, std::chrono::milliseconds bound,
+                                const std::function<void()>& inChild) {
     const std::filesystem::path outFile = captureDir / "stdout.txt";
     const std::filesystem::path errFile = captureDir / "stderr.txt";
     std::fflush(nullptr);
@@ -264,6 +265,7 @@ InterruptedSolve interruptSolveTwice(const std::function<void()>& solve, const s
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        if (inChild) inChild();
         installInterruptionHandlers();
         solve();
         std::fflush(nullptr);
@@ -271,7 +273,8 @@ InterruptedSolve interruptSolveTwice(const std::function<void()>& solve, const s
     }
     InterruptedSolve r;
     int wstatus = 0;
-    const auto ended = [&] { return waitpid(pid, &wstatus, WNOHANG) == pid; };
+    bool gone = false;
+    const auto ended = [&] { return gone = gone || waitpid(pid, &wstatus, WNOHANG) == pid; };
     const auto waitUntil = [&](const std::function<bool()>& done, std::chrono::milliseconds limit) {
         const auto until = std::chrono::steady_clock::now() + limit;
         while (!done()) {
@@ -281,31 +284,30 @@ InterruptedSolve interruptSolveTwice(const std::function<void()>& solve, const s
         return true;
     };
     const unsigned long long held = signalBit(SIGTERM) | signalBit(SIGINT) | signalBit(SIGHUP);
-    bool gone = false;
-    r.reachedSolve = waitUntil(
+    waitUntil(
         [&] {
-            gone = gone || ended();
-            return gone || (readFile(outFile).find("Solving  started") != std::string::npos &&
-                            (statusMask(pid, "SigBlk:") & held) == held);
+            return ended() || (readFile(outFile).find("Solving  started") != std::string::npos &&
+                               (statusMask(pid, "SigBlk:") & held) == held);
         },
         std::chrono::minutes(1));
-    r.reachedSolve = r.reachedSolve && !gone;
-    if (r.reachedSolve) {
-        kill(pid, first);
-        // Taken: no longer pending for the process (a second signal of the
-        // same number would merge with a pending one).
-        waitUntil(
-            [&] {
-                gone = gone || ended();
-                return gone || (statusMask(pid, "ShdPnd:") & signalBit(first)) == 0;
-            },
-            std::chrono::seconds(10));
-        r.livedOnAfterFirst = !gone && !ended();
-        gone = gone || !r.livedOnAfterFirst;
-        if (!gone) {
-            kill(pid, second);
-            gone = waitUntil(ended, bound);
+    r.reachedSolve = !gone;
+    r.livedOnUntilLast = !gone;
+    for (std::size_t k = 0; k < signals.size() && !gone; ++k) {
+        if (k + 1 == signals.size()) {
+            kill(pid, signals[k]);
+            waitUntil(ended, bound);
+            break;
         }
+        const unsigned long long bit = signalBit(signals[k]);
+        const bool ignored = (statusMask(pid, "SigIgn:") & bit) != 0;
+        kill(pid, signals[k]);
+        // Taken: no longer pending for the process (another signal of the
+        // same number would merge with a pending one). One that is ignored
+        // may stay pending while the child holds it back.
+        if (!ignored) {
+            waitUntil([&] { return ended() || (statusMask(pid, "ShdPnd:") & bit) == 0; }, std::chrono::seconds(10));
+        }
+        r.livedOnUntilLast = !ended();
     }
     if (gone) {
         r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
@@ -318,13 +320,13 @@ InterruptedSolve interruptSolveTwice(const std::function<void()>& solve, const s
     return r;
 }
 
-::testing::AssertionResult endedAtOnceDuringSolve(const InterruptedSolve& r, int second, const std::string& log) {
+::testing::AssertionResult endedAtOnceDuringSolve(const InterruptedSolve& r, int last, const std::string& log) {
     if (!r.reachedSolve) return ::testing::AssertionFailure() << "the solve did not start or ended\n" << r.out << r.err;
-    if (!r.livedOnAfterFirst) return ::testing::AssertionFailure() << "the first signal ended the child\n" << r.err;
-    if (r.status != 128 + second) return ::testing::AssertionFailure() << "status " << r.status << "\n" << r.err;
-    const char* name = second == SIGTERM ? "SIGTERM" : second == SIGINT ? "SIGINT" : "SIGHUP";
-    const std::string message = std::string("Error: Run interrupted by ") + name + " (signal " +
-                                std::to_string(second) +
+    if (!r.livedOnUntilLast)
+        return ::testing::AssertionFailure() << "a signal before the last ended the child\n" << r.err;
+    if (r.status != 128 + last) return ::testing::AssertionFailure() << "status " << r.status << "\n" << r.err;
+    const char* name = last == SIGTERM ? "SIGTERM" : last == SIGINT ? "SIGINT" : "SIGHUP";
+    const std::string message = std::string("Error: Run interrupted by ") + name + " (signal " + std::to_string(last) +
                                 ") a second time; ended at once during a solve. The results are incomplete.\n";
     if (r.err.size() < message.size() || r.err.compare(r.err.size() - message.size(), message.size(), message) != 0) {
         return ::testing::AssertionFailure() << "standard error: " << r.err;

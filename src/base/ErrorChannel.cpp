@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -137,31 +138,44 @@ FILE* openErrorLog() {
 
 enum class EntryWritten { Yes, NotOpened, Failed };
 
+// The start of an entry: the log's heading when the entry starts the file,
+// then the period. Written straight to the file, so that an entry needs no
+// memory of its own (the stop for lack of memory is logged as well).
+void writeEntryHead(FILE* f) {
+    if (errorLogFirstWrite == 1) {
+        std::fprintf(f, "%s\n", kDashes50);
+        std::fprintf(f, "Veldmark University %d\n", 160224);
+        std::fprintf(f, "TEVRA version %d.%d.%d.%d\n\n", 3, 3, 362, 0);
+        std::fprintf(f, "Simulation:\t%s\t%s\n\n", getINDIR(), getOUTDIR());
+    }
+    std::fprintf(f, "Period:%d\n\n", entryPeriod());
+}
+
+// The end of a fatal entry, after its message.
+void writeFatalEntryTail(FILE* f) { std::fprintf(f, "Exit program\n\n%s\n", kDashes50); }
+
+// What `write` writes, as a string.
+std::string writtenText(void (*write)(FILE*)) {
+    char* data = nullptr;
+    std::size_t size = 0;
+    FILE* f = ::open_memstream(&data, &size);
+    if (f == nullptr) return {};
+    write(f);
+    std::fclose(f);
+    const std::unique_ptr<char, decltype(&std::free)> owned(data, &std::free);
+    return std::string(data, size);
+}
+
 // Writes one entry. An entry whose write fails (a full device, an I/O error)
 // is reported on the screen like a log that cannot be opened, and the log is
 // let go: the next entry opens it again.
-// What an entry holds before its message: the log's heading when the entry
-// starts the file, then the period.
-std::string entryHead() {
-    std::string head;
-    if (errorLogFirstWrite == 1) {
-        head = formatText("%s\nVeldmark University %d\nTEVRA version %d.%d.%d.%d\n\nSimulation:\t%s\t%s\n\n", kDashes50,
-                          160224, 3, 3, 362, 0, getINDIR(), getOUTDIR());
-    }
-    head += formatText("Period:%d\n\n", entryPeriod());
-    return head;
-}
-
-// What a fatal entry holds after its message.
-std::string fatalEntryTail() { return formatText("Exit program\n\n%s\n", kDashes50); }
-
 EntryWritten writeEntry(const char* message, bool fatal) {
     FILE* f = openErrorLog();
     if (f == nullptr) return EntryWritten::NotOpened;
-    std::fputs(entryHead().c_str(), f);
+    writeEntryHead(f);
     errorLogFirstWrite = 0;
     std::fprintf(f, "%s\n", message);
-    if (fatal) std::fputs(fatalEntryTail().c_str(), f);
+    if (fatal) writeFatalEntryTail(f);
     if (std::fflush(f) == 0 && std::ferror(f) == 0) return EntryWritten::Yes;
     std::printf("Error when writing %s\n", errorLogOpenPath.c_str());
     errorLog.reset();  // the failure is reported already
@@ -173,8 +187,8 @@ EntryWritten writeEntry(const char* message, bool fatal) {
 void prepareFatalLogEntry(PreparedLogEntry& entry) {
     entry.path = errorLogPath();
     entry.startsLog = errorLogFirstWrite == 1;
-    entry.head = entry.path.empty() ? std::string() : entryHead();
-    entry.tail = fatalEntryTail();
+    entry.head = entry.path.empty() ? std::string() : writtenText(writeEntryHead);
+    entry.tail = writtenText(writeFatalEntryTail);
 }
 
 namespace {

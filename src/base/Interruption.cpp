@@ -7,13 +7,13 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "base/ErrorChannel.h"
 #include "base/FormatText.h"
@@ -23,6 +23,7 @@ std::atomic<int> pendingSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal flag is set in a signal handler");
 bool stopping = false;  // the stop is under way: later checks let it finish
 bool handlersInstalled = false;
+bool watching = false;  // the watcher thread runs (watcherRunning)
 // SIGHUP was ignored when the program started (a run under nohup): it stays
 // ignored. Looked at once, before the first handlers are installed.
 bool hangupIgnoredAtStart = false;
@@ -125,39 +126,71 @@ void writeAll(int fd, std::initializer_list<std::string_view> parts) {
     endBySignal(signalNumber);
 }
 
+// Set when the program ends: the watcher's next signal (its own, from
+// ~SignalWatcher) ends it.
+std::atomic<bool> watcherEnds{false};
+
 // The stop signals that come while the main thread holds them back (during a
 // solve) reach this thread: the kernel gives a signal sent to the process to
 // its main thread when that does not block it, and to a thread waiting for
 // it otherwise. The first is kept for the next safe point as the handler
 // keeps it; a second ends the run at once.
-void watchHeldSignals() {
+extern "C" void* watchHeldSignals(void*) {
     const sigset_t set = stopSignals(false);
     for (;;) {
         int signalNumber = 0;
         if (sigwait(&set, &signalNumber) != 0) continue;
+        if (watcherEnds) return nullptr;
         int none = 0;
         if (!pendingSignal.compare_exchange_strong(none, signalNumber)) endAtOnce(signalNumber);
     }
 }
 
-// Starts the watcher once, with the stop signals blocked in it (it takes
-// them by waiting only).
-void startWatcher() {
-    static bool started = false;
-    if (started) return;
-    EndDuringSolve& end = endDuringSolve();
-    for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
-        end.message[signalIndex(signalNumber)] = formatText(
-            "Error: Run interrupted by %s (signal %d) a second time; ended at once during a solve. The results "
-            "are incomplete.\n",
-            signalName(signalNumber), signalNumber);
+// The watcher thread, started once with the stop signals blocked in it (it
+// takes them by waiting only) and a small stack (it formats nothing), and
+// ended and joined when the program ends, so that it leaves nothing behind.
+// When it cannot be started (no memory left), signals during a solve take
+// effect when the solve has ended, as the hold alone lets them.
+class SignalWatcher {
+public:
+    SignalWatcher() {
+        EndDuringSolve& end = endDuringSolve();
+        for (const int signalNumber : {SIGTERM, SIGINT, SIGHUP}) {
+            end.message[signalIndex(signalNumber)] = formatText(
+                "Error: Run interrupted by %s (signal %d) a second time; ended at once during a solve. The "
+                "results are incomplete.\n",
+                signalName(signalNumber), signalNumber);
+        }
+        pthread_attr_t attributes;
+        if (pthread_attr_init(&attributes) != 0) return;
+        pthread_attr_setstacksize(&attributes, kStackBytes);
+        const sigset_t set = stopSignals(true);
+        sigset_t previous;
+        pthread_sigmask(SIG_BLOCK, &set, &previous);
+        running = pthread_create(&thread, &attributes, watchHeldSignals, nullptr) == 0;
+        pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+        pthread_attr_destroy(&attributes);
     }
-    const sigset_t set = stopSignals(true);
-    sigset_t previous;
-    pthread_sigmask(SIG_BLOCK, &set, &previous);
-    std::thread(watchHeldSignals).detach();
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    started = true;
+    ~SignalWatcher() {
+        if (!running) return;
+        watcherEnds = true;
+        pthread_kill(thread, SIGTERM);
+        pthread_join(thread, nullptr);
+    }
+    SignalWatcher(const SignalWatcher&) = delete;
+    SignalWatcher& operator=(const SignalWatcher&) = delete;
+    bool isRunning() const { return running; }
+
+private:
+    static constexpr std::size_t kStackBytes = 256 * 1024;
+    pthread_t thread{};
+    bool running = false;
+};
+
+// Whether the watcher takes the signals held back during a solve.
+bool watcherRunning() {
+    static const SignalWatcher watcher;
+    return watcher.isRunning();
 }
 
 // SIGPIPE and SIGXFSZ are caught and do nothing, so that the write that
@@ -188,7 +221,7 @@ void installInterruptionHandlers() {
     writeFailure.sa_flags = SA_RESTART;
     sigaction(SIGPIPE, &writeFailure, nullptr);
     sigaction(SIGXFSZ, &writeFailure, nullptr);
-    startWatcher();
+    watching = watcherRunning();
     handlersInstalled = true;
 }
 
@@ -198,7 +231,7 @@ InterruptionsHeld::InterruptionsHeld() {
     std::fflush(nullptr);
     const sigset_t held = stopSignals(true);
     pthread_sigmask(SIG_BLOCK, &held, &previousMask);
-    if (!handlersInstalled) return;
+    if (!watching) return;
     EndDuringSolve& end = endDuringSolve();
     const std::lock_guard<std::mutex> guard(end.lock);
     prepareFatalLogEntry(end.entry);
@@ -206,14 +239,12 @@ InterruptionsHeld::InterruptionsHeld() {
 }
 
 InterruptionsHeld::~InterruptionsHeld() {
-    if (handlersInstalled) {
-        {
-            EndDuringSolve& end = endDuringSolve();
-            const std::lock_guard<std::mutex> guard(end.lock);
-            end.solveUnderWay = false;
-        }
-        installInterruptionHandlers();
+    if (watching) {
+        EndDuringSolve& end = endDuringSolve();
+        const std::lock_guard<std::mutex> guard(end.lock);
+        end.solveUnderWay = false;
     }
+    if (handlersInstalled) installInterruptionHandlers();
     pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
 }
 

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -80,14 +81,22 @@ struct BinaryRows {
 };
 
 struct Case {
-    int first, second;
-    bool logBefore;  // a warning entered before the solve; else an older run's log is in place
+    std::vector<int> signals;  // the last ends the child
+    bool logBefore;            // a warning entered before the solve; else an older run's log is in place
+    bool nohup = false;        // SIGHUP ignored when the child starts: it stays ignored
 };
 const Case kCases[] = {
-    {SIGTERM, SIGTERM, true},
-    {SIGINT, SIGINT, false},
-    {SIGHUP, SIGTERM, true},
+    {{SIGTERM, SIGTERM}, true},
+    {{SIGINT, SIGINT}, false},
+    {{SIGHUP, SIGTERM}, true},
+    {{SIGHUP, SIGHUP, SIGTERM, SIGHUP, SIGINT}, true, true},
 };
+
+std::ostream& operator<<(std::ostream& os, const Case& c) {
+    os << "signals";
+    for (const int number : c.signals) os << " " << number;
+    return os << (c.nohup ? " under nohup" : "");
+}
 
 class SolveInterruptionTest : public testsupport::TempDirTest {
 protected:
@@ -116,7 +125,7 @@ protected:
     // The child's end at once, the log and the tables.
     void check(const Case& c, const testsupport::InterruptedSolve& r) const {
         const std::string log = readFile(dir / "int.err");
-        EXPECT_TRUE(testsupport::endedAtOnceDuringSolve(r, c.second, log));
+        EXPECT_TRUE(testsupport::endedAtOnceDuringSolve(r, c.signals.back(), log));
         // The log starts with its heading once, the warning's entry first
         // when there was one, an older run's log replaced.
         EXPECT_EQ(log.rfind(std::string(50, '-') + "\nVeldmark University 160224\nTEVRA version 3.3.362.0\n", 0), 0u)
@@ -137,8 +146,8 @@ protected:
 
 TEST_F(SolveInterruptionTest, SecondSignalEndsASymphonySolveThatDoesNotEndAtOnce) {
     for (const Case& c : kCases) {
-        SCOPED_TRACE(testing::Message() << "signals " << c.first << ", " << c.second);
-        const testsupport::InterruptedSolve r = testsupport::interruptSolveTwice(
+        SCOPED_TRACE(testing::Message() << c);
+        const testsupport::InterruptedSolve r = testsupport::interruptSolve(
             [&] {
                 beforeSolve(c);
                 BinaryRows p(false);
@@ -151,15 +160,18 @@ TEST_F(SolveInterruptionTest, SecondSignalEndsASymphonySolveThatDoesNotEndAtOnce
                 seq.stages[0] = {{"gap_limit", SymphonySetting::Kind::Double, 0, 5.0}};
                 engine.solve({0, "Production1", 1, 0, false, 0, "int"}, seq, [](bool) {});
             },
-            dir, c.first, c.second, kEndBound);
+            dir, c.signals, kEndBound,
+            [&c] {
+                if (c.nohup) std::signal(SIGHUP, SIG_IGN);
+            });
         check(c, r);
     }
 }
 
 TEST_F(SolveInterruptionTest, SecondSignalEndsACbcSolveThatDoesNotEndAtOnce) {
     for (const Case& c : kCases) {
-        SCOPED_TRACE(testing::Message() << "signals " << c.first << ", " << c.second);
-        const testsupport::InterruptedSolve r = testsupport::interruptSolveTwice(
+        SCOPED_TRACE(testing::Message() << c);
+        const testsupport::InterruptedSolve r = testsupport::interruptSolve(
             [&] {
                 beforeSolve(c);
                 const BinaryRows p(true);
@@ -178,7 +190,10 @@ TEST_F(SolveInterruptionTest, SecondSignalEndsACbcSolveThatDoesNotEndAtOnce) {
                 engine.load(view, true);
                 engine.solve(1, 1, false);
             },
-            dir, c.first, c.second, kEndBound);
+            dir, c.signals, kEndBound,
+            [&c] {
+                if (c.nohup) std::signal(SIGHUP, SIG_IGN);
+            });
         check(c, r);
     }
 }
