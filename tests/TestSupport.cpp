@@ -201,6 +201,22 @@ ProgramRun runProgram(const std::vector<std::string>& args, const std::filesyste
     return runProgramNamed(TEVRA_BINARY, args, workDir, captureDir, stdinFile, inChild);
 }
 
+namespace {
+// In a child process: standard input from `stdinFile`, standard output and
+// error into the files (emptied); the child ends with status 127 when one
+// cannot be opened.
+void redirectInChild(const std::filesystem::path& stdinFile, const std::filesystem::path& outFile,
+                     const std::filesystem::path& errFile) {
+    const int in = open(stdinFile.c_str(), O_RDONLY);
+    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0) _exit(127);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+}
+}  // namespace
+
 ProgramRun runProgramNamed(const std::string& programPath, const std::vector<std::string>& args,
                            const std::filesystem::path& workDir, const std::filesystem::path& captureDir,
                            const std::filesystem::path& stdinFile, const std::function<void()>& inChild) {
@@ -209,13 +225,7 @@ ProgramRun runProgramNamed(const std::string& programPath, const std::vector<std
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(workDir.c_str()) != 0) _exit(127);
-        const int in = open(stdinFile.c_str(), O_RDONLY);
-        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || out < 0 || err < 0) _exit(127);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
+        redirectInChild(stdinFile, outFile, errFile);
         if (inChild) inChild();
         std::vector<char*> argv;
         std::string program = programPath;
@@ -258,13 +268,7 @@ InterruptedSolve interruptSolve(const std::function<void()>& solve, const std::f
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
-        const int in = open("/dev/null", O_RDONLY);
-        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || out < 0 || err < 0) _exit(127);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
+        redirectInChild("/dev/null", outFile, errFile);
         if (inChild) inChild();
         installInterruptionHandlers();
         solve();

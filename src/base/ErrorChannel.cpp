@@ -154,16 +154,19 @@ void writeEntryHead(FILE* f) {
 // The end of a fatal entry, after its message.
 void writeFatalEntryTail(FILE* f) { std::fprintf(f, "Exit program\n\n%s\n", kDashes50); }
 
-// What `write` writes, as a string.
-std::string writtenText(void (*write)(FILE*)) {
+// What `write` writes, into `text`; false when the memory stream cannot be
+// made.
+bool writtenText(void (*write)(FILE*), std::string& text) {
     char* data = nullptr;
     std::size_t size = 0;
     FILE* f = ::open_memstream(&data, &size);
-    if (f == nullptr) return {};
+    if (f == nullptr) return false;
     write(f);
-    std::fclose(f);
+    const bool closed = std::fclose(f) == 0;
     const std::unique_ptr<char, decltype(&std::free)> owned(data, &std::free);
-    return std::string(data, size);
+    if (!closed || data == nullptr) return false;
+    text.assign(data, size);
+    return true;
 }
 
 // Writes one entry. An entry whose write fails (a full device, an I/O error)
@@ -184,11 +187,12 @@ EntryWritten writeEntry(const char* message, bool fatal) {
 
 }  // namespace
 
-void prepareFatalLogEntry(PreparedLogEntry& entry) {
+bool prepareFatalLogEntry(PreparedLogEntry& entry) {
     entry.path = errorLogPath();
     entry.startsLog = errorLogFirstWrite == 1;
-    entry.head = entry.path.empty() ? std::string() : writtenText(writeEntryHead);
-    entry.tail = writtenText(writeFatalEntryTail);
+    entry.head.clear();
+    if (!entry.path.empty() && !writtenText(writeEntryHead, entry.head)) return false;
+    return !entry.tail.empty() || writtenText(writeFatalEntryTail, entry.tail);
 }
 
 namespace {

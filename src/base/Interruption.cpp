@@ -12,6 +12,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -226,16 +227,22 @@ void installInterruptionHandlers() {
 }
 
 InterruptionsHeld::InterruptionsHeld() {
+    if (watching) {
+        // An entry that cannot be prepared (no memory left) is left out:
+        // a second signal then ends the process as outside a solve.
+        EndDuringSolve& end = endDuringSolve();
+        const std::lock_guard<std::mutex> guard(end.lock);
+        try {
+            end.solveUnderWay = prepareFatalLogEntry(end.entry);
+        } catch (const std::bad_alloc&) {
+            end.solveUnderWay = false;
+        }
+    }
     // Rows written so far reach the files now: an end at once leaves what
     // the system holds for them, not what the C library still buffers.
     std::fflush(nullptr);
     const sigset_t held = stopSignals(true);
     pthread_sigmask(SIG_BLOCK, &held, &previousMask);
-    if (!watching) return;
-    EndDuringSolve& end = endDuringSolve();
-    const std::lock_guard<std::mutex> guard(end.lock);
-    prepareFatalLogEntry(end.entry);
-    end.solveUnderWay = true;
 }
 
 InterruptionsHeld::~InterruptionsHeld() {

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestSupport.h"
@@ -142,58 +143,54 @@ protected:
 
     OutputFile open;
 };
-}  // namespace
 
-TEST_F(SolveInterruptionTest, SecondSignalEndsASymphonySolveThatDoesNotEndAtOnce) {
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(testing::Message() << c);
-        const testsupport::InterruptedSolve r = testsupport::interruptSolve(
-            [&] {
-                beforeSolve(c);
-                BinaryRows p(false);
-                p.addFreeIntegerColumn();
-                SymphonyEngine engine;
-                engine.initSymphony();
-                engine.loadModel(p.matrix, p.colLower.data(), p.colUpper.data(), p.objective.data(), p.rowLower.data(),
-                                 p.rowUpper.data(), true, p.integers);
-                SymphonySolvingSequence seq;
-                seq.stages[0] = {{"gap_limit", SymphonySetting::Kind::Double, 0, 5.0}};
-                engine.solve({0, "Production1", 1, 0, false, 0, "int"}, seq, [](bool) {});
-            },
-            dir, c.signals, kEndBound,
-            [&c] {
-                if (c.nohup) std::signal(SIGHUP, SIG_IGN);
-            });
-        check(c, r);
-    }
+// The two solves that do not end.
+void symphonySolve() {
+    BinaryRows p(false);
+    p.addFreeIntegerColumn();
+    SymphonyEngine engine;
+    engine.initSymphony();
+    engine.loadModel(p.matrix, p.colLower.data(), p.colUpper.data(), p.objective.data(), p.rowLower.data(),
+                     p.rowUpper.data(), true, p.integers);
+    SymphonySolvingSequence seq;
+    seq.stages[0] = {{"gap_limit", SymphonySetting::Kind::Double, 0, 5.0}};
+    engine.solve({0, "Production1", 1, 0, false, 0, "int"}, seq, [](bool) {});
 }
 
-TEST_F(SolveInterruptionTest, SecondSignalEndsACbcSolveThatDoesNotEndAtOnce) {
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(testing::Message() << c);
-        const testsupport::InterruptedSolve r = testsupport::interruptSolve(
-            [&] {
-                beforeSolve(c);
-                const BinaryRows p(true);
-                CbcProblemView view;
-                view.matrix = &p.matrix;
-                view.colLower = p.colLower.data();
-                view.colUpper = p.colUpper.data();
-                view.objective = p.objective.data();
-                view.rowLower = p.rowLower.data();
-                view.rowUpper = p.rowUpper.data();
-                view.numCols = BinaryRows::kCols;
-                view.numRows = view.numNonZeroRows = BinaryRows::kRows;
-                for (const int column : p.integers) view.integerColumns.push_back({column, 1});
-                std::vector<CbcSolvingAttempt> attempts;
-                CbcEngine engine(attempts);
-                engine.load(view, true);
-                engine.solve(1, 1, false);
-            },
-            dir, c.signals, kEndBound,
-            [&c] {
-                if (c.nohup) std::signal(SIGHUP, SIG_IGN);
-            });
-        check(c, r);
+void cbcSolve() {
+    const BinaryRows p(true);
+    CbcProblemView view;
+    view.matrix = &p.matrix;
+    view.colLower = p.colLower.data();
+    view.colUpper = p.colUpper.data();
+    view.objective = p.objective.data();
+    view.rowLower = p.rowLower.data();
+    view.rowUpper = p.rowUpper.data();
+    view.numCols = BinaryRows::kCols;
+    view.numRows = view.numNonZeroRows = BinaryRows::kRows;
+    for (const int column : p.integers) view.integerColumns.push_back({column, 1});
+    std::vector<CbcSolvingAttempt> attempts;
+    CbcEngine engine(attempts);
+    engine.load(view, true);
+    engine.solve(1, 1, false);
+}
+}  // namespace
+
+TEST_F(SolveInterruptionTest, SecondSignalEndsASolveThatDoesNotEndAtOnce) {
+    for (const auto& [engine, solveOf] : {std::pair{"SYMPHONY", &symphonySolve}, std::pair{"Cbc", &cbcSolve}}) {
+        void (*const solve)() = solveOf;
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(testing::Message() << engine << ", " << c);
+            const testsupport::InterruptedSolve r = testsupport::interruptSolve(
+                [&] {
+                    beforeSolve(c);
+                    solve();
+                },
+                dir, c.signals, kEndBound,
+                [&c] {
+                    if (c.nohup) std::signal(SIGHUP, SIG_IGN);
+                });
+            check(c, r);
+        }
     }
 }
