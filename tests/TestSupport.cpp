@@ -12,6 +12,9 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
+
+#include "base/Interruption.h"
 
 namespace testsupport {
 
@@ -198,6 +201,22 @@ ProgramRun runProgram(const std::vector<std::string>& args, const std::filesyste
     return runProgramNamed(TEVRA_BINARY, args, workDir, captureDir, stdinFile, inChild);
 }
 
+namespace {
+// In a child process: standard input from `stdinFile`, standard output and
+// error into the files (emptied); the child ends with status 127 when one
+// cannot be opened.
+void redirectInChild(const std::filesystem::path& stdinFile, const std::filesystem::path& outFile,
+                     const std::filesystem::path& errFile) {
+    const int in = open(stdinFile.c_str(), O_RDONLY);
+    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0) _exit(127);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+}
+}  // namespace
+
 ProgramRun runProgramNamed(const std::string& programPath, const std::vector<std::string>& args,
                            const std::filesystem::path& workDir, const std::filesystem::path& captureDir,
                            const std::filesystem::path& stdinFile, const std::function<void()>& inChild) {
@@ -206,13 +225,7 @@ ProgramRun runProgramNamed(const std::string& programPath, const std::vector<std
     const pid_t pid = fork();
     if (pid == 0) {
         if (chdir(workDir.c_str()) != 0) _exit(127);
-        const int in = open(stdinFile.c_str(), O_RDONLY);
-        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (in < 0 || out < 0 || err < 0) _exit(127);
-        dup2(in, 0);
-        dup2(out, 1);
-        dup2(err, 2);
+        redirectInChild(stdinFile, outFile, errFile);
         if (inChild) inChild();
         std::vector<char*> argv;
         std::string program = programPath;
@@ -232,6 +245,101 @@ ProgramRun runProgramNamed(const std::string& programPath, const std::vector<std
     r.err = readFile(errFile);
     r.peakBytes = static_cast<long long>(usage.ru_maxrss) * 1024;  // Linux gives kilobytes
     return r;
+}
+
+namespace {
+// A signal mask line of /proc/<pid>/status ("SigBlk:", "ShdPnd:") as bits.
+unsigned long long statusMask(pid_t pid, const std::string& field) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) return std::stoull(line.substr(field.size()), nullptr, 16);
+    }
+    return 0;
+}
+constexpr unsigned long long signalBit(int number) { return 1ull << (number - 1); }
+}  // namespace
+
+InterruptedSolve interruptSolve(const std::function<void()>& solve, const std::filesystem::path& captureDir,
+                                const std::vector<int>& signals, std::chrono::milliseconds bound,
+                                const std::function<void()>& inChild) {
+    const std::filesystem::path outFile = captureDir / "stdout.txt";
+    const std::filesystem::path errFile = captureDir / "stderr.txt";
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        redirectInChild("/dev/null", outFile, errFile);
+        if (inChild) inChild();
+        installInterruptionHandlers();
+        solve();
+        std::fflush(nullptr);
+        _exit(0);
+    }
+    InterruptedSolve r;
+    int wstatus = 0;
+    bool gone = false;
+    const auto ended = [&] { return gone = gone || waitpid(pid, &wstatus, WNOHANG) == pid; };
+    const auto waitUntil = [&](const std::function<bool()>& done, std::chrono::milliseconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return true;
+    };
+    const unsigned long long held = signalBit(SIGTERM) | signalBit(SIGINT) | signalBit(SIGHUP);
+    waitUntil(
+        [&] {
+            return ended() || (readFile(outFile).find("Solving  started") != std::string::npos &&
+                               (statusMask(pid, "SigBlk:") & held) == held);
+        },
+        std::chrono::minutes(1));
+    r.reachedSolve = !gone;
+    r.livedOnUntilLast = !gone;
+    for (std::size_t k = 0; k < signals.size() && !gone; ++k) {
+        if (k + 1 == signals.size()) {
+            kill(pid, signals[k]);
+            waitUntil(ended, bound);
+            break;
+        }
+        const unsigned long long bit = signalBit(signals[k]);
+        const bool ignored = (statusMask(pid, "SigIgn:") & bit) != 0;
+        kill(pid, signals[k]);
+        // Taken: no longer pending for the process (another signal of the
+        // same number would merge with a pending one). One that is ignored
+        // may stay pending while the child holds it back.
+        if (!ignored) {
+            waitUntil([&] { return ended() || (statusMask(pid, "ShdPnd:") & bit) == 0; }, std::chrono::seconds(10));
+        }
+        r.livedOnUntilLast = !ended();
+    }
+    if (gone) {
+        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    } else {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    r.out = readFile(outFile);
+    r.err = readFile(errFile);
+    return r;
+}
+
+::testing::AssertionResult endedAtOnceDuringSolve(const InterruptedSolve& r, int last, const std::string& log) {
+    if (!r.reachedSolve) return ::testing::AssertionFailure() << "the solve did not start or ended\n" << r.out << r.err;
+    if (!r.livedOnUntilLast)
+        return ::testing::AssertionFailure() << "a signal before the last ended the child\n" << r.err;
+    if (r.status != 128 + last) return ::testing::AssertionFailure() << "status " << r.status << "\n" << r.err;
+    const char* name = last == SIGTERM ? "SIGTERM" : last == SIGINT ? "SIGINT" : "SIGHUP";
+    const std::string message = std::string("Error: Run interrupted by ") + name + " (signal " + std::to_string(last) +
+                                ") a second time; ended at once during a solve. The results are incomplete.\n";
+    if (r.err.size() < message.size() || r.err.compare(r.err.size() - message.size(), message.size(), message) != 0) {
+        return ::testing::AssertionFailure() << "standard error: " << r.err;
+    }
+    const std::string entry = "\n" + message + "Exit program\n\n" + std::string(50, '-') + "\n";
+    if (log.size() < entry.size() || log.compare(log.size() - entry.size(), entry.size(), entry) != 0) {
+        return ::testing::AssertionFailure() << "the log does not end in the entry: " << log;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 }  // namespace testsupport

@@ -7,6 +7,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -51,6 +52,34 @@ ProgramRun runProgramNamed(const std::string& program, const std::vector<std::st
                            const std::filesystem::path& workDir, const std::filesystem::path& captureDir,
                            const std::filesystem::path& stdinFile = "/dev/null",
                            const std::function<void()>& inChild = {});
+
+// What became of a child process whose solve stop signals interrupted
+// (interruptSolve).
+struct InterruptedSolve {
+    bool reachedSolve = false;      // inside the solver library: start line printed, stop signals held back
+    bool livedOnUntilLast = false;  // the child went on after each signal before the last
+    int status = -1;                // exit status, 128 plus the signal; -1: not ended in time (then killed)
+    std::string out;
+    std::string err;
+};
+
+// Runs `solve` in a child process with the run's handling of stop signals
+// installed as main installs it (after `inChild`, when given: a signal
+// setting of the parent), standard output and error in files of
+// `captureDir`. Once the child is inside the solver library, sends the
+// signals one after another, each once the child has taken the one before
+// (at once after one the child ignores); then waits at most `bound`
+// after the last (and at most a minute for the solve to start) for the
+// child to end.
+InterruptedSolve interruptSolve(const std::function<void()>& solve, const std::filesystem::path& captureDir,
+                                const std::vector<int>& signals, std::chrono::milliseconds bound,
+                                const std::function<void()>& inChild = {});
+
+// Whether the child went on after each signal before the last and was
+// ended at once by the last, `last`, during the solve: by that signal, with
+// the message of such an end at the end of its standard error and as the
+// last entry of the error log `log`.
+::testing::AssertionResult endedAtOnceDuringSolve(const InterruptedSolve& r, int last, const std::string& log);
 
 // A pattern that matches the text literally.
 std::string literalPattern(const std::string& text);

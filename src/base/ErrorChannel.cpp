@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -155,28 +156,64 @@ FILE* openErrorLog() {
 
 enum class EntryWritten { Yes, NotOpened, Failed };
 
+// The start of an entry: the log's heading when the entry starts the file,
+// then the period. Written straight to the file, so that an entry needs no
+// memory of its own (the stop for lack of memory is logged as well).
+void writeEntryHead(FILE* f) {
+    if (errorLogFirstWrite == 1) {
+        std::fprintf(f, "%s\n", kDashes50);
+        std::fprintf(f, "Veldmark University %d\n", 160224);
+        std::fprintf(f, "TEVRA version %d.%d.%d.%d\n\n", 3, 3, 362, 0);
+        std::fprintf(f, "Simulation:\t%s\t%s\n\n", getINDIR(), getOUTDIR());
+    }
+    std::fprintf(f, "Period:%d\n\n", entryPeriod());
+}
+
+// The end of a fatal entry, after its message.
+void writeFatalEntryTail(FILE* f) { std::fprintf(f, "Exit program\n\n%s\n", kDashes50); }
+
+// What `write` writes, into `text`; false when the memory stream cannot be
+// made.
+bool writtenText(void (*write)(FILE*), std::string& text) {
+    char* data = nullptr;
+    std::size_t size = 0;
+    FILE* f = ::open_memstream(&data, &size);
+    if (f == nullptr) return false;
+    write(f);
+    const bool closed = std::fclose(f) == 0;
+    const std::unique_ptr<char, decltype(&std::free)> owned(data, &std::free);
+    if (!closed || data == nullptr) return false;
+    text.assign(data, size);
+    return true;
+}
+
 // Writes one entry. An entry whose write fails (a full device, an I/O error)
 // is reported on the screen like a log that cannot be opened, and the log is
 // let go: the next entry opens it again.
 EntryWritten writeEntry(const char* message, bool fatal) {
     FILE* f = openErrorLog();
     if (f == nullptr) return EntryWritten::NotOpened;
-    if (errorLogFirstWrite == 1) {
-        std::fprintf(f, "%s\n", kDashes50);
-        std::fprintf(f, "Veldmark University %d\n", 160224);
-        std::fprintf(f, "TEVRA version %d.%d.%d.%d\n\n", 3, 3, 362, 0);
-        std::fprintf(f, "Simulation:\t%s\t%s\n\n", getINDIR(), getOUTDIR());
-        errorLogFirstWrite = 0;
-    }
-    std::fprintf(f, "Period:%d\n", entryPeriod());
-    std::fprintf(f, "\n%s\n", message);
-    if (fatal) std::fprintf(f, "Exit program\n\n%s\n", kDashes50);
+    writeEntryHead(f);
+    errorLogFirstWrite = 0;
+    std::fprintf(f, "%s\n", message);
+    if (fatal) writeFatalEntryTail(f);
     if (std::fflush(f) == 0 && std::ferror(f) == 0) return EntryWritten::Yes;
     std::printf("Error when writing %s\n", errorLogOpenPath.c_str());
     errorLog.reset();  // the failure is reported already
     return EntryWritten::Failed;
 }
 
+}  // namespace
+
+bool prepareFatalLogEntry(PreparedLogEntry& entry) {
+    entry.path = errorLogPath();
+    entry.startsLog = errorLogFirstWrite == 1;
+    entry.head.clear();
+    if (!entry.path.empty() && !writtenText(writeEntryHead, entry.head)) return false;
+    return !entry.tail.empty() || writtenText(writeFatalEntryTail, entry.tail);
+}
+
+namespace {
 // A stop shown on the screen only (not through exitWithError) gets a fatal
 // entry in the log during the reading of an input file, and otherwise once
 // the log's place is known: its message when it was formatted by the channel

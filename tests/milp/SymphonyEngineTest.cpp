@@ -492,6 +492,26 @@ TEST_F(SymphonyEngineTest, UnboundedProblems) {
     }
 }
 
+// The search stopped at the target gap with a column at the library's
+// infinity is no plan either: the knapsack with an empty column without cost
+// whose lower bound is the infinity ends, at a gap limit of 5 per cent and
+// not proven optimal, with that column there. The attempt fails with the
+// unknown outcome, as an optimum there does; the gap's warning is not given.
+TEST_F(SymphonyEngineTest, TargetGapWithAColumnAtInfinityIsNoPlan) {
+    Problem p = knapsack();
+    p.matrix.appendCol(0, nullptr, nullptr);
+    p.colLower.push_back(kSymphonyInfinity);
+    p.colUpper.push_back(1e30);
+    p.objective.push_back(0);
+    SymphonySolvingSequence seq;
+    seq.stages[0] = {doubleSetting("gap_limit", 5.0)};
+    EXPECT_EQ(solve(p, seq), MilpStatus::Unknown);
+    ASSERT_TRUE(engine.interface()->isTargetGapReached());
+    EXPECT_FALSE(engine.interface()->isProvenOptimal());
+    EXPECT_FALSE(fallsShortOf(engine.interface()->getColSolution()[20], kSymphonyInfinity));
+    EXPECT_FALSE(std::filesystem::exists(dir / "sym.err")) << errorLog();
+}
+
 // A column on an open side away from the infinity, or at a large closed
 // bound, is an optimum as any other.
 TEST_F(SymphonyEngineTest, OptimaOnOpenSidesAndAtLargeBoundsAreSolved) {
