@@ -755,8 +755,8 @@ TEST_F(DisinvestmentTest, BoughtAnimalsJoinTheHerdAndTheBooksTakeExactlyThem) {
         // 2.7 planned: 2 animals, 40 own money and 60 credit (not 54 and 81).
         {"a fraction of an animal planned", 2.7, 1e6, 2},
         {"a whole number less 1e-10 planned", 3.0 - 1e-10, 1e6, 3},
-        // 35 of own money: 2 animals need 40; one animal less, not 0.1 less
-        // down to 1.7 (34), leaves 15.
+        // 35 of own money: 2 animals need 40; one animal less (not 0.1 less
+        // at a time) leaves 15.
         {"own money for one animal only", 2.7, 35.0, 1},
         // Above MINUMFANG 0.5, yet no whole animal: nothing is booked.
         {"less than one animal planned", 0.7, 1e6, 0},
@@ -787,9 +787,9 @@ TEST_F(DisinvestmentTest, BoughtAnimalsJoinTheHerdAndTheBooksTakeExactlyThem) {
                          c.liquidityRow - 20.0 * c.animals);
         EXPECT_EQ(f->milpLink().umf().at(2), c.animals);
         EXPECT_EQ(f->getHerd().getNumUnits(), c.animals);
-        ASSERT_EQ(f->getNumberOfInventarizedAssets(), c.animals);
+        EXPECT_EQ(f->getNumberOfInventarizedAssets(), c.animals);
         double value = 0.0;
-        for (int k = 0; k < c.animals; ++k) {
+        for (int k = 0; k < f->getNumberOfInventarizedAssets(); ++k) {
             EXPECT_EQ(f->getAssetObjectID(k), 9);
             EXPECT_EQ(f->getAssetAge(k), 1);
             EXPECT_DOUBLE_EQ(f->getAssetUnits(k), 1.0);
