@@ -35,6 +35,13 @@ the fault reaches with its amount, and no other rule to speak:
   of bought cows made with self share 1 and rate 0 owe nothing, while the
   books carry the credit booked on each purchase (200 per cow).
 
+A run whose plans buy a fraction of an animal must pass: perennials_livestock
+with the integer set of the cow purchase column (13) taken out of
+valleyMILP10.dat, whose investment plan of period 1 buys 1.086 cows for
+AgentID 2; books that pay for the fraction (434.40 instead of 400) while
+one cow joins the herd carry 0.086 x 400 = 34.40 that no entry stands for
+from period 2 on.
+
 A program that still has the fault shows it in its own outputs; the case
 then expects the checker to name it there, with the same amounts (for the
 cow credit: 200 per cow bought, never repaid). Otherwise the run must pass,
@@ -352,6 +359,20 @@ def cow_credit(work):
                         f"200) at the statement of period 1 and some credit in every period")
 
 
+def fractional_cow(work):
+    """The plans may buy a fraction of a cow; the books take the whole cows
+    that join the herd, and the run passes."""
+    def edit(source):
+        path = source / "input" / "dat" / "valleyMILP10.dat"
+        text = path.read_text()
+        sets = "\n13\n0\n1 1 5\n10\n0\n0\n1 1 5\n13\n0\n0\n1 1 5\n15\n"
+        if text.count(sets) != 1:
+            sys.exit(f"FAIL: {path}: no 13 integer sets starting with columns 10, 13 and 15")
+        path.write_text(text.replace(sets, "\n12\n0\n1 1 5\n10\n0\n0\n1 1 5\n15\n"))
+
+    expect_pass("fractional cow", run_side_files("perennials_livestock", work, edit, "-fractional-cow"))
+
+
 def broken_inventory(folder):
     """One entry's units off by 0.01, one statement's rows taken out of
     policies' run with the side files."""
@@ -419,6 +440,7 @@ def main():
         sold_cows(folders[("perennials_livestock", "side-files")])
         past_inflation(work)
         cow_credit(work)
+        fractional_cow(work)
         broken_inventory(folders[("policies", "side-files-J1")])
     finally:
         shutil.rmtree(work, ignore_errors=True)

@@ -152,13 +152,19 @@ double agentF::implementInvestmentInObject(int index, double x, std::vector<doub
     double& L = milp.varsRHS()[static_cast<std::size_t>(capLiq)];
     const double minMoney = 1.0 / runSettings.getWaehrung();
     const double minUmfang = runSettings.getMinumfang();
+    const lsfarm* livestock = services.livestockTypes();
+    const bool animals = runSettings.getLivstMdl() == 1 && livestock != nullptr && livestock->hasType(o.objectID);
+    // Animals are bought whole: only the whole units of the plan join the
+    // herd, so only they are paid for, financed and booked, and a shortage
+    // of own money takes off one animal at a time.
+    const double asked = x;
+    if (animals) x = wholeUnitsOf(x);
 
     if (p > 0.0 && e > 0.0) {
-        const double asked = x;
         int steps = 0;
         bool givenUp = false;
         while (L - p * x * e < minMoney) {
-            x = o.divisible == 1 ? round2(0.1, x - 0.1) : x - 1.0;
+            x = o.divisible == 1 && !animals ? round2(0.1, x - 0.1) : x - 1.0;
             ++steps;
             if (!reachesMinimumSizes(x, minUmfang, o.minimumSize) || steps == runSettings.getMaxloop()) {
                 x = 0.0;
@@ -180,7 +186,7 @@ double agentF::implementInvestmentInObject(int index, double x, std::vector<doub
                 1, FarmsteadID, o.objectID, asked, x);
         }
     }
-    if (!reachesMinimumSizes(x, minUmfang, o.minimumSize)) return 0.0;
+    if (!reachesMinimumSizes(x, minUmfang, o.minimumSize) || (animals && x <= 0.0)) return 0.0;
 
     if (o.type == 2) {
         if (runSettings.getProducerOrganization() > 0) {
@@ -220,11 +226,10 @@ double agentF::implementInvestmentInObject(int index, double x, std::vector<doub
                         accounts.getTotalAssets());
     }
 
-    const lsfarm* livestock = services.livestockTypes();
-    if (runSettings.getLivstMdl() == 1 && livestock != nullptr && livestock->hasType(o.objectID)) {
-        // Each whole animal joins the herd and gets its inventory entry, with
-        // the financing of its purchase: the credit part of its price is
-        // repaid and bears interest as that of any other entry.
+    if (animals) {
+        // Each animal joins the herd and gets its inventory entry, with the
+        // financing of its purchase: the credit part of its price is repaid
+        // and bears interest as that of any other entry.
         const int age = livestock->getPurchaseAge(o.objectID);
         for (int k = 0; k < wholeUnitsOf(x); ++k) {
             addLivestockUnit(o.objectID, age);

@@ -739,31 +739,64 @@ TEST_F(DisinvestmentTest, TraceLinesOfTheCopyModesAndTheBooking) {
         EXPECT_NE(booking.find(line), std::string::npos) << line << "\n--- in ---\n" << booking;
 }
 
-// Animals bought: the accounts pay for the planned units, each whole animal
-// joins the herd at the type's purchase age with its own inventory entry.
-TEST_F(DisinvestmentTest, BoughtAnimalsJoinTheHerd) {
-    data.livst = 1;
-    useBasicData(data);
-    useLivestock().types[9] = {1, 50.0};
-    investmentObject cow = makeObject(9, 8, 3, -1);  // booked in column 2, one below its activity
-    cow.purPrice = 50.0;
-    cow.RhsValue = 0.0;
-    cow.divisible = 1;
-    catalogue.push_back(cow);
-    auto f = household();
-    const double rhs[] = {10.0, 1000.0, 8000.0, 1e6, 0.0};
-    for (int r = 0; r < 5; ++r) f->setRHS(r, rhs[r]);
-    f->setLiquidMeans(500.0);
-    f->milpLink().umf().at(2) = 2.7;
-    f->implementInvestmentPlan();
-    EXPECT_DOUBLE_EQ(f->getLiquidMeans(), 500.0 - 50.0 * 2.7 * 0.4);
-    EXPECT_DOUBLE_EQ(f->getDebtCapital(), 50.0 * 2.7 * 0.6);
-    EXPECT_EQ(f->getHerd().getNumUnits(), 2);
-    ASSERT_EQ(f->getNumberOfInventarizedAssets(), 2);
-    for (int k = 0; k < 2; ++k) {
-        EXPECT_EQ(f->getAssetObjectID(k), 9);
-        EXPECT_EQ(f->getAssetAge(k), 1);
-        EXPECT_DOUBLE_EQ(f->getAssetUnits(k), 1.0);
+// Animals bought: only the whole animals of the plan are bought. Each joins
+// the herd at the type's purchase age with its own inventory entry, and the
+// accounts pay for, finance and book exactly these (price 50, equity share
+// 0.4: 20 of own money and 30 of credit per animal), so that the books hold
+// no value and no credit that no entry stands for. The plan's column is left
+// at the animals bought.
+TEST_F(DisinvestmentTest, BoughtAnimalsJoinTheHerdAndTheBooksTakeExactlyThem) {
+    struct Case {
+        const char* what;
+        double planned;
+        double liquidityRow;
+        int animals;
+    };
+    const Case cases[] = {
+        // 2.7 planned: 2 animals, 40 own money and 60 credit (not 54 and 81).
+        {"a fraction of an animal planned", 2.7, 1e6, 2},
+        {"a whole number less 1e-10 planned", 3.0 - 1e-10, 1e6, 3},
+        // 35 of own money: 2 animals need 40; one animal less (not 0.1 less
+        // at a time) leaves 15.
+        {"own money for one animal only", 2.7, 35.0, 1},
+        // Above MINUMFANG 0.5, yet no whole animal: nothing is booked.
+        {"less than one animal planned", 0.7, 1e6, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        data.livst = 1;
+        data.minumfang = 0.5;
+        useBasicData(data);
+        useLivestock().types[9] = {1, 50.0};
+        investmentObject cow = makeObject(9, 8, 3, -1);  // booked in column 2, one below its activity
+        cow.purPrice = 50.0;
+        cow.RhsValue = 0.0;
+        cow.divisible = 1;
+        catalogue = {cow};
+        auto f = household();
+        const double rhs[] = {10.0, 1000.0, 8000.0, 1e6, 0.0};
+        for (int r = 0; r < 5; ++r) f->setRHS(r, rhs[r]);
+        f->setRHS(f->getRowLiquidityCapacity(), c.liquidityRow);
+        f->setLiquidMeans(500.0);
+        f->milpLink().umf().at(2) = c.planned;
+        testsupport::capturedStdout([&] { f->implementInvestmentPlan(); });
+        EXPECT_DOUBLE_EQ(f->getLiquidMeans(), 500.0 - 20.0 * c.animals);
+        EXPECT_DOUBLE_EQ(f->getDebtCapital(), 30.0 * c.animals);
+        EXPECT_DOUBLE_EQ(f->getTotalAssets(), 30.0 * c.animals);
+        EXPECT_DOUBLE_EQ(f->getGrossInvestments(), 50.0 * c.animals);
+        EXPECT_DOUBLE_EQ(f->milpLink().varsRHS().at(static_cast<std::size_t>(f->getRowLiquidityCapacity())),
+                         c.liquidityRow - 20.0 * c.animals);
+        EXPECT_EQ(f->milpLink().umf().at(2), c.animals);
+        EXPECT_EQ(f->getHerd().getNumUnits(), c.animals);
+        EXPECT_EQ(f->getNumberOfInventarizedAssets(), c.animals);
+        double value = 0.0;
+        for (int k = 0; k < f->getNumberOfInventarizedAssets(); ++k) {
+            EXPECT_EQ(f->getAssetObjectID(k), 9);
+            EXPECT_EQ(f->getAssetAge(k), 1);
+            EXPECT_DOUBLE_EQ(f->getAssetUnits(k), 1.0);
+            value += f->getAssetUnits(k) * 50.0;
+        }
+        EXPECT_DOUBLE_EQ(value, f->getGrossInvestments());
     }
 }
 
