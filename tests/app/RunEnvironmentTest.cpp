@@ -689,7 +689,11 @@ TEST_F(RunEnvironmentTest, MemoryThatRunsOutBeforeTheFirstPeriodIsSaidAndLogged)
         if (run.out().find("Scenario name") == std::string::npos) continue;  // it did not start
         ++stopped;
         EXPECT_EQ(status, 1) << kib << "\n" << run.err();
-        EXPECT_NE(run.err().find("Not enough memory"), std::string::npos) << kib << "\n" << run.err();
+        // The screen is both streams: a matrix that cannot be allocated says
+        // so on standard output, a fault caught at the run's top on standard
+        // error; where memory runs out moves with the layout of the process.
+        const std::string screen = run.out() + run.err();
+        EXPECT_NE(screen.find("Not enough memory"), std::string::npos) << kib << "\n" << screen;
         EXPECT_EQ(run.err().find("settings are used before"), std::string::npos) << kib << "\n" << run.err();
         EXPECT_NE(run.log().find("Not enough memory"), std::string::npos) << kib << "\n" << run.log();
         EXPECT_NE(run.log().find("Exit program"), std::string::npos) << kib << "\n" << run.log();
