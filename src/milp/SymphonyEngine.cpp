@@ -225,12 +225,16 @@ void SymphonyEngine::loadModel(const CoinPackedMatrix& matrix, const double* col
     for (const SymphonyColumnFix& f : presolveFixes_) interface_->setColBounds(f.column, f.lower, f.upper);
 }
 
+bool SymphonyEngine::takesParameter(const std::string& name, double value) {
+    return name.size() <= MAX_PARAMETER_NAME_LENGTH && std::fabs(value) < MAX_PARAMETER_MAGNITUDE;
+}
+
 bool SymphonyEngine::setIntParameter(const std::string& name, int value) {
-    return interface_->setSymParam(name, value);
+    return takesParameter(name, value) && interface_->setSymParam(name, value);
 }
 
 bool SymphonyEngine::setDoubleParameter(const std::string& name, double value) {
-    return interface_->setSymParam(name, value);
+    return takesParameter(name, value) && interface_->setSymParam(name, value);
 }
 
 bool SymphonyEngine::setStringParameter(const std::string& name, const std::string& value) {

@@ -122,6 +122,14 @@ public:
     // The longest problem name handed to SYMPHONY; the library cannot take
     // much longer ones.
     static constexpr std::size_t MAX_PROBLEM_NAME_LENGTH = 200;
+    // SYMPHONY writes a numeric parameter as "<name> <value>" (the value in
+    // fixed notation) into a buffer of its own of about 230 characters: a
+    // longer name or a double of a larger magnitude overruns it. The engine
+    // hands over no parameter beyond these bounds; the options file's reader
+    // refuses them.
+    static constexpr std::size_t MAX_PARAMETER_NAME_LENGTH = 64;
+    static constexpr double MAX_PARAMETER_MAGNITUDE = 1e100;
+    static bool takesParameter(const std::string& name, double value);
 
     SymphonyEngine();
     ~SymphonyEngine();

@@ -82,6 +82,16 @@ void applyKeyword(const LinePlace& place, std::string_view keyword, int& stage, 
     }
 }
 
+// SYMPHONY formats a parameter's name and value into a buffer of its own: a
+// name or a value it cannot hold there is refused at the read.
+void refuseNameSymphonyCannotTake(const LinePlace& place, std::string_view name) {
+    if (name.size() <= SymphonyEngine::MAX_PARAMETER_NAME_LENGTH) return;
+    failAt(place, name,
+           "Error in symphony options file: the parameter name is %zu characters long; SYMPHONY takes names of at "
+           "most %zu characters\n",
+           name.size(), SymphonyEngine::MAX_PARAMETER_NAME_LENGTH);
+}
+
 SymphonySetting parseIntegerLine(const LinePlace& place, std::string_view line) {
     const std::vector<std::string_view> fields = splitFields(line);
     if (fields.size() < 2) {
@@ -94,6 +104,7 @@ SymphonySetting parseIntegerLine(const LinePlace& place, std::string_view line) 
                "Error in symphony options file: Found nothing where integer parameter value "
                "expected\n");
     }
+    refuseNameSymphonyCannotTake(place, fields[1]);
     const std::string valueText(fields[2]);
     char* end = nullptr;
     errno = 0;
@@ -130,6 +141,13 @@ SymphonySetting parseDoubleLine(const LinePlace& place, std::string_view line) {
         failWithField(place,
                       "Error in symphony options file: Found '%s' where double parameter value "
                       "expected\n",
+                      fields[2]);
+    }
+    refuseNameSymphonyCannotTake(place, fields[1]);
+    if (std::fabs(value) >= SymphonyEngine::MAX_PARAMETER_MAGNITUDE) {
+        failWithField(place,
+                      "Error in symphony options file: the double parameter value %s is beyond what SYMPHONY takes "
+                      "(a magnitude below 1e100)\n",
                       fields[2]);
     }
     SymphonySetting setting;

@@ -653,6 +653,19 @@ TEST_F(SymphonyEngineTest, RefusedParametersArePassedOver) {
     EXPECT_EQ(solve(smallMilp(), seq), MilpStatus::Solved);
 }
 
+TEST_F(SymphonyEngineTest, ParametersThatWouldOverrunTheLibrarysBufferAreNotHandedOver) {
+    // SYMPHONY formats "<name> <value>" into a buffer of its own (a 300-character
+    // name or a value of 1e300 overran it under AddressSanitizer): such a
+    // setting counts as refused, and the solve goes on without it.
+    const std::vector<SymphonySetting> settings = {
+        intSetting(std::string(300, 'v').c_str(), 1), doubleSetting("gap_limit", 1e300),
+        doubleSetting("time_limit", -1.7976931348623157e308), doubleSetting("gap_limit", 1e99)};
+    smallMilp().load(engine, true);
+    EXPECT_EQ(engine.applySettings(settings), 3);
+    engine.releaseModel();
+    EXPECT_EQ(solve(smallMilp(), SymphonySolvingSequence{}), MilpStatus::Solved);
+}
+
 TEST_F(SymphonyEngineTest, ProblemWithoutMaximiseKeepsItsObjective) {
     const Problem p = smallMilp();
     p.load(engine, false);  // minimise 5x + 4y: optimum 0 at the origin

@@ -163,6 +163,20 @@ TEST_F(SymphonyOptionsFileTest, MalformedLinesStopTheRunWithTheirMessageAndPlace
         {"double gap_limit x1\n", "Found 'x1' where double parameter value expected\n", "x1"},
         {"double gap_limit nan\n", "Found 'nan' where double parameter value expected\n", "nan"},
         {"double gap_limit 1e999\n", "Found '1e999' where double parameter value expected\n", "1e999"},
+        // SYMPHONY writes name and value into a buffer of its own: what would
+        // overrun it is refused at the read.
+        {"double gap_limit 1e300\n",
+         "the double parameter value 1e300 is beyond what SYMPHONY takes (a magnitude below 1e100)\n", "1e300"},
+        {"double time_limit -1.7976931348623157e308\n",
+         "the double parameter value -1.7976931348623157e308 is beyond what SYMPHONY takes (a magnitude below "
+         "1e100)\n",
+         "-1.7976931348623157e308"},
+        {"int " + std::string(65, 'v') + " 1\n",
+         "the parameter name is 65 characters long; SYMPHONY takes names of at most 64 characters\n",
+         std::string(40, 'v')},
+        {"double " + std::string(300, 'g') + " 0.5\n",
+         "the parameter name is 300 characters long; SYMPHONY takes names of at most 64 characters\n",
+         std::string(40, 'g')},
         {"int\tverbosity 1\n", "Invalid line:\nint\tverbosity 1\n", "int"},
         // A type word alone, as docs/inputs.md says.
         {"int\n", "Invalid line:\nint\n", "int"},
