@@ -130,6 +130,77 @@ void warnOfUnknownCbcWords(const std::string& fileName, int lineNumber, const st
              fileName.c_str(), lineNumber, word.c_str());
     }
 }
+
+// The commands of Cbc's table that read commands from standard input or the
+// environment, or read a file of their own (a model, a basis, a solution,
+// priorities, cuts, test sets) in place of or beside the run's problem.
+bool readsOutsideTheRun(CbcOrClpParameterType type) {
+    switch (type) {
+        case CLP_PARAM_ACTION_STDIN:
+        case CLP_PARAM_ACTION_ENVIRONMENT:
+        case CLP_PARAM_ACTION_IMPORT:
+        case CLP_PARAM_ACTION_RESTORE:
+        case CLP_PARAM_ACTION_BASISIN:
+        case CLP_PARAM_ACTION_DEBUG:
+        case CLP_PARAM_ACTION_STOREDFILE:
+        case CLP_PARAM_ACTION_PARAMETRICS:
+        case CLP_PARAM_ACTION_RESTORESOL:
+        case CLP_PARAM_ACTION_UNITTEST:
+        case CLP_PARAM_ACTION_NETLIB_EITHER:
+        case CLP_PARAM_ACTION_NETLIB_DUAL:
+        case CLP_PARAM_ACTION_NETLIB_PRIMAL:
+        case CLP_PARAM_ACTION_NETLIB_BARRIER:
+        case CLP_PARAM_ACTION_NETLIB_TUNE:
+        case CBC_PARAM_ACTION_MIPLIB:
+        case CBC_PARAM_ACTION_PRIORITYIN:
+        case CBC_PARAM_ACTION_MIPSTART: return true;
+        default: return false;
+    }
+}
+
+// Every solve runs each attempt through Cbc's interpreter, and a batch run
+// has no one at the keyboard: a word that makes Cbc read commands from
+// standard input ("-" alone, or "--", which Cbc takes as a model read from
+// standard input) would wait for keys outside the program's one key wait,
+// and a command that reads a file of its own would replace or change the
+// run's problem behind its inputs. Such a word
+// stops the run at the read, naming the file, the line and the word. The
+// first word Cbc gets of an attempt, when it does not begin with "-", is
+// taken by Cbc as the name of a model file to read: it is refused alike.
+void refuseCbcWordsThatRead(const std::string& fileName, int lineNumber, const std::vector<std::string>& words,
+                            bool& attemptHasWord) {
+    for (const std::string& word : words) {
+        if (word == "!nopriorities") continue;  // the program's own word, not handed to Cbc
+        const bool first = !attemptHasWord;
+        attemptHasWord = true;
+        if (word == "-" || word == "--") {
+            fail(
+                "Error in cbc options file '%s', line %d: the word '%s' makes Cbc read from standard input (the "
+                "keyboard), and a batch run reads no commands from the keyboard\n",
+                fileName.c_str(), lineNumber, word.c_str());
+        }
+        if (word[0] != '-') {
+            if (first) {
+                fail(
+                    "Error in cbc options file '%s', line %d: the attempt begins with '%s', which Cbc takes as the "
+                    "name of a model file to read in place of the run's problem; begin the attempt with a command "
+                    "such as -log\n",
+                    fileName.c_str(), lineNumber, word.c_str());
+            }
+            continue;
+        }
+        const std::string name = word.substr(1, word.find('=') - 1);
+        if (name.empty()) continue;
+        for (const CbcOrClpParam& command : freshInterpreterData().parameters_) {
+            if (command.matches(name) != 1 || !readsOutsideTheRun(command.type())) continue;
+            fail(
+                "Error in cbc options file '%s', line %d: the command '%s' (Cbc: \"%s\") makes Cbc read input "
+                "beside the run's own: an attempt solves the run's problem, and a batch run reads no commands "
+                "from the keyboard\n",
+                fileName.c_str(), lineNumber, word.c_str(), command.shortHelp().c_str());
+        }
+    }
+}
 }  // namespace
 
 void readCbcOptionsFile(const std::string& fileName) {
@@ -149,6 +220,7 @@ void readCbcOptionsFile(const std::string& fileName) {
     // for the scan check, so a stop here adds no reading context to the log.
     unregisterInputFile(file.get());
     std::string current;
+    bool attemptHasWord = false;
     std::string line;
     int lineNumber = 0;
     while (readWholeLine(file.get(), line, false, fileName)) {
@@ -159,14 +231,16 @@ void readCbcOptionsFile(const std::string& fileName) {
         while (first < line.size() && isBlank(line[first])) ++first;
         if (first == line.size()) continue;
         if (line.compare(first, 2, "//") == 0) continue;
-        if (line[first] != '#') warnOfUnknownCbcWords(fileName, lineNumber, words);
         if (line[first] == '#') {
             if (!current.empty()) {
                 addCbcSolvingAttempt(current);
                 current.clear();
             }
+            attemptHasWord = false;
             continue;
         }
+        refuseCbcWordsThatRead(fileName, lineNumber, words, attemptHasWord);
+        warnOfUnknownCbcWords(fileName, lineNumber, words);
         std::size_t last = line.size();
         while (last > 0 && isBlank(line[last - 1])) --last;
         current += ' ';

@@ -286,6 +286,24 @@ TEST_F(RunEnvironmentTest, ASecondRunOfTheStubIntoTheSameDirectoryIsRefusedWhile
     EXPECT_EQ(after.wait(), 0) << after.err();
 }
 
+// A lone "-" in the Cbc options file would make Cbc read its commands from
+// standard input: with the input a pipe that stays open, the run waited for
+// keys no one types. It stops at the read, naming the file, the line and the
+// word.
+TEST_F(RunEnvironmentTest, ADashInTheCbcOptionsFileStopsTheRunInsteadOfReadingTheKeyboard) {
+    const fs::path scenario = dir / "valley";
+    fs::copy(kValley, scenario, fs::copy_options::recursive);
+    const fs::path options = scenario / "solver" / "cbc.opt";
+    testsupport::writeFile(options, "// Cbc's defaults\n-log 0 -slog 0\n-\n-solve -quit\n");
+    TevraRun run(dir / "run", {}, true, {}, {}, scenario);
+    EXPECT_EQ(run.wait(), 1) << run.out() << run.err();  // -1: still waiting after 120 s
+    EXPECT_NE(run.err().find("Error in cbc options file '" + options.string() +
+                             "', line 3: the word '-' makes Cbc read from standard input (the keyboard), and a batch "
+                             "run reads no commands from the keyboard\n"),
+              std::string::npos)
+        << run.err();
+}
+
 TEST_F(RunEnvironmentTest, TheLockOfARunThatWasKilledIsFree) {
     const fs::path out = dir / "killed";
     {

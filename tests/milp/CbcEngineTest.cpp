@@ -196,7 +196,7 @@ TEST_F(CbcEngineTest, OptionsFileWordsCbcDoesNotKnowAreWarnedOfOnceAtTheRead) {
         {"in the second attempt", "-solve\n#\n// comment -secnds\n-log 0 -tiem 5\n-branch\n", {"4:-tiem"}},
         {"two dashes", "--seconds 60 -solve\n", {"1:--seconds"}},
         {"known words", "-SECONDS 60 -sec=5 -cutoff -1e9 -ratio 0.01 -cuts on -preprocess off -strong 5 -solve\n", {}},
-        {"values and the program's own word", "-log 0 !nopriorities -solve 60 x.mps -\n", {}},
+        {"values and the program's own word", "-log 0 !nopriorities -solve 60 x.mps\n", {}},
     };
     for (const Case& c : cases) {
         testsupport::RunState run;  // a fresh log for this case
@@ -225,6 +225,59 @@ TEST_F(CbcEngineTest, OptionsFileWordsCbcDoesNotKnowAreWarnedOfOnceAtTheRead) {
             EXPECT_EQ(log, "") << c.name;
         }
     }
+}
+
+// A word that makes Cbc read standard input would wait for keys no one types
+// in a batch run, and a command that reads a file of its own would change the
+// run's problem behind its inputs: the read stops naming the file, the line
+// and the word. The same words as values, or later in the attempt without
+// "-", stay Cbc's.
+TEST_F(CbcEngineTest, OptionsFileWordsThatMakeCbcReadInputAreRefused) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string message;  // after "Error in cbc options file '<file>', line "
+    };
+    const std::string keyboard =
+        "makes Cbc read from standard input (the keyboard), and a batch run reads no commands "
+        "from the keyboard\n";
+    const std::string beside =
+        "makes Cbc read input beside the run's own: an attempt solves the run's problem, and a batch run reads no "
+        "commands from the keyboard\n";
+    const Case cases[] = {
+        {"a lone dash on its own line", "-log 0 -slog 0\n-\n-solve -quit\n", "2: the word '-' " + keyboard},
+        {"two dashes", "-log 0 -- -solve\n", "1: the word '--' " + keyboard},
+        {"in the second attempt", "-solve\n#\n-log 0 -solve -\n", "3: the word '-' " + keyboard},
+        {"import", "-log 0 -import model.mps -solve\n",
+         "1: the command '-import' (Cbc: \"Import model from mps file\") " + beside},
+        {"import from standard input", "-log 0 -import=- -solve\n",
+         "1: the command '-import=-' (Cbc: \"Import model from mps file\") " + beside},
+        {"an abbreviation, another case", "-log 0 -RESTOREM m.bin -solve\n",
+         "1: the command '-RESTOREM' (Cbc: \"Restore model from binary file\") " + beside},
+        {"priorities", "-log 0 -priorityIn p.txt -solve\n",
+         "1: the command '-priorityIn' (Cbc: \"Import priorities etc from file\") " + beside},
+        {"a start solution", "-mipstart s.txt -solve\n",
+         "1: the command '-mipstart' (Cbc: \"reads an initial feasible solution from file\") " + beside},
+        {"commands of the environment", "-environment -solve\n",
+         "1: the command '-environment' (Cbc: \"Read commands from environment\") " + beside},
+        {"a first word without a dash", "// comment\nmodel.mps -solve\n",
+         "2: the attempt begins with 'model.mps', which Cbc takes as the name of a model file to read in place of "
+         "the run's problem; begin the attempt with a command such as -log\n"},
+        {"first after the program's own word", "-solve\n#\n!nopriorities\nlog 0 -solve\n",
+         "4: the attempt begins with 'log', which Cbc takes as the name of a model file to read in place of the "
+         "run's problem; begin the attempt with a command such as -log\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = writeOptions(c.text).string();
+        EXPECT_STOPS(readCbcOptionsFile(file), 1,
+                     literalPattern("Error in cbc options file '" + file + "', line " + c.message))
+            << c.name;
+    }
+    releaseCbcSolvingAttempts();
+    readCbcOptionsFile(writeOptions("!nopriorities -log\n0 -directory import -printMask x -solve\n").string());
+    ASSERT_EQ(cbcSolvingAttempts().size(), 1u);
+    EXPECT_EQ(cbcSolvingAttempts()[0].cbcArgumentArray,
+              args({"cbc", "-log", "0", "-directory", "import", "-printMask", "x", "-solve", "-quit"}));
 }
 
 TEST_F(CbcEngineTest, OptionsFileReplacesEarlierAttemptsAndDefaultWithoutName) {
@@ -268,9 +321,9 @@ TEST_F(CbcEngineTest, OptionsFileFloodsAreRefusedNamingTheFileAndTheBound) {
     const Case cases[] = {
         {"a line of a megabyte", "-log 0\n" + megabyteLine + "-solve\n", "",
          "Error: a line of " + opt + " is longer than 65536 characters, the most the program takes in one line\n"},
-        {"an attempt of many short lines", manyLines + "-solve\n", "",
+        {"an attempt of many short lines", "-log\n" + manyLines + "-solve\n", "",
          "Error in cbc options file '" + opt +
-             "', line 32769: the command lines of one attempt hold more than 65536 "
+             "', line 32767: the command lines of one attempt hold more than 65536 "
              "characters, the most the program takes in one command line\n"},
         {"a file beyond the bound", bigFile + "-solve\n", "",
          "Error: the input file " + opt + " is larger than 1048576 bytes, the most the program reads from it\n"},
