@@ -25,7 +25,6 @@
 #include "population/cluster.h"
 #include "population/s_liste.h"
 #include "population/segment.h"
-#include "region/RegionFile.h"
 #include "region/b_liste.h"
 #include "utilities/TimeHandler.h"
 

@@ -25,7 +25,6 @@
 #include "population/c_liste.h"
 #include "population/s_liste.h"
 #include "region/GlobalPointers.h"
-#include "region/RegionFile.h"
 #include "region/classSectorReadInfoLine.h"
 #include "region/region.h"
 #include "utilities/FileHelpers.h"

@@ -15,7 +15,6 @@
 #include "population/c_liste.h"
 #include "population/s_liste.h"
 #include "region/GlobalPointers.h"
-#include "region/RegionFile.h"
 #include "region/RegionTestSupport.h"
 #include "region/b_liste.h"
 #include "utilities/TimeHandler.h"
