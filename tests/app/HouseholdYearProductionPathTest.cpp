@@ -53,6 +53,16 @@ protected:
         text.replace(at, from.size(), to);
         testsupport::writeFile(input(file), text);
     }
+    // Rewrites the lines of an input file of the copy: `edit` gets each
+    // line's number (from 1) and text and returns its new text.
+    template <typename Edit>
+    void editLines(const std::string& file, Edit edit) {
+        std::istringstream lines(testsupport::readFile(input(file)));
+        std::string text;
+        int number = 0;
+        for (std::string line; std::getline(lines, line);) text += edit(++number, line) + "\n";
+        testsupport::writeFile(input(file), text);
+    }
     // The basic data's diagnostics block: the MILPs of household `fstID` saved.
     void saveMilpsOf(int fstID) {
         editInput("valleyBData.dat", "1 1.0\n0\n0\n",
@@ -258,6 +268,131 @@ INSTANTIATE_TEST_SUITE_P(
                                        {4, {{10, 1, 1}, {11, 4, 1}}, 65245.0446, 0.0, 65245.0446, 0.0},
                                        {5, {{11, 2, 3}}, 10252.9613, 127.8722, 10125.0890, 122.9237}}}),
     [](const testing::TestParamInfo<PastInflationCase>& info) { return info.param.name; });
+
+// The succession example with the tractor (object 10: 60,000, lifespan 12,
+// credit at 0.08) for sale: its disinvestment activity is a new MILP column
+// 13 (no objective entry, no row, bounds 0 and 1) that sells the whole
+// entry at 0.8 of its linear book value, the storage and drip credits at
+// 0.07 and 0.09, and every household drawing the leverage of the case.
+// AgentIDs 1 and 4 sell their tractor (of age 1) in the first period:
+// resale (1 - 1/12) x 60,000 x 0.8 = 44,000. With R(L, a, q) = ((1 + q)^a
+// - 1) / ((1 + q)^L - 1), R(12, 1, 0.03) = 0.0704621 and R(12, 1, 0.08) =
+// 0.0526950, the tractor stood in the books for 60,000 (s (1 - R(12, 1,
+// 0.03)) + (1 - s) (1 - R(12, 1, 0.08))) and owed 60,000 (1 - s) (1 -
+// R(12, 1, 0.08)): at the leverage 1.5 (s = 0.4) 56,411.89 and 34,102.98,
+// self-financed (leverage 0) 55,772.27 and nothing. The sale's loss (what
+// it stood for less the 44,000) is written off with the year's
+// depreciation of the other entries and the credit settled from the
+// proceeds is principal: the year's charges of AgentID 1's 4 storage units
+// (600, lifespan 20) and drip unit (1,200, lifespan 10) at age 1,
+// V (s 1.03 (A(L, 0.03) - 0.03) + (1 - s)(1 + i)(A(L, i) - i)) with the
+// annuity factor A, are 113.38 of depreciation and 61.05 of principal at
+// s = 0.4 (130.82 and 0 self-financed); AgentID 4's storage 18.60 and 9.40
+// (23.00 and 0). The statement then moves the equity by its income less
+// withdrawals, the debt by the principal and the liquid means by the cash
+// flow less withdrawals and principal plus what the sale fetched.
+namespace {
+struct SoldTractor {
+    int agentID;
+    double value, credit, depreciation, principal;
+};
+struct TractorSaleCase {
+    const char* name;
+    const char* leverage;  // both stages of the cluster files' 'lev' lottery
+    std::vector<SoldTractor> households;
+};
+void PrintTo(const TractorSaleCase& c, std::ostream* os) { *os << c.name; }
+class TractorSaleTest : public HouseholdYearProductionPathTest, public testing::WithParamInterface<TractorSaleCase> {};
+}  // namespace
+
+TEST_P(TractorSaleTest, ReachesTheStatementsFlowsAndTheInventoryFile) {
+    const TractorSaleCase& c = GetParam();
+    useExample("succession");
+    args.push_back("-T70");
+    for (int k = 0; k < 4; ++k)
+        editLines("valleyClu0_" + std::to_string(k) + ".dat", [&](int, const std::string& line) {
+            return line.rfind("8 -5 0 ", 0) == 0 ? std::string("8 -5 0   50 ") + c.leverage + "  100 " + c.leverage
+                                                 : line;
+        });
+    editLines("valleyNetwork0.dat", [](int number, const std::string& line) {
+        switch (number) {
+            case 5: return std::string("0 0.3 0.08 0 0.0 1 5 0.8 0.0 13 1 1 0.0 0.0 -1 -1");
+            case 10: return std::string("0 0.5 0.07  0 0.0 1 5 0.0 1.0 -1 0 0 0.0 0.0 -1 -1");
+            case 15: return std::string("1 0.4 0.09  0 0.0 1 5 0.0 1.0 -1 0 0 0.0 0.0 -1 -1");
+            default: return line;
+        }
+    });
+    editLines("valleyMILP10.dat", [](int number, const std::string& line) {
+        if (number == 1) return std::string("12 14 9 14 40");
+        if (number >= 17 && number <= 29) return line + " 0";
+        if (number == 46 || number == 47) return line + " 0";
+        if (number == 48) return line + " 1";
+        return line;
+    });
+    start();
+    const auto byAgentID = [](int id) -> const agentF& {
+        for (const agentF* f : households())
+            if (f->getAgentID() == id) return *f;
+        throw std::runtime_error("no household of AgentID " + std::to_string(id));
+    };
+    struct Stocks {
+        double liquid, equity, debt;
+    };
+    std::vector<Stocks> before;
+    for (const SoldTractor& sold : c.households) {
+        const agentF& f = byAgentID(sold.agentID);
+        before.push_back({f.getLiquidMeans(), f.getEquityCapital(), f.getDebtCapital()});
+    }
+    run(0);
+    const std::string inventory = testsupport::readFile(dir / "run" / "out" / "test" / "valley_AssetInventory.tst");
+    for (std::size_t k = 0; k < c.households.size(); ++k) {
+        const SoldTractor& sold = c.households[k];
+        SCOPED_TRACE("AgentID " + std::to_string(sold.agentID));
+        const agentF& f = byAgentID(sold.agentID);
+        // (Two figures to the cent: 0.01.)
+        EXPECT_NEAR(f.getAssetSales(), 44000.0, 0.005);
+        EXPECT_NEAR(f.getDepreciation(), sold.depreciation + sold.value - 44000.0, 0.01);
+        EXPECT_NEAR(f.getPrincipalPaid(), sold.principal + sold.credit, 0.01);
+        const double income = f.getCashflow() - f.getDepreciation();
+        EXPECT_NEAR(f.getIncome(), income, 1e-6);
+        EXPECT_NEAR(f.getEquityCapital() - before[k].equity, income - f.getWithdrawalsForConsumption(), 1e-6);
+        EXPECT_NEAR(before[k].debt - f.getDebtCapital(), f.getPrincipalPaid(), 1e-6);
+        EXPECT_NEAR(f.getLiquidMeans() - before[k].liquid,
+                    f.getCashflow() - f.getWithdrawalsForConsumption() - f.getPrincipalPaid() + f.getAssetSales(),
+                    1e-6);
+        // The inventory file's row of the sale: entry 0, object 10, one unit,
+        // its value, its credit and what it fetched.
+        std::istringstream rows(inventory);
+        int found = 0;
+        for (std::string row; std::getline(rows, row);) {
+            std::istringstream fields(row);
+            std::string code;
+            int period = -1, catchment = -1, agentID = -1, fstID = -1, index = -1, objectID = -1;
+            double units = 0.0, value = 0.0, credit = 0.0, proceeds = 0.0;
+            fields >> code >> period >> catchment >> agentID >> fstID >> index >> objectID >> units >> value >>
+                credit >> proceeds;
+            if (code != "03" || agentID != sold.agentID) continue;
+            ++found;
+            EXPECT_EQ(period, 1);
+            EXPECT_EQ(fstID, f.getFstID());
+            EXPECT_EQ(index, 0);
+            EXPECT_EQ(objectID, 10);
+            EXPECT_EQ(units, 1.0);
+            EXPECT_NEAR(value, sold.value, 0.005);
+            EXPECT_NEAR(credit, sold.credit, 0.005);
+            EXPECT_NEAR(proceeds, 44000.0, 0.005);
+        }
+        EXPECT_EQ(found, 1) << inventory;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SuccessionExample, TractorSaleTest,
+    testing::Values(
+        TractorSaleCase{
+            "OnCredit", "1.5", {{1, 56411.89, 34102.98, 113.38, 61.05}, {4, 56411.89, 34102.98, 18.60, 9.40}}},
+        TractorSaleCase{"SelfFinanced", "0", {{1, 55772.27, 0.0, 130.82, 0.0}, {4, 55772.27, 0.0, 23.00, 0.0}}}),
+    [](const testing::TestParamInfo<TractorSaleCase>& info) { return info.param.name; });
 
 // Irrigated example with a river of ample water in its first year (the
 // first expectation comes from the static inflows, the water received from
