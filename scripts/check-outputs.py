@@ -1291,17 +1291,18 @@ def check_inventory(inventory, name, incomes, panels, report):
     entries: their book values) and what the animals that left since the
     last statement still stand for, and the assets sold since then; the
     debt at the start plus the period's credit is the entries' remaining
-    credit and the credit still owed on those animals and assets. Entries rented in are the owner's. `panels` are the
-    panel rows by (period, catchment, AgentID), whose investment and credit
-    the inventory file's record 01 must repeat."""
+    credit and the credit still owed on those animals and assets. Entries
+    rented in are the owner's. `panels` are the panel rows by (period,
+    catchment, AgentID), whose investment and credit the inventory file's
+    record 01 must repeat."""
     if name is None:
         if incomes:
             report.skip("the balance sheet against the asset inventory "
                         "(out/test/<stub>_AssetInventory.tst, -T70)")
         return
     for n in inventory.get(None, []):
-        report.add(f"test/{name}:{n}", "not a row of the asset inventory (record 01 of 9 values, "
-                                       "02 of 16 or 03 of 10 after the record)")
+        report.add(f"test/{name}:{n}", "not a row of the asset inventory (record 01 of 9 "
+                                       "values, 02 of 16 or 03 of 10 after the record)")
     for key, income in sorted(incomes.items()):
         if key not in inventory:
             report.add(f"test/{name}", f"no inventory of agent {key[2]} of catchment {key[1]} at the "

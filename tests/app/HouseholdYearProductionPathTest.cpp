@@ -394,6 +394,61 @@ INSTANTIATE_TEST_SUITE_P(
         TractorSaleCase{"SelfFinanced", "0", {{1, 55772.27, 0.0, 130.82, 0.0}, {4, 55772.27, 0.0, 23.00, 0.0}}}),
     [](const testing::TestParamInfo<TractorSaleCase>& info) { return info.param.name; });
 
+// The policies example allocates its EU CAP entitlements (objects 20 to 23,
+// lifespan 30) in the statement of period 4, and its network gives them no
+// price. Granted, an entitlement costs the household nothing whatever
+// buying one would cost: with a price of 10 per ha, also with half of it on
+// credit at 4 %, every household's books and every figure of its panels
+// are those of the example, as the reference run recorded them (the 4, 2, 3
+// and 3 ha of AgentIDs 1, 2, 4 and 5 would otherwise stand in the
+// inventory for 40, 20, 30 and 30 that the balance sheet does not hold, and
+// charge AgentID 1 40 x (A(30, 0.03) - 0.03) = 0.84 of depreciation in
+// period 5, or with the credit 0.80 of interest and 0.36 of principal).
+namespace {
+struct PricedEntitlementCase {
+    const char* name;
+    const char* financing;  // the objects' innovativeness, own share and rate
+};
+void PrintTo(const PricedEntitlementCase& c, std::ostream* os) { *os << c.name; }
+class PricedEntitlementTest : public HouseholdYearProductionPathTest,
+                              public testing::WithParamInterface<PricedEntitlementCase> {};
+}  // namespace
+
+TEST_P(PricedEntitlementTest, IsGrantedAndChangesNoFigureOfTheExample) {
+    const PricedEntitlementCase& c = GetParam();
+    useExample("policies");
+    editLines("valleyNetwork0.dat", [&](int number, const std::string& line) {
+        // The second and fourth line of each of the four entitlement records.
+        if (number == 13 || number == 18 || number == 23 || number == 28) return std::string("10.0 30 -1 0.0");
+        if (number == 15 || number == 20 || number == 25 || number == 30) return std::string(c.financing);
+        return line;
+    });
+    start();
+    for (int period = 0; period < 5; ++period) run(period);
+    int granted = 0;
+    for (const agentF* f : households()) {
+        for (int k = 0; k < f->getNumberOfAssets(); ++k) {
+            const assetInventoryEntry e = f->copyAsset(k);
+            if (e.objectID < 20 || e.objectID > 23) continue;
+            ++granted;
+            EXPECT_EQ(e.PP, 0.0) << "AgentID " << f->getAgentID();
+            EXPECT_EQ(e.self, 1.0) << "AgentID " << f->getAgentID();
+            EXPECT_EQ(e.i, 0.0) << "AgentID " << f->getAgentID();
+        }
+    }
+    EXPECT_GT(granted, 0);
+    const fs::path recorded = fs::path(TEVRA_TEST_DATA) / "cli" / "scenario_policies" / "expected" / "files" / "out";
+    for (int period = 1; period <= 5; ++period) {
+        const std::string name = "valleyp0" + std::to_string(period) + ".out";
+        EXPECT_EQ(testsupport::readFile(dir / "run" / "out" / name), testsupport::readFile(recorded / name)) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PoliciesExample, PricedEntitlementTest,
+                         testing::Values(PricedEntitlementCase{"SelfFinanced", "0 1.0 0.0"},
+                                         PricedEntitlementCase{"HalfOnCredit", "0 0.5 0.04"}),
+                         [](const testing::TestParamInfo<PricedEntitlementCase>& info) { return info.param.name; });
+
 // Irrigated example with a river of ample water in its first year (the
 // first expectation comes from the static inflows, the water received from
 // the series), first period: household 4 grows 3 ha of the second
