@@ -23,9 +23,10 @@ Side files (run with -T1 -T70; scripts/sweep.py --check does):
   statements of test flag 70: the gross margin by payment type;
 - out/test/<stub>_AssetInventory.tst, the asset inventory of test flag 70
   at every statement (docs/outputs.md): the rents paid ahead, the animals
-  left since the last statement, the period's investment and credit, and
+  left since the last statement, the period's investment and credit,
   every entry with its price, units, age, lifespan, shares and rates, and
-  the herd entries' book values.
+  the herd entries' book values, and the assets sold since the last
+  statement with their value, credit and proceeds.
 
 The rules, by table:
 - every file under out/ (the tables, out/test/ and the files that are not
@@ -77,15 +78,17 @@ The rules, by table:
   the sum of the entries' remaining values W (an asset: n PP (1 - s R(L, a,
   r) - (1 - s) R(L, a, i)) with R the share of an annuity repaid after a of
   L years; a herd entry: its book value; an entry rented in: the owner's)
-  and what the animals left since the last statement stand for;
-  DebtCapitalStart plus the period's credit is the sum of the entries'
-  remaining credit D ((1 - s) n PP (1 - R(L, a, i)); a herd entry: its book
-  credit) and the credit on those animals; every statement has its
-  inventory, and the inventory's investment and credit are the panel's.
+  and what the animals left and the assets sold since the last statement
+  stand for; DebtCapitalStart plus the period's credit is the sum of the
+  entries' remaining credit D ((1 - s) n PP (1 - R(L, a, i)); a herd entry:
+  its book credit) and the credit on those animals and assets sold; every
+  statement has its inventory, and the inventory's investment and credit
+  are the panel's.
   The tolerance is per entry: each printed field of the entry (units,
   price, own share, rate, deposit rate) may be half a unit of its sixth
   decimal off, times the slope of W and D in it; a book value half a unit;
-  each figure of the income test file and of the record 01 half a unit;
+  each figure of the income test file and of the records 01 and 03 half a
+  unit;
   and the rounding of doubles (1e-9 of the amounts);
 - u and k (the households' MILP solutions and rows): every farm of the
   panel has its rows, each of one length, with the panel's identity columns;
@@ -1196,12 +1199,19 @@ HALF_UNIT = 5e-7
 DOUBLE_REL = 1e-9
 
 
+# The records of the inventory file and their number of values after the
+# record code: 01 the books beside the entries, 02 an entry, 03 an asset
+# sold since the last statement.
+INVENTORY_RECORDS = {"01": 9, "02": 16, "03": 10}
+
+
 def read_inventory(outdir):
     """The asset inventory that test flag 70 writes at every statement
     (out/test/<stub>_AssetInventory.tst): {(period, catchment, AgentID):
     {"line": first line, "books": values of record 01 or None, "entries":
-    [(line, values of record 02)]}}, the values after the four key fields;
-    and the file's name (None without the file)."""
+    [(line, values of record 02)], "disposals": [(line, values of record
+    03)]}}, the values after the four key fields; and the file's name (None
+    without the file)."""
     folder = Path(outdir) / "out" / "test"
     paths = sorted(p for p in folder.glob("*_AssetInventory.tst")) if folder.is_dir() else []
     found = {}
@@ -1211,16 +1221,18 @@ def read_inventory(outdir):
     for n, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
         fields = line.split()
         vals = numbers(fields[1:]) if fields else None
-        if not fields or vals is None or fields[0] not in ("01", "02") or \
-                len(vals) != (9 if fields[0] == "01" else 16):
+        if not fields or vals is None or fields[0] not in INVENTORY_RECORDS or \
+                len(vals) != INVENTORY_RECORDS[fields[0]]:
             found.setdefault(None, []).append(n)
             continue
         key = (int(vals[0]), int(vals[1]), int(vals[2]))
-        at = found.setdefault(key, {"line": n, "books": None, "entries": []})
+        at = found.setdefault(key, {"line": n, "books": None, "entries": [], "disposals": []})
         if fields[0] == "01":
             at["books"] = vals[4:]
-        else:
+        elif fields[0] == "02":
             at["entries"].append((n, vals[4:]))
+        else:
+            at["disposals"].append((n, vals[4:]))
     return found, path.name
 
 
@@ -1277,19 +1289,20 @@ def check_inventory(inventory, name, incomes, panels, report):
     means before the period and that no statement had charged yet, plus the
     period's gross investments, are the entries' remaining values (herd
     entries: their book values) and what the animals that left since the
-    last statement still stand for; the debt at the start plus the period's
-    credit is the entries' remaining credit and the credit still owed on
-    those animals. Entries rented in are the owner's. `panels` are the
-    panel rows by (period, catchment, AgentID), whose investment and credit
-    the inventory file's record 01 must repeat."""
+    last statement still stand for, and the assets sold since then; the
+    debt at the start plus the period's credit is the entries' remaining
+    credit and the credit still owed on those animals and assets. Entries
+    rented in are the owner's. `panels` are the panel rows by (period,
+    catchment, AgentID), whose investment and credit the inventory file's
+    record 01 must repeat."""
     if name is None:
         if incomes:
             report.skip("the balance sheet against the asset inventory "
                         "(out/test/<stub>_AssetInventory.tst, -T70)")
         return
     for n in inventory.get(None, []):
-        report.add(f"test/{name}:{n}", "not a row of the asset inventory (record 01 of 9 values "
-                                       "or 02 of 16 after the record)")
+        report.add(f"test/{name}:{n}", "not a row of the asset inventory (record 01 of 9 "
+                                       "values, 02 of 16 or 03 of 10 after the record)")
     for key, income in sorted(incomes.items()):
         if key not in inventory:
             report.add(f"test/{name}", f"no inventory of agent {key[2]} of catchment {key[1]} at the "
@@ -1339,9 +1352,15 @@ def check_inventory(inventory, name, incomes, panels, report):
             credits += d
             tol_v += tw
             tol_c += td
+        # The assets sold since the last statement: the start stocks still
+        # hold what they stood for and the credit still on them.
+        sold_value = sum(e[3] for _, e in at["disposals"])
+        sold_credit = sum(e[4] for _, e in at["disposals"])
+        tol_v += HALF_UNIT * len(at["disposals"])
+        tol_c += HALF_UNIT * len(at["disposals"])
         start = f["EquityCapitalStart"] + f["DebtCapitalStart"] - f["LiqMeansStart"]
         assets = start - rents + gross
-        held = values + herd_value
+        held = values + herd_value + sold_value
         # Three start stocks, the rents, the investment and the animals left,
         # each half a unit of the sixth decimal off; and the doubles' rounding
         # of the sums the program and this rule add up.
@@ -1353,16 +1372,18 @@ def check_inventory(inventory, name, incomes, panels, report):
                               f"{f['DebtCapitalStart']:.4f} - LiqMeansStart {f['LiqMeansStart']:.4f} "
                               f"of {source}, less rents paid ahead {rents:.4f}, plus gross "
                               f"investments {gross:.4f}); the inventory stands for {held:.4f} "
-                              f"(entries {values:.4f}, animals left {herd_value:.4f}): "
+                              f"(entries {values:.4f}, animals left {herd_value:.4f}, assets sold "
+                              f"{sold_value:.4f}): "
                               f"{assets - held:+.4f} that no entry stands for (tolerance {slack:.6f})")
         debt = f["DebtCapitalStart"] + credit
-        owed = credits + herd_credit
+        owed = credits + herd_credit + sold_credit
         slack = tol_c + 3 * HALF_UNIT + DOUBLE_REL * (abs(debt) + abs(owed))
         if abs(debt - owed) > slack:
             report.add(where, f"the debt is {debt:.4f} (DebtCapitalStart {f['DebtCapitalStart']:.4f} "
                               f"of {source} plus the period's credit {credit:.4f}); the inventory "
                               f"owes {owed:.4f} (entries {credits:.4f}, animals left "
-                              f"{herd_credit:.4f}): {debt - owed:+.4f} that no entry owes "
+                              f"{herd_credit:.4f}, assets sold {sold_credit:.4f}): "
+                              f"{debt - owed:+.4f} that no entry owes "
                               f"(tolerance {slack:.6f})")
 
 

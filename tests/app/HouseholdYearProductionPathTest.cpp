@@ -53,6 +53,16 @@ protected:
         text.replace(at, from.size(), to);
         testsupport::writeFile(input(file), text);
     }
+    // Rewrites the lines of an input file of the copy: `edit` gets each
+    // line's number (from 1) and text and returns its new text.
+    template <typename Edit>
+    void editLines(const std::string& file, Edit edit) {
+        std::istringstream lines(testsupport::readFile(input(file)));
+        std::string text;
+        int number = 0;
+        for (std::string line; std::getline(lines, line);) text += edit(++number, line) + "\n";
+        testsupport::writeFile(input(file), text);
+    }
     // The basic data's diagnostics block: the MILPs of household `fstID` saved.
     void saveMilpsOf(int fstID) {
         editInput("valleyBData.dat", "1 1.0\n0\n0\n",
@@ -258,6 +268,186 @@ INSTANTIATE_TEST_SUITE_P(
                                        {4, {{10, 1, 1}, {11, 4, 1}}, 65245.0446, 0.0, 65245.0446, 0.0},
                                        {5, {{11, 2, 3}}, 10252.9613, 127.8722, 10125.0890, 122.9237}}}),
     [](const testing::TestParamInfo<PastInflationCase>& info) { return info.param.name; });
+
+// The succession example with the tractor (object 10: 60,000, lifespan 12,
+// credit at 0.08) for sale: its disinvestment activity is a new MILP column
+// 13 (no objective entry, no row, bounds 0 and 1) that sells the whole
+// entry at 0.8 of its linear book value, the storage and drip credits at
+// 0.07 and 0.09, and every household drawing the leverage of the case.
+// AgentIDs 1 and 4 sell their tractor (of age 1) in the first period:
+// resale (1 - 1/12) x 60,000 x 0.8 = 44,000. With R(L, a, q) = ((1 + q)^a
+// - 1) / ((1 + q)^L - 1), R(12, 1, 0.03) = 0.0704621 and R(12, 1, 0.08) =
+// 0.0526950, the tractor stood in the books for 60,000 (s (1 - R(12, 1,
+// 0.03)) + (1 - s) (1 - R(12, 1, 0.08))) and owed 60,000 (1 - s) (1 -
+// R(12, 1, 0.08)): at the leverage 1.5 (s = 0.4) 56,411.89 and 34,102.98,
+// self-financed (leverage 0) 55,772.27 and nothing. The sale's loss (what
+// it stood for less the 44,000) is written off with the year's
+// depreciation of the other entries and the credit settled from the
+// proceeds is principal: the year's charges of AgentID 1's 4 storage units
+// (600, lifespan 20) and drip unit (1,200, lifespan 10) at age 1,
+// V (s 1.03 (A(L, 0.03) - 0.03) + (1 - s)(1 + i)(A(L, i) - i)) with the
+// annuity factor A, are 113.38 of depreciation and 61.05 of principal at
+// s = 0.4 (130.82 and 0 self-financed); AgentID 4's storage 18.60 and 9.40
+// (23.00 and 0). The statement then moves the equity by its income less
+// withdrawals, the debt by the principal and the liquid means by the cash
+// flow less withdrawals and principal plus what the sale fetched.
+namespace {
+struct SoldTractor {
+    int agentID;
+    double value, credit, depreciation, principal;
+};
+struct TractorSaleCase {
+    const char* name;
+    const char* leverage;  // both stages of the cluster files' 'lev' lottery
+    std::vector<SoldTractor> households;
+};
+void PrintTo(const TractorSaleCase& c, std::ostream* os) { *os << c.name; }
+class TractorSaleTest : public HouseholdYearProductionPathTest, public testing::WithParamInterface<TractorSaleCase> {};
+}  // namespace
+
+TEST_P(TractorSaleTest, ReachesTheStatementsFlowsAndTheInventoryFile) {
+    const TractorSaleCase& c = GetParam();
+    useExample("succession");
+    args.push_back("-T70");
+    for (int k = 0; k < 4; ++k)
+        editLines("valleyClu0_" + std::to_string(k) + ".dat", [&](int, const std::string& line) {
+            return line.rfind("8 -5 0 ", 0) == 0 ? std::string("8 -5 0   50 ") + c.leverage + "  100 " + c.leverage
+                                                 : line;
+        });
+    editLines("valleyNetwork0.dat", [](int number, const std::string& line) {
+        switch (number) {
+            case 5: return std::string("0 0.3 0.08 0 0.0 1 5 0.8 0.0 13 1 1 0.0 0.0 -1 -1");
+            case 10: return std::string("0 0.5 0.07  0 0.0 1 5 0.0 1.0 -1 0 0 0.0 0.0 -1 -1");
+            case 15: return std::string("1 0.4 0.09  0 0.0 1 5 0.0 1.0 -1 0 0 0.0 0.0 -1 -1");
+            default: return line;
+        }
+    });
+    editLines("valleyMILP10.dat", [](int number, const std::string& line) {
+        if (number == 1) return std::string("12 14 9 14 40");
+        if (number >= 17 && number <= 29) return line + " 0";
+        if (number == 46 || number == 47) return line + " 0";
+        if (number == 48) return line + " 1";
+        return line;
+    });
+    start();
+    const auto byAgentID = [](int id) -> const agentF& {
+        for (const agentF* f : households())
+            if (f->getAgentID() == id) return *f;
+        throw std::runtime_error("no household of AgentID " + std::to_string(id));
+    };
+    struct Stocks {
+        double liquid, equity, debt;
+    };
+    std::vector<Stocks> before;
+    for (const SoldTractor& sold : c.households) {
+        const agentF& f = byAgentID(sold.agentID);
+        before.push_back({f.getLiquidMeans(), f.getEquityCapital(), f.getDebtCapital()});
+    }
+    run(0);
+    const std::string inventory = testsupport::readFile(dir / "run" / "out" / "test" / "valley_AssetInventory.tst");
+    for (std::size_t k = 0; k < c.households.size(); ++k) {
+        const SoldTractor& sold = c.households[k];
+        SCOPED_TRACE("AgentID " + std::to_string(sold.agentID));
+        const agentF& f = byAgentID(sold.agentID);
+        // (Two figures to the cent: 0.01.)
+        EXPECT_NEAR(f.getAssetSales(), 44000.0, 0.005);
+        EXPECT_NEAR(f.getDepreciation(), sold.depreciation + sold.value - 44000.0, 0.01);
+        EXPECT_NEAR(f.getPrincipalPaid(), sold.principal + sold.credit, 0.01);
+        const double income = f.getCashflow() - f.getDepreciation();
+        EXPECT_NEAR(f.getIncome(), income, 1e-6);
+        EXPECT_NEAR(f.getEquityCapital() - before[k].equity, income - f.getWithdrawalsForConsumption(), 1e-6);
+        EXPECT_NEAR(before[k].debt - f.getDebtCapital(), f.getPrincipalPaid(), 1e-6);
+        EXPECT_NEAR(f.getLiquidMeans() - before[k].liquid,
+                    f.getCashflow() - f.getWithdrawalsForConsumption() - f.getPrincipalPaid() + f.getAssetSales(),
+                    1e-6);
+        // The inventory file's row of the sale: entry 0, object 10, one unit,
+        // its value, its credit and what it fetched.
+        std::istringstream rows(inventory);
+        int found = 0;
+        for (std::string row; std::getline(rows, row);) {
+            std::istringstream fields(row);
+            std::string code;
+            int period = -1, catchment = -1, agentID = -1, fstID = -1, index = -1, objectID = -1;
+            double units = 0.0, value = 0.0, credit = 0.0, proceeds = 0.0;
+            fields >> code >> period >> catchment >> agentID >> fstID >> index >> objectID >> units >> value >>
+                credit >> proceeds;
+            if (code != "03" || agentID != sold.agentID) continue;
+            ++found;
+            EXPECT_EQ(period, 1);
+            EXPECT_EQ(fstID, f.getFstID());
+            EXPECT_EQ(index, 0);
+            EXPECT_EQ(objectID, 10);
+            EXPECT_EQ(units, 1.0);
+            EXPECT_NEAR(value, sold.value, 0.005);
+            EXPECT_NEAR(credit, sold.credit, 0.005);
+            EXPECT_NEAR(proceeds, 44000.0, 0.005);
+        }
+        EXPECT_EQ(found, 1) << inventory;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SuccessionExample, TractorSaleTest,
+    testing::Values(
+        TractorSaleCase{
+            "OnCredit", "1.5", {{1, 56411.89, 34102.98, 113.38, 61.05}, {4, 56411.89, 34102.98, 18.60, 9.40}}},
+        TractorSaleCase{"SelfFinanced", "0", {{1, 55772.27, 0.0, 130.82, 0.0}, {4, 55772.27, 0.0, 23.00, 0.0}}}),
+    [](const testing::TestParamInfo<TractorSaleCase>& info) { return info.param.name; });
+
+// The policies example allocates its EU CAP entitlements (objects 20 to 23,
+// lifespan 30) in the statement of period 4, and its network gives them no
+// price. Granted, an entitlement costs the household nothing whatever
+// buying one would cost: with a price of 10 per ha, also with half of it on
+// credit at 4 %, every household's books and every figure of its panels
+// are those of the example, as the reference run recorded them (the 4, 2, 3
+// and 3 ha of AgentIDs 1, 2, 4 and 5 would otherwise stand in the
+// inventory for 40, 20, 30 and 30 that the balance sheet does not hold, and
+// charge AgentID 1 40 x (A(30, 0.03) - 0.03) = 0.84 of depreciation in
+// period 5, or with the credit 0.80 of interest and 0.36 of principal).
+namespace {
+struct PricedEntitlementCase {
+    const char* name;
+    const char* financing;  // the objects' innovativeness, own share and rate
+};
+void PrintTo(const PricedEntitlementCase& c, std::ostream* os) { *os << c.name; }
+class PricedEntitlementTest : public HouseholdYearProductionPathTest,
+                              public testing::WithParamInterface<PricedEntitlementCase> {};
+}  // namespace
+
+TEST_P(PricedEntitlementTest, IsGrantedAndChangesNoFigureOfTheExample) {
+    const PricedEntitlementCase& c = GetParam();
+    useExample("policies");
+    editLines("valleyNetwork0.dat", [&](int number, const std::string& line) {
+        // The second and fourth line of each of the four entitlement records.
+        if (number == 13 || number == 18 || number == 23 || number == 28) return std::string("10.0 30 -1 0.0");
+        if (number == 15 || number == 20 || number == 25 || number == 30) return std::string(c.financing);
+        return line;
+    });
+    start();
+    for (int period = 0; period < 5; ++period) run(period);
+    int granted = 0;
+    for (const agentF* f : households()) {
+        for (int k = 0; k < f->getNumberOfAssets(); ++k) {
+            const assetInventoryEntry e = f->copyAsset(k);
+            if (e.objectID < 20 || e.objectID > 23) continue;
+            ++granted;
+            EXPECT_EQ(e.PP, 0.0) << "AgentID " << f->getAgentID();
+            EXPECT_EQ(e.self, 1.0) << "AgentID " << f->getAgentID();
+            EXPECT_EQ(e.i, 0.0) << "AgentID " << f->getAgentID();
+        }
+    }
+    EXPECT_GT(granted, 0);
+    const fs::path recorded = fs::path(TEVRA_TEST_DATA) / "cli" / "scenario_policies" / "expected" / "files" / "out";
+    for (int period = 1; period <= 5; ++period) {
+        const std::string name = "valleyp0" + std::to_string(period) + ".out";
+        EXPECT_EQ(testsupport::readFile(dir / "run" / "out" / name), testsupport::readFile(recorded / name)) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PoliciesExample, PricedEntitlementTest,
+                         testing::Values(PricedEntitlementCase{"SelfFinanced", "0 1.0 0.0"},
+                                         PricedEntitlementCase{"HalfOnCredit", "0 0.5 0.04"}),
+                         [](const testing::TestParamInfo<PricedEntitlementCase>& info) { return info.param.name; });
 
 // Irrigated example with a river of ample water in its first year (the
 // first expectation comes from the static inflows, the water received from

@@ -240,6 +240,17 @@ def repaid(L, a, q):
 CREDIT_PRICE = 1000.0 / 0.5 / (1 - repaid(10, 2, 0.05))
 CREDIT_VALUE = CREDIT_PRICE * (1 - 0.5 * repaid(10, 2, 0.03) - 0.5 * repaid(10, 2, 0.05))
 OWN_PRICE = 10200.0 - CREDIT_VALUE
+# The credit entry at an own share of 0.6 owes 800 of that debt: the asset
+# sold since the last statement (record 03: value 300, credit 200, fetched
+# 250) stands for the rest of the debt and for 300 of the assets, which the
+# entry bought this year no longer holds.
+SOLD_SHARE_CREDIT_VALUE = CREDIT_PRICE * (1 - 0.6 * repaid(10, 2, 0.03) - 0.4 * repaid(10, 2, 0.05))
+SOLD_OWN_PRICE = 10200.0 - SOLD_SHARE_CREDIT_VALUE - 300.0
+
+
+def sold(credit=200.0):
+    """Record 03 of an asset (entry 4, object 12) sold since the last statement."""
+    return f"03\t2\t0\t1\t3\t4\t12\t1.000000\t300.000000\t{credit:f}\t250.000000\n"
 
 
 def inventory(own_price=OWN_PRICE, own_kind=0, share=0.5, extra="", period=2, books=(0.0, 0.0, 0.0)):
@@ -403,6 +414,22 @@ CASES = [
           own_price=OWN_PRICE - 150.0, own_kind=1, books=(100.0, 50.0, 0.0),
           extra="02\t2\t0\t1\t3\t2\t12\t2\t3\t20\t4.000000\t900.000000\t1.000000\t0.000000\t"
                 "0.030000\t3600.000000\t0.000000\n")}, None),
+    ("an asset sold since the last statement, with the value and credit it took out",
+     {"test/p2_ca0_ag3_Income.tst": income(stocks=STOCKS),
+      "test/s_AssetInventory.tst": inventory(own_price=SOLD_OWN_PRICE, share=0.6, extra=sold())}, None),
+    ("an asset sold with a credit the statement's start does not hold",
+     {"test/p2_ca0_ag3_Income.tst": income(stocks=STOCKS),
+      "test/s_AssetInventory.tst": inventory(own_price=SOLD_OWN_PRICE, share=0.6,
+                                             extra=sold(credit=300.0))},
+     "assets sold 300.0000): -100.0000 that no entry owes"),
+    ("an asset sold that the inventory does not give",
+     {"test/p2_ca0_ag3_Income.tst": income(stocks=STOCKS),
+      "test/s_AssetInventory.tst": inventory(own_price=SOLD_OWN_PRICE, share=0.6)},
+     "+300.0000 that no entry stands for"),
+    ("a record 03 short of a field",
+     {"test/p2_ca0_ag3_Income.tst": income(stocks=STOCKS),
+      "test/s_AssetInventory.tst": inventory(extra=sold().rsplit("\t", 1)[0] + "\n")},
+     "not a row of the asset inventory"),
     ("a statement without its inventory",
      {"test/p2_ca0_ag3_Income.tst": income(stocks=STOCKS), "test/s_AssetInventory.tst": inventory(period=1)},
      "no inventory of agent 1 of catchment 0 at the statement of period 2"),

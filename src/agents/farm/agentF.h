@@ -323,6 +323,7 @@ public:
     double getDepreciation() const { return accounts.getDepreciation(); }
     double getLiqMeansUsedForInvestment() const { return accounts.getLiqMeansUsedForInvestment(); }
     double getGrossInvestments() const { return accounts.getGrossInvestments(); }
+    double getAssetSales() const { return accounts.getAssetSales(); }
     // The start capital's bookings of the household generation (see
     // FarmAccounts).
     void bookAssetValue(double value) { accounts.bookAssetValue(value); }

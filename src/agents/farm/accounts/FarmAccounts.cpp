@@ -38,10 +38,13 @@ void FarmAccounts::bookProjectShare(double c, double s) {
     GrossInvestments += c;
 }
 
-void FarmAccounts::bookAssetSale(double net, double equity, double debt) {
+void FarmAccounts::bookAssetSale(const AssetDisposal& sale) {
+    const double net = sale.proceeds - sale.credit;
     LiquidMeans += net;
-    EquityCapital += net - equity;
-    DebtCapital -= debt;
+    EquityCapital += net - (sale.value - sale.credit);
+    DebtCapital -= sale.credit;
+    AssetSales += sale.proceeds;
+    disposalsLeft.push_back(sale);
 }
 
 void FarmAccounts::bookAssetRemoval(double equity, double debt) {
@@ -134,6 +137,16 @@ void FarmAccounts::writeOffAnimalsLeft(double& principal, double& interest) {
     herdInterestLeft = 0.0;
 }
 
+void FarmAccounts::writeOffDisposals(double& principal) {
+    for (const AssetDisposal& sale : disposalsLeft) {
+        Depreciation += sale.value - sale.proceeds;
+        principal += sale.credit;
+        disposalResultBooked += sale.proceeds - sale.value;
+        disposalCreditSettled += sale.credit;
+    }
+    disposalsLeft.clear();
+}
+
 void FarmAccounts::writeOffAtEndOfLife(double value, double credit, double& principal) {
     Depreciation += std::max(value, 0.0);
     principal += std::max(credit, 0.0);
@@ -212,15 +225,24 @@ double FarmAccounts::bookWithdrawals(double withdrawals, bool equityDynamics) {
     WithdrawalsForConsumption = withdrawals;
     if (!equityDynamics) return 0.0;
     LiquidMeans = LiquidMeans + Cashflow - WithdrawalsForConsumption - PrincipalPaid + periodRentPayments;
+    // The credit of the assets sold was settled from their proceeds.
+    if (disposalCreditSettled != 0.0) LiquidMeans += disposalCreditSettled;
     rentsPaidAhead -= periodRentPayments;
     return LiquidMeans - LiqMeansStart;
 }
 
 void FarmAccounts::carryResultIntoCapital(bool equityDynamics, double unit) {
     EquityChange = Cashflow - Depreciation - WithdrawalsForConsumption;
+    const double resultBooked = disposalResultBooked;
+    const double creditSettled = disposalCreditSettled;
+    disposalResultBooked = 0.0;
+    disposalCreditSettled = 0.0;
     if (!equityDynamics) return;
     EquityCapital += EquityChange;
     DebtCapital -= PrincipalPaid;
+    // The assets sold moved equity and debt when they were sold.
+    if (resultBooked != 0.0) EquityCapital -= resultBooked;
+    if (creditSettled != 0.0) DebtCapital += creditSettled;
     if (DebtCapital < unit) DebtCapital = 0.0;
     TotalAssets = EquityCapital + DebtCapital;
 }

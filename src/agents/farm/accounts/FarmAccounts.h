@@ -6,6 +6,7 @@
 // bookings below, so that each booking rule is written once, here.
 #pragma once
 #include <utility>
+#include <vector>
 
 struct assetInventoryEntry;
 
@@ -30,12 +31,26 @@ public:
     // The household's share c of an infrastructure project, the share s of
     // it paid from liquid means and the rest on credit.
     void bookProjectShare(double c, double s);
-    // An asset sold: the net proceeds `net` (resale value less the debt
-    // still owed) join the liquid means, the equity changes by the proceeds
-    // less the asset's remaining equity value `equity`, the remaining debt
-    // `debt` leaves the debt capital. closeAssetSales makes the total assets
-    // the sum of equity and debt after a round of sales.
-    void bookAssetSale(double net, double equity, double debt);
+    // Units of an inventory entry sold from the plan: the entry's number in
+    // the inventory and its object, the units sold, what they still stood
+    // for in the books (value) and the credit still owed on them, and what
+    // the sale fetched (proceeds).
+    struct AssetDisposal {
+        int index = -1;
+        int objectID = -1;
+        double units = 0.0;
+        double value = 0.0;
+        double credit = 0.0;
+        double proceeds = 0.0;
+    };
+    // An asset sold: the credit still on it is settled from the proceeds at
+    // once and the rest joins the liquid means, the equity gains the
+    // proceeds less the value, the debt loses the credit; the proceeds are
+    // an asset sale of the period. The sale waits for the next statement,
+    // which shows it in its flows (writeOffDisposals). closeAssetSales
+    // makes the total assets the sum of equity and debt after a round of
+    // sales.
+    void bookAssetSale(const AssetDisposal& sale);
     void closeAssetSales() { TotalAssets = EquityCapital + DebtCapital; }
     // Units taken out of the inventory without proceeds: their remaining
     // equity and debt values leave the capital.
@@ -87,6 +102,14 @@ public:
     // credit of those sold at the end of the period is added to `interest`.
     void writeOffAnimalsLeft(double& principal, double& interest);
     void writeOffAtEndOfLife(double value, double credit, double& principal);
+    // The assets sold since the last statement reach the full update's
+    // flows: what they stood for less what they fetched is written off with
+    // the year's depreciation (a gain lowers it), and the credit settled
+    // from the proceeds is principal of the year (added to `principal`).
+    // The sale moved the stocks already: the statement's booking of its
+    // result into liquid means, equity and debt leaves out what the sales
+    // moved (bookWithdrawals, carryResultIntoCapital).
+    void writeOffDisposals(double& principal);
 
     // ---- The income statement, in the order of its steps -----------------------------
     // The statement's figures of the period start at 0.
@@ -277,6 +300,9 @@ public:
     // stand for in the books, and the credit still owed on them.
     double getHerdValueLeft() const { return herdValueLeft; }
     double getHerdCreditLeft() const { return herdCreditLeft; }
+    // The assets sold since the last statement that no statement has shown
+    // yet, in the order sold.
+    const std::vector<AssetDisposal>& getDisposalsLeft() const { return disposalsLeft; }
     double getRentalPayments() const { return RentalPayments; }
     double getPeriodLandPayments() const { return periodLandPayments; }
     double getRelativeFactorPayments() const { return RelativeFactorPayments; }
@@ -340,4 +366,10 @@ private:
     double herdValueLeft = 0.0;
     double herdCreditLeft = 0.0;
     double herdInterestLeft = 0.0;
+    // Not accounts: the assets sold since the last statement, and what the
+    // sales shown by this statement moved in the equity (their result) and
+    // in the debt and liquid means (the credit settled) before it.
+    std::vector<AssetDisposal> disposalsLeft;
+    double disposalResultBooked = 0.0;
+    double disposalCreditSettled = 0.0;
 };

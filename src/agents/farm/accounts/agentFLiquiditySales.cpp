@@ -102,15 +102,22 @@ void agentF::allocateCAPEntitlements() {
         splitEntitlement(cap->grasslandEntitlements, valueGrassland, grassland, FarmsteadID, "grassland");
     const EntitlementPart parts[] = {
         arableParts.first, arableParts.second, grassParts.first, grassParts.second, {cap->objIdSetaside, setAside}};
+    // An allocated entitlement is granted, not bought: the household pays
+    // nothing for it and takes no credit, so it enters the inventory at no
+    // book value and fully owned, and the yearly update neither
+    // depreciates it nor services a loan on it (an object's purchase
+    // price and financing are what buying one costs).
+    constexpr double kGrantedPrice = 0.0;
+    constexpr double kGrantedOwnShare = 1.0;
+    constexpr double kGrantedRate = 0.0;
     for (const EntitlementPart& part : parts) {
         if (part.area < kSmallestPart) continue;
         const investmentObject& record = *getInvestmentObject(part.objectID);
-        const double self = record.shareEC;
-        const double rate = self < 1.0 ? record.rateDC : 0.0;
         if (record.plotCapacitySlot < 0)
-            addAssetToInventory(" ", part.objectID, 0, -1, -1, record.purPrice, part.area, self, rate, 0, 0, -1);
+            addAssetToInventory(" ", part.objectID, 0, -1, -1, kGrantedPrice, part.area, kGrantedOwnShare, kGrantedRate,
+                                0, 0, -1);
         else
-            placeAssetOnPlots(" ", part.objectID, record.purPrice, part.area, self, rate, 0, record.plotCapacitySlot,
-                              record.plotCapacityUsed, record.canBeAttachedToRentedPlot);
+            placeAssetOnPlots(" ", part.objectID, kGrantedPrice, part.area, kGrantedOwnShare, kGrantedRate, 0,
+                              record.plotCapacitySlot, record.plotCapacityUsed, record.canBeAttachedToRentedPlot);
     }
 }

@@ -40,6 +40,9 @@ double agentF::updateAssetInventory(double& interest, int full) {
     const int livst = runSettings.getLivstMdl();
     // The animals sold since the last statement leave the books with it.
     if (accounting) accounts.writeOffAnimalsLeft(principal, interest);
+    // So do the assets sold from the plan: what they stood for less what
+    // they fetched, and the credit settled from the proceeds.
+    if (accounting) accounts.writeOffDisposals(principal);
 
     for (int k = 0; k < assets.size(); ++k) {
         assetInventoryEntry& e = assets.entries()[static_cast<std::size_t>(k)];
@@ -130,6 +133,14 @@ void agentF::appendInventoryAtStatement() const {
         std::fprintf(file, "02\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%d\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\n", period,
                      getCatchmentID(), getAgentID(), FarmsteadID, k, e.objectID, kind, e.Age,
                      getLifespanOfObject(e.objectID), e.n, e.PP, e.self, e.i, r, e.bookValue, e.bookCredit);
+    }
+    // 03: one row per asset sold since the last statement: the units sold,
+    // what they stood for in the books, the credit still on them and what
+    // the sale fetched.
+    for (const FarmAccounts::AssetDisposal& sale : accounts.getDisposalsLeft()) {
+        std::fprintf(file, "03\t%d\t%d\t%d\t%d\t%d\t%d\t%.6f\t%.6f\t%.6f\t%.6f\n", period, getCatchmentID(),
+                     getAgentID(), FarmsteadID, sale.index, sale.objectID, sale.units, sale.value, sale.credit,
+                     sale.proceeds);
     }
 }
 

@@ -113,6 +113,7 @@ double agentF::implementDisinvestments() {
         // A solution value that rounds to no whole unit sells nothing and
         // earns no resale top-up.
         if (x <= 0.0) continue;
+        const int objectID = e.objectID;
         const double PP = e.PP;
         const int a = e.Age;
         const int L = o.lifeSpan;
@@ -145,7 +146,7 @@ double agentF::implementDisinvestments() {
         const double debt = animal ? bookCredit : remainingCapitalValue(L, a, (1.0 - s) * x * PP, i);
         const double eq = animal ? bookValue - bookCredit : remainingCapitalValue(L, a, s * x * PP, rateSD);
         const double net = resale - debt;
-        accounts.bookAssetSale(net, eq, debt);
+        accounts.bookAssetSale({k, objectID, x, eq + debt, debt, resale});
         proceeds += net;
     }
     accounts.closeAssetSales();

@@ -43,9 +43,9 @@ void agentF::implementInvestmentPlan() {
         static_cast<double>(getAgentID() / 20) == getAgentID() / 10.0)
         std::fputs(",", stderr);
     if (!disinvestmentActivities.empty()) {
-        // The sales' net proceeds are liquid means for the investments.
+        // The sales' net proceeds are liquid means for the investments
+        // (what they fetched is booked as the period's asset sales).
         const double proceeds = implementDisinvestments();
-        accounts.bookPaymentReceived(proceeds);
         const int capLiq = milp.milpTemplate().getRowLiquidityCapacity();
         milp.checkVectorIndex(capLiq, milp.varsRHS().size(), "row", "the liquidity row");
         milp.varsRHS()[static_cast<std::size_t>(capLiq)] += proceeds;

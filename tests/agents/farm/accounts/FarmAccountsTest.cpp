@@ -221,21 +221,95 @@ TEST(FarmAccountsTest, InvestmentsAndProjectSharesSplitBetweenLiquidMeansAndCred
     }
 }
 
-TEST(FarmAccountsTest, SalesAndRemovalsOfAssetsLeaveTheCapital) {
+// An asset sold from the plan between the period's start (liquid means 100,
+// equity 500, debt 200) and its statement: the sale settles the credit
+// still on it from what it fetched and moves the stocks at once; the
+// statement shows it in its flows (what it stood for less what it fetched
+// written off with the year's depreciation of 30, the credit settled as
+// principal) and then leaves the stocks where the flows put them, with
+// withdrawals of 60 and a cash flow of 100: equity 500 + 100 - depreciation
+// - 60, debt 200 - principal, liquid means 100 + 100 - 60 - principal + what
+// the sale fetched. Without equity dynamics they stay where the sale put
+// them.
+TEST(FarmAccountsTest, AnAssetSoldReachesTheNextStatementsFlows) {
+    struct Case {
+        const char* what;
+        double value, credit, proceeds;
+        bool dynamics;
+        double liquidAtSale, equityAtSale, debtAtSale;
+        double depreciation, principal, liquidEnd, equityEnd, debtEnd;
+    } cases[] = {
+        {"a loss", 80.0, 30.0, 50.0, true, 120.0, 470.0, 170.0, 60.0, 30.0, 160.0, 480.0, 170.0},
+        {"a gain", 80.0, 30.0, 95.0, true, 165.0, 515.0, 170.0, 15.0, 30.0, 205.0, 525.0, 170.0},
+        {"no credit on it", 40.0, 0.0, 25.0, true, 125.0, 485.0, 200.0, 45.0, 0.0, 165.0, 495.0, 200.0},
+        {"equity dynamics off", 80.0, 30.0, 50.0, false, 120.0, 470.0, 170.0, 60.0, 30.0, 120.0, 470.0, 170.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FarmAccounts a;
+        a.setLiquidMeans(100.0);
+        a.setEquityCapital(500.0);
+        a.setDebtCapital(200.0);
+        a.openPeriod();
+        a.bookAssetSale({3, 10, 1.0, c.value, c.credit, c.proceeds});
+        a.closeAssetSales();
+        EXPECT_DOUBLE_EQ(a.getLiquidMeans(), c.liquidAtSale);
+        EXPECT_DOUBLE_EQ(a.getEquityCapital(), c.equityAtSale);
+        EXPECT_DOUBLE_EQ(a.getDebtCapital(), c.debtAtSale);
+        EXPECT_DOUBLE_EQ(a.getTotalAssets(), c.equityAtSale + c.debtAtSale);
+        EXPECT_DOUBLE_EQ(a.getAssetSales(), c.proceeds);
+        ASSERT_EQ(a.getDisposalsLeft().size(), 1u);
+
+        // The statement: a self-paid entry of 300 over 10 years at a rate of 0.
+        a.openStatement();
+        a.openDepreciation();
+        assetInventoryEntry entry;
+        entry.objectID = 1;
+        entry.n = 1.0;
+        entry.PP = 300.0;
+        entry.self = 1.0;
+        double principal = 0.0;
+        double interest = 0.0;
+        a.chargeAssetOfYear(entry, 10, 0.0, principal, interest);
+        a.writeOffDisposals(principal);
+        a.bookPrincipal(principal);
+        a.valuePlanWithoutPaymentTypes(100.0);
+        a.bookGrossMargin(100.0);
+        a.chargeFixAndTransportCosts(0.0, 0.0);
+        a.bookWithdrawals(60.0, c.dynamics);
+        a.carryResultIntoCapital(c.dynamics, 1.0);
+        EXPECT_DOUBLE_EQ(a.getDepreciation(), c.depreciation);
+        EXPECT_DOUBLE_EQ(a.getPrincipalPaid(), c.principal);
+        EXPECT_DOUBLE_EQ(a.getIncome(), 100.0 - c.depreciation);
+        EXPECT_DOUBLE_EQ(a.getLiquidMeans(), c.liquidEnd);
+        EXPECT_DOUBLE_EQ(a.getEquityCapital(), c.equityEnd);
+        EXPECT_DOUBLE_EQ(a.getDebtCapital(), c.debtEnd);
+        EXPECT_TRUE(a.getDisposalsLeft().empty());
+
+        // The next statement shows the sale no more.
+        a.openPeriod();
+        a.openStatement();
+        a.openDepreciation();
+        principal = 0.0;
+        a.writeOffDisposals(principal);
+        a.bookPrincipal(principal);
+        a.valuePlanWithoutPaymentTypes(0.0);
+        a.bookWithdrawals(0.0, c.dynamics);
+        a.carryResultIntoCapital(c.dynamics, 1.0);
+        EXPECT_EQ(a.getDepreciation(), 0.0);
+        EXPECT_EQ(a.getPrincipalPaid(), 0.0);
+        EXPECT_DOUBLE_EQ(a.getLiquidMeans(), c.liquidEnd);
+        EXPECT_DOUBLE_EQ(a.getEquityCapital(), c.equityEnd);
+        EXPECT_DOUBLE_EQ(a.getDebtCapital(), c.debtEnd);
+        EXPECT_EQ(a.getAssetSales(), 0.0);
+    }
+}
+
+TEST(FarmAccountsTest, RemovalsOfAssetsLeaveTheCapital) {
     FarmAccounts a;
-    a.setEquityCapital(500.0);
-    a.setDebtCapital(200.0);
-    a.setLiquidMeans(10.0);
-    // Resale 90 of an asset still owing 30 (net 60) with an equity value 50:
-    // the equity gains 10 of the sale.
-    a.bookAssetSale(60.0, 50.0, 30.0);
-    a.bookPaymentReceived(60.0);
-    a.closeAssetSales();
-    EXPECT_DOUBLE_EQ(a.getLiquidMeans(), 70.0);
-    EXPECT_DOUBLE_EQ(a.getEquityCapital(), 510.0);
-    EXPECT_DOUBLE_EQ(a.getDebtCapital(), 170.0);
-    EXPECT_DOUBLE_EQ(a.getTotalAssets(), 680.0);
-    EXPECT_DOUBLE_EQ(a.getAssetSales(), 60.0);
+    a.setEquityCapital(509.5);
+    a.setDebtCapital(170.25);
+    a.setLiquidMeans(70.0);
     // Units taken out without proceeds; what is left below one unit is 0.
     a.bookAssetRemoval(509.5, 170.25);
     a.clearCapitalBelow(1.0);

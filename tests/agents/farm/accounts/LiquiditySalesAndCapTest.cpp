@@ -115,9 +115,35 @@ TEST_F(LiquiditySalesAndCapTest, SetAsideAndGrasslandWithTheirOwnValues) {
               "Allocating EU CAP entitlements to agent 7\nArable: 18.000000 (300.000000)\nGrassland 10.000000 "
               "(200.000000)\nSet-aside 2.000000 (200.000000)\n");
     expectBooked(booked(*f), {{502, 18}, {602, 10}, {700, 2}}, "set-aside");
+}
+
+// An allocated entitlement is a grant: whatever its object costs to buy
+// (price 25, 40 % own means, credit at 6 %), it enters the inventory at no
+// book value, owned, without credit, moves no account, and the yearly
+// update charges nothing on it.
+TEST_F(LiquiditySalesAndCapTest, AnAllocatedEntitlementIsGrantedAtNoBookValue) {
+    for (investmentObject& o : catalogue) o.purPrice = 25.0;
+    cap.addReferenceAmount(7, 1000);  // 10 ha arable at 300: all of 502
+    auto f = capHousehold(10, 0);
+    f->setLiquidMeans(100.0);
+    f->setEquityCapital(400.0);
+    f->setDebtCapital(50.0);
+    f->setTotalAssets(450.0);
+    f->allocateCAPEntitlements();
+    expectBooked(booked(*f), {{502, 10}}, "granted");
     const assetInventoryEntry e = f->copyAsset(0);
-    EXPECT_DOUBLE_EQ(e.self, 0.4);  // the catalogue's share and rate
-    EXPECT_DOUBLE_EQ(e.i, 0.06);
+    EXPECT_EQ(e.PP, 0.0);
+    EXPECT_EQ(e.self, 1.0);
+    EXPECT_EQ(e.i, 0.0);
+    EXPECT_EQ(f->getLiquidMeans(), 100.0);
+    EXPECT_EQ(f->getEquityCapital(), 400.0);
+    EXPECT_EQ(f->getDebtCapital(), 50.0);
+    EXPECT_EQ(f->getTotalAssets(), 450.0);
+    double interest = 0.0;
+    EXPECT_EQ(f->updateAssetInventory(interest, 1), 0.0);
+    EXPECT_EQ(interest, 0.0);
+    EXPECT_EQ(f->getDepreciation(), 0.0);
+    EXPECT_EQ(f->copyAsset(0).Age, 1);
 }
 
 TEST_F(LiquiditySalesAndCapTest, SetAsideFromTheThresholdOnWithinTheSolversNoise) {
