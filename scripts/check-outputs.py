@@ -230,6 +230,7 @@ class Report:
         self.problems = []
         self.checked = {}       # what was checked -> number of rows or files
         self.skipped = set()    # rules the run's outputs could not feed
+        self.unfinished = []    # why the run did not complete
 
     def add(self, where, text):
         self.problems.append(f"{where}: {text}")
@@ -239,6 +240,12 @@ class Report:
 
     def skip(self, rule):
         self.skipped.add(rule)
+
+    def incomplete(self, why):
+        self.unfinished.append(why)
+
+    def failed(self):
+        return bool(self.problems or self.unfinished)
 
     def summary(self, outdir):
         parts = ", ".join(f"{n} {what}" for what, n in self.checked.items() if n)
@@ -1212,12 +1219,17 @@ def read_inventory(outdir):
         fields = line.split()
         vals = numbers(fields[1:]) if fields else None
         if not fields or vals is None or fields[0] not in ("01", "02") or \
-                len(vals) != (9 if fields[0] == "01" else 16):
+                len(vals) != (10 if fields[0] == "01" else 16):
             found.setdefault(None, []).append(n)
             continue
         key = (int(vals[0]), int(vals[1]), int(vals[2]))
-        at = found.setdefault(key, {"line": n, "books": None, "entries": []})
+        at = found.setdefault(key, {"line": n, "books": None, "entries": [], "again": []})
         if fields[0] == "01":
+            if at["books"] is not None:
+                # A second statement under the same period: the rows of
+                # both are here, but one income test file holds the later.
+                at["again"].append(n)
+                at["entries"] = []
             at["books"] = vals[4:]
         else:
             at["entries"].append((n, vals[4:]))
@@ -1288,7 +1300,7 @@ def check_inventory(inventory, name, incomes, panels, report):
                         "(out/test/<stub>_AssetInventory.tst, -T70)")
         return
     for n in inventory.get(None, []):
-        report.add(f"test/{name}:{n}", "not a row of the asset inventory (record 01 of 9 values "
+        report.add(f"test/{name}:{n}", "not a row of the asset inventory (record 01 of 10 values "
                                        "or 02 of 16 after the record)")
     for key, income in sorted(incomes.items()):
         if key not in inventory:
@@ -1300,10 +1312,13 @@ def check_inventory(inventory, name, incomes, panels, report):
         if at["books"] is None:
             report.add(where, "entries without the record 01 of the books")
             continue
+        for again in at["again"]:
+            report.add(where, f"another statement of the same period at line {again}: the income test "
+                              f"files of the two share one name, and the later replaced the earlier")
         if key not in incomes:
             report.add(where, "an inventory at a statement without its income test file")
             continue
-        rents, herd_value, herd_credit, gross, credit = at["books"]
+        rents, herd_value, herd_credit, gross, credit, _ = at["books"]
         source, f = incomes[key]
         missing = [k for k in ("EquityCapitalStart", "DebtCapitalStart", "LiqMeansStart") if k not in f]
         if missing:
@@ -1366,6 +1381,344 @@ def check_inventory(inventory, name, incomes, panels, report):
                               f"(tolerance {slack:.6f})")
 
 
+# ---- The flows against what earned or charged them --------------------------------
+
+# Half a unit of the last decimal of the result tables (four decimals).
+TABLE_HALF_UNIT = 5e-5
+
+
+def spread(fn, args, fields, half=HALF_UNIT):
+    """How far fn(*args) (a number or a tuple of numbers) can lie from what
+    the printed fields give: each field of `fields` (indices into args) may
+    be half a unit of its last decimal off, and the result moves by that
+    much times its slope in the field (from the values at the field's two
+    ends)."""
+    base = fn(*args)
+    single = not isinstance(base, tuple)
+    total = [0.0] * (1 if single else len(base))
+    for k in fields:
+        low, high = list(args), list(args)
+        low[k] -= half
+        high[k] += half
+        a, b = fn(*low), fn(*high)
+        if single:
+            a, b = (a,), (b,)
+        for j in range(len(total)):
+            total[j] += abs(b[j] - a[j]) / 2
+    return total[0] if single else tuple(total)
+
+
+def charge_share(lifespan, age, rate):
+    """The share of a value that the year of age `age` charges: the
+    principal part of the annuity of `lifespan` years at `rate` in that year
+    (the difference of the repaid shares, (1 + q)^a (A(L, q) - q) with A the
+    annuity factor, 1/L for a rate of 0 or below)."""
+    q = 1.0 + rate
+    if q <= 1.0:
+        return q ** age * (1.0 / lifespan - rate)
+    qn = q ** lifespan
+    return q ** age * (qn * rate / (qn - 1.0) - rate)
+
+
+def entry_charges(kind, age, lifespan, n, price, own, rate, deposit, book_value, book_credit, accounting,
+                  ages_herd):
+    """The year's depreciation, principal and interest of one inventory
+    entry as the statement charges them: an asset (kind 0) of a price other
+    than 0 before the end of its lifespan is depreciated by the year's
+    annuity share of its value at the deposit rate on its own share and at
+    its credit's rate on the rest, and the part on credit (an own share
+    below 1) repays that share and pays the rate on what it still owes; a
+    herd entry (kind 1) is charged the same, but never more than it still
+    stands for and owes, and pays the rate on its book credit; in a regular
+    period (`accounting`) a herd entry that reaches the end of its lifespan
+    (its age grows by one unless `ages_herd` is off) leaves with what it
+    still stands for and owes after the year's charge. An entry rented in
+    (kind 2) is its owner's."""
+    if kind == 2:
+        return 0.0, 0.0, 0.0
+    value = n * price
+    on_credit = own < 1.0
+    depreciation = principal = interest = 0.0
+    if price != 0.0 and (kind == 1 or age < lifespan):
+        depreciation = value * (own * charge_share(lifespan, age, deposit) +
+                                (1.0 - own) * charge_share(lifespan, age, rate))
+        if on_credit:
+            principal = value * (1.0 - own) * charge_share(lifespan, age, rate)
+            interest = rate * (1.0 - own) * value * (1.0 - repaid_share(lifespan, age, rate))
+    if kind == 1:
+        if price != 0.0:
+            depreciation = min(depreciation, max(book_value, 0.0))
+            principal = min(principal, max(book_credit, 0.0)) if on_credit else 0.0
+            interest = rate * max(book_credit, 0.0) if on_credit else 0.0
+        if accounting and age + (1 if ages_herd else 0) >= lifespan:
+            depreciation += max(book_value - depreciation, 0.0)
+            principal += max(book_credit - principal, 0.0)
+    return depreciation, principal, interest
+
+
+def read_milp_layouts(outdir):
+    """The MILP echoes of test flag 1 (out/test/MILP<n>.tst): per file its
+    number of columns, of agent columns (the first ones, which the income
+    statement values) and the short-term credit block (number of columns,
+    first column; None when the echo has no column indices)."""
+    folder = Path(outdir) / "out" / "test"
+    layouts = []
+    if not folder.is_dir():
+        return layouts
+    for path in sorted(folder.glob("MILP*.tst")):
+        text = path.read_text(errors="replace")
+        m = re.search(r"Basic LP info\n(-?\d+)\t(-?\d+)\t(-?\d+)\t(-?\d+)\t", text)
+        if not m:
+            continue
+        credit = None
+        c = re.search(r"Information on column indices in MILP-Matrix\n", text)
+        if c:
+            words = text[c.end():].split()
+            consumption = bool(re.search(r"\nCONS_MDL\t1\b", (folder / "Bdata.tst").read_text(errors="replace"))) \
+                if (folder / "Bdata.tst").is_file() else False
+            k = 1 if consumption else 0
+            try:
+                count = int(words[k])
+                credit = (count, int(words[k + 1]) if count > 0 else -1)
+            except (IndexError, ValueError):
+                credit = None
+        layouts.append({"name": path.name, "columns": int(m.group(2)), "agent_columns": int(m.group(4)),
+                        "credit": credit})
+    return layouts
+
+
+def read_payment_types(outdir):
+    """The markets' types of payment by MILP column (the price echoes of
+    test flag 1, out/test/PriceData_M<m>.tst): [] when no market has them,
+    None when the markets differ (which market a household sells to no
+    file shows) or no echo was written."""
+    folder = Path(outdir) / "out" / "test"
+    found = []
+    for path in sorted(folder.glob("PriceData_M*.tst")) if folder.is_dir() else []:
+        text = path.read_text(errors="replace")
+        m = re.search(r"Number of payments\t(\d+)", text)
+        if not m:
+            return None
+        types = []
+        if int(m.group(1)) > 0:
+            t = re.search(r"Type of payments\n([^\n]*)", text)
+            types = [int(w) for w in t.group(1).split()] if t else None
+        found.append(types)
+    if not found or any(t != found[0] for t in found):
+        return None
+    return found[0]
+
+
+def milp_rows_of(path):
+    """{(catchment, AgentID): (solution, objective)} of a u table."""
+    return {agent: (rows["solution"][1][13:], rows["objective"][1][13:])
+            for agent, rows in rows_by_agent(path, U_CODES).items()
+            if "solution" in rows and "objective" in rows}
+
+
+def layout_of(layouts, columns):
+    """The MILP layout of a household whose rows have `columns` values:
+    the echo of that many columns, when all such echoes agree."""
+    fits = [lay for lay in layouts if lay["columns"] == columns]
+    if not fits or any((lay["agent_columns"], lay["credit"]) != (fits[0]["agent_columns"], fits[0]["credit"])
+                       for lay in fits):
+        return None
+    return fits[0]
+
+
+# Types of payment whose values make up the total gross margin: earnings in
+# cash and in kind, the food the family consumes of its own produce, and the
+# production expenditures (negative values).
+MARGIN_TYPES = {1, 2, 4, 5}
+
+
+def check_gross_margin(where, f, name, milp, layout, types, report):
+    """The total gross margin of the income statement against the plan's
+    activities valued by their margins: the u table's solution against its
+    objective row, which the statement set to the period's actual prices.
+    Without types of payment the statement sums the agent columns with a
+    positive level; with them, the columns whose type is a cash or in-kind
+    earning, food produced or a production expenditure."""
+    if "TotalGrossMargin" not in f:
+        return
+    x, z = milp
+    if types:
+        cols = [c for c in range(min(len(x), len(types))) if types[c] in MARGIN_TYPES]
+        value = sum(x[c] * z[c] for c in cols)
+    else:
+        cols = list(range(min(layout["agent_columns"], len(x))))
+        value = sum(x[c] * z[c] for c in cols if x[c] > 0)
+    report.count("gross margins held against the plan")
+    slack = sum((abs(x[c]) + abs(z[c])) * TABLE_HALF_UNIT + TABLE_HALF_UNIT ** 2 for c in cols) + \
+        HALF_UNIT + DOUBLE_REL * sum(abs(x[c] * z[c]) for c in cols)
+    if abs(f["TotalGrossMargin"] - value) > slack:
+        report.add(where, f"TotalGrossMargin {f['TotalGrossMargin']:.4f} of the income statement ({name}) is not "
+                          f"the plan valued by its margins, {value:.4f} (the solution against the objective row "
+                          f"of the u table): {f['TotalGrossMargin'] - value:+.4f} that no plan column earned "
+                          f"(tolerance {slack:.6f})")
+
+
+def check_total_assets(where, f, name, report):
+    """The statement's total assets are its equity plus its debt, at its
+    start and at its end."""
+    for total, equity, debt in (("TotalAssetsStart", "EquityCapitalStart", "DebtCapitalStart"),
+                                ("TotalAssetsEnd", "EquityCapitalEnd", "DebtCapitalEnd")):
+        if not all(k in f for k in (total, equity, debt)):
+            continue
+        report.count("total assets")
+        slack = 3 * HALF_UNIT + DOUBLE_REL * (abs(f[equity]) + abs(f[debt]))
+        if abs(f[total] - f[equity] - f[debt]) > slack:
+            report.add(where, f"{total} {f[total]:.6f} of the income statement ({name}) is not {equity} "
+                              f"{f[equity]:.6f} + {debt} {f[debt]:.6f} "
+                              f"({f[total] - f[equity] - f[debt]:+.6f})")
+
+
+def check_statement_flows(inventory, name, incomes, panels, milps, layouts, types, echo, report):
+    """Per statement, with the asset inventory it charged: its depreciation
+    is the entries' charges of the year plus what the animals that left
+    since the last statement still stood for (those leave the books with a
+    regular statement, not in a spin-up round); its principal is the
+    entries' repayments of the year plus the credit still owed on those
+    animals; its long-term interest (the panel's interest paid less the
+    interest of the short-term credit of the u table, which the plan
+    charged) is the entries' interest of the year plus the interest on
+    those animals. Animals leave only a household whose previous statement
+    listed herd entries (at its first statement: a run with the livestock
+    model). And the gross margin and the total assets of every statement
+    (see check_gross_margin and check_total_assets)."""
+    for key, (source, f) in sorted(incomes.items()):
+        where = f"test/{source} period {key[0]} agent {key[2]} of catchment {key[1]}"
+        check_total_assets(where, f, source, report)
+        milp = milps.get(key)
+        layout = layout_of(layouts, len(milp[0])) if milp else None
+        if milp and layout and types is not None:
+            check_gross_margin(where, f, source, milp, layout, types, report)
+    if name is None:
+        return
+    if not layouts or types is None:
+        report.skip("the gross margin against the plan (out/test/MILP<n>.tst and PriceData_M<m>.tst, -T1)")
+    # (Without the echo the livestock model is not known.)
+    herd_model = echo.get("LIVST_MDL", 1) == 1
+    ages_herd = not (echo.get("DBG_INFOS", 0) > 0 and echo.get("DYNAMICS_OFF_LIVESTOCK", 0) != 0)
+    previous = {}
+    for key in sorted((k for k in inventory if k is not None), key=lambda k: (k[1], k[2], k[0])):
+        at = inventory[key]
+        at["herd"] = any(e[2] == 1 for _, e in at["entries"])
+        if at["books"] is None or key not in incomes:
+            continue
+        source, f = incomes[key]
+        where = f"test/{name}:{at['line']} period {key[0]} agent {key[2]} of catchment {key[1]}"
+        _, herd_value, herd_credit, _, _, herd_interest = at["books"]
+        agent = (key[1], key[2])
+        before = previous.get(agent)
+        previous[agent] = key
+        if max(abs(herd_value), abs(herd_credit), abs(herd_interest)) > HALF_UNIT:
+            if before is not None and not inventory[before]["herd"]:
+                report.add(where, f"animals left since the last statement (value {herd_value:.6f}, credit "
+                                  f"{herd_credit:.6f}), but that statement (period {before[0]}) listed no herd "
+                                  f"entry")
+            elif before is None and not herd_model:
+                report.add(where, f"animals left before the first statement (value {herd_value:.6f}, credit "
+                                  f"{herd_credit:.6f}) in a run without the livestock model")
+        accounting = key[0] >= 1
+        dep = prin = intr = 0.0
+        tol_dep = tol_prin = tol_intr = 0.0
+        for line, e in at["entries"]:
+            _, _, kind, age, lifespan, units, price, own, rate, deposit, book_value, book_credit = e
+            if kind not in (0, 1, 2) or lifespan < 1 or age != int(age) or lifespan != int(lifespan):
+                continue   # (the inventory rule names it)
+            args = [int(kind), int(age), int(lifespan), units, price, own, rate, deposit, book_value, book_credit,
+                    accounting, ages_herd]
+            d, p, i = entry_charges(*args)
+            td, tp, ti = spread(entry_charges, args, range(3, 10))
+            dep, prin, intr = dep + d, prin + p, intr + i
+            tol_dep, tol_prin, tol_intr = tol_dep + td, tol_prin + tp, tol_intr + ti
+        if accounting:
+            dep += herd_value
+            prin += herd_credit
+            intr += herd_interest
+        report.count("statements' charges held against the inventory")
+        for what, key_f, want, tol in (("DepreciationOfAssets", "DepreciationOfAssets", dep, tol_dep),
+                                       ("PrincipalPaid", "PrincipalPaid", prin, tol_prin)):
+            if key_f not in f:
+                continue
+            slack = tol + 3 * HALF_UNIT + DOUBLE_REL * (abs(want) + abs(f[key_f]))
+            if abs(f[key_f] - want) > slack:
+                left = " (spin-up round: the animals left stay on the books)" if not accounting else \
+                    f" and the animals left {herd_value if what == 'DepreciationOfAssets' else herd_credit:.4f}"
+                report.add(where, f"{what} {f[key_f]:.4f} of the income statement ({source}) is not the "
+                                  f"inventory's charges of the year{left}, {want:.4f}: {f[key_f] - want:+.4f} "
+                                  f"that no entry was charged (tolerance {slack:.6f})")
+        panel = panels.get(key)
+        milp = milps.get(key)
+        layout = layout_of(layouts, len(milp[0])) if milp else None
+        if panel is None or "InterestsPaid" not in panel or layout is None or layout["credit"] is None:
+            continue
+        x, z = milp
+        count, first = layout["credit"]
+        cols = [c for c in range(first, first + count) if 0 <= c < len(x)] if count > 0 else []
+        short = -sum(x[c] * z[c] for c in cols)
+        long_term = panel["InterestsPaid"] - short
+        slack = tol_intr + TABLE_HALF_UNIT + sum((abs(x[c]) + abs(z[c])) * TABLE_HALF_UNIT for c in cols) + \
+            2 * HALF_UNIT + DOUBLE_REL * (abs(intr) + abs(panel["InterestsPaid"]))
+        report.count("long-term interest held against the inventory")
+        if abs(long_term - intr) > slack:
+            report.add(where, f"the long-term interest {long_term:.4f} (InterestsPaid {panel['InterestsPaid']} of "
+                              f"the panel less {short:.4f} on the short-term credit of the u table) is not the "
+                              f"inventory's interest of the year" +
+                              (f" and that of the animals left {herd_interest:.4f}" if accounting else "") +
+                              f", {intr:.4f}: {long_term - intr:+.4f} on no credit (tolerance {slack:.6f})")
+
+
+# ---- Whether the run completed -------------------------------------------------------
+
+LOG_ENTRY = re.compile(r"^Period:(-?\d+)[ \t]*$", re.M)
+COMPLETED = re.compile(r"^Simulation experiment\[.*\] completed$")
+SCREEN_LOST = "Warning: The screen output was lost"
+
+
+def read_log(outdir, prefixes):
+    """The run's log (<stub>.err in the output directory): its name and its
+    entries as (period, message), or (None, None) without a log."""
+    logs = sorted(Path(outdir).glob("*.err"))
+    own = [p for p in logs if any(prefix.startswith(p.stem) for prefix in prefixes)]
+    if own:
+        logs = sorted(own, key=lambda p: -len(p.stem))
+    if not logs:
+        return None, None
+    text = logs[0].read_text(errors="replace")
+    marks = list(LOG_ENTRY.finditer(text))
+    entries = [(int(m.group(1)), text[m.end():marks[k + 1].start() if k + 1 < len(marks) else len(text)].strip())
+               for k, m in enumerate(marks)]
+    return logs[0].name, entries
+
+
+def check_completed(outdir, prefixes, periods, echo, report):
+    """A run that did not complete is not passed, however well its tables
+    agree: its log's last entry (but a lost screen output's, which follows
+    all others) is the completion entry "Simulation experiment[<stub>
+    <indir>] completed"; the periods from the first spin-up round (with the
+    echo: 1 less the rounds; otherwise the first table's) to the
+    completion entry's have their household panel."""
+    name, entries = read_log(outdir, prefixes)
+    if name is None:
+        report.incomplete(f"no log (<stub>.err in {outdir}): a completed run writes one")
+        return
+    last = [e for e in entries if not e[1].startswith(SCREEN_LOST)]
+    if not last or not COMPLETED.match(last[-1][1]):
+        what = last[-1][1].strip().splitlines()[0] if last and last[-1][1].strip() else "none"
+        at = f" (period {last[-1][0]})" if last else ""
+        report.incomplete(f"the last entry of {name} is not the completion entry: '{what}'{at}")
+        return
+    end = last[-1][0]
+    rounds = int(echo.get("NUMBER_SPIN_UP_ROUNDS", 0)) if echo.get("DBG_INFOS", 0) > 0 else 0
+    start = 1 - rounds if echo else (min(periods) if periods else 1)
+    missing = [t for t in range(start, end + 1) if t not in periods] if periods else []
+    if missing:
+        report.incomplete(f"{name} ends with period {end}, but the household panels of periods "
+                          f"{', '.join(str(t) for t in missing)} are missing")
+
+
 def check(outdir):
     report = Report()
     files = table_files(outdir)
@@ -1399,6 +1752,14 @@ def check(outdir):
             for _, ident, v, _ in panel_rows(path):
                 statement_panels[(t, int(ident["CatchmentID"]), int(ident["AgentID"]))] = v
     check_inventory(inventory, inventory_name, incomes, statement_panels, report)
+    milps = {}
+    for kind in ("u", "xu"):
+        for t, path in by_kind.get(kind, {}).items():
+            for (c, a), rows in milp_rows_of(path).items():
+                milps[(t, c, a)] = rows
+    check_statement_flows(inventory, inventory_name, incomes, statement_panels, milps,
+                          read_milp_layouts(outdir), read_payment_types(outdir), echo, report)
+    check_completed(outdir, prefixes, set(periods), echo, report)
     for t in periods:
         check_milp_tables(by_kind["p"][t], by_kind.get("u", {}).get(t),
                           by_kind.get("k", {}).get(t), report)
@@ -1453,9 +1814,14 @@ def main(argv):
         report = check(outdir)
         for p in report.problems:
             print(f"{outdir}: {p}")
-        if not report.problems:
+        for why in report.unfinished:
+            print(f"{outdir}: the run is incomplete: {why}")
+        if report.unfinished:
+            print(f"{outdir}: not all rules can hold for a run that did not complete: its tables were "
+                  f"checked as far as they go")
+        elif not report.problems:
             print(report.summary(outdir))
-        failed |= bool(report.problems)
+        failed |= report.failed()
     return 1 if failed else 0
 
 

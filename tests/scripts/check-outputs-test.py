@@ -175,7 +175,8 @@ def income(agent=1, payments=None, stocks=None, **change):
     v.update(change)
     start = {k: x for k, x in (stocks or {}).items() if k.endswith("Start")}
     end = {k: x for k, x in (stocks or {}).items() if not k.endswith("Start")}
-    return (f"Agent[{agent}][0]: Assets before income statement\nTotalAssetsStart\t11000.0\n" +
+    total = start.get("EquityCapitalStart", 10000.0) + start.get("DebtCapitalStart", 1000.0)
+    return (f"Agent[{agent}][0]: Assets before income statement\nTotalAssetsStart\t{total:f}\n" +
             "".join(f"{k}\t{x:f}\n" for k, x in start.items()) +
             f"Agent[3]: Receipts and payments from LP\n" +
             "".join(f"{k}\t{x:f}\n" for k, x in v.items()) +
@@ -242,19 +243,53 @@ CREDIT_VALUE = CREDIT_PRICE * (1 - 0.5 * repaid(10, 2, 0.03) - 0.5 * repaid(10, 
 OWN_PRICE = 10200.0 - CREDIT_VALUE
 
 
-def inventory(own_price=OWN_PRICE, own_kind=0, share=0.5, extra="", period=2, books=(0.0, 0.0, 0.0)):
+# What the statement charges them in the year (the difference of the shares
+# repaid after 1 and 0, 3 and 2 years): the own entry's depreciation at the
+# deposit rate, the credit entry's half at each rate, and the principal of
+# its half on credit; the interest is 5 per cent of the 1000 it owes.
+OWN_CHARGE = OWN_PRICE * repaid(10, 1, 0.03)
+CREDIT_PRINCIPAL = CREDIT_PRICE * 0.5 * (repaid(10, 3, 0.05) - repaid(10, 2, 0.05))
+CREDIT_CHARGE = CREDIT_PRICE * 0.5 * (repaid(10, 3, 0.03) - repaid(10, 2, 0.03)) + CREDIT_PRINCIPAL
+
+
+def inventory(own_price=OWN_PRICE, own_kind=0, share=0.5, extra="", period=2, books=(0.0, 0.0, 0.0),
+              herd_interest=0.0):
     """The asset inventory of test flag 70 at period 2's statement of farm 1
     (AgentID 1, farmstead 3): record 01 (rents paid ahead, animals left,
-    their credit, no investment) and the two entries above."""
+    their credit, no investment, the interest on the animals left) and the
+    two entries above."""
     key = f"{period}\t0\t1\t3"
-    return (f"01\t{key}\t" + "\t".join(f"{x:f}" for x in books) + "\t0.000000\t0.000000\n" +
+    return (f"01\t{key}\t" + "\t".join(f"{x:f}" for x in books) +
+            f"\t0.000000\t0.000000\t{herd_interest:f}\n" +
             f"02\t{key}\t0\t10\t{own_kind}\t0\t10\t1.000000\t{own_price:f}\t1.000000\t0.000000\t"
             f"0.030000\t{own_price:f}\t0.000000\n" +
             f"02\t{key}\t1\t11\t0\t2\t10\t1.000000\t{CREDIT_PRICE:f}\t{share:f}\t0.050000\t"
             f"0.030000\t{CREDIT_PRICE:f}\t0.000000\n" + extra)
 
 
+def charged(depreciation=OWN_CHARGE + CREDIT_CHARGE, principal=CREDIT_PRINCIPAL, panel_change=None,
+            inventory_text=None, **change):
+    """Farm 1's period 2 charged what its inventory charges: the panel and
+    the income test file with that depreciation and principal (equity,
+    debt and liquid means moved by them), and the inventory (the two
+    entries above unless given); `change` changes the income test file."""
+    equity = 10000.0 + 1000.0 - depreciation - 300.0
+    debt = 1000.0 - principal
+    liquid = 800.0 + 1000.0 - 300.0 - principal
+    row = dict(DebtCapital=debt, Depreciation=depreciation, Income=1000.0 - depreciation,
+               PrincipalPaid=principal, LiquidMeans=liquid)
+    row.update(panel_change or {})
+    v = dict(DepreciationOfAssets=depreciation, IncomeOfHH=1000.0 - depreciation, WithdrawalsOfHH=300.0,
+             PrincipalPaid=principal)
+    v.update(change)
+    stocks = dict(STOCKS, LiqMeansEnd=liquid, EquityCapitalEnd=equity, DebtCapitalEnd=debt)
+    return {"sp02.out": panel(equity, **row), "test/p2_ca0_ag3_Income.tst": income(stocks=stocks, **v),
+            "test/s_AssetInventory.tst": inventory() if inventory_text is None else inventory_text}
+
+
 def write(folder, tables):
+    """Writes the tables under out/ (a name starting with "../" into the
+    output directory itself, as the log)."""
     out = folder / "out"
     (out / "test").mkdir(parents=True)
     for name, text in tables.items():
@@ -263,7 +298,17 @@ def write(folder, tables):
             (out / name).write_text(text)
 
 
-ONE_PERIOD = {"sp02.out": None, "su02.out": None, "sk02.out": None}
+def log(*entries, completed=2):
+    """The run's log: its entries (period, message), then the completion
+    entry at period `completed` (None: no completion entry)."""
+    head = "TEVRA version 3.3\n\nSimulation:\t/x/in\t/x/outdir\n\n"
+    body = "".join(f"Period:{t}\n\n{text}\n\n" for t, text in entries)
+    if completed is not None:
+        body += f"Period:{completed}\n\n\nSimulation experiment[s /x/in] completed\n\n"
+    return head + body
+
+
+ONE_PERIOD = {"sp02.out": None, "su02.out": None, "sk02.out": None, "../s.err": log(completed=1)}
 
 GOOD = {**farm_period("01", 10000.0), **farm_period("02", 10600.0, DebtCapital=950.0),
         "sxp02.out": panel(5000.0, agent=2, ExitDecision=-1, LiquidMeans=-300.0),
@@ -271,7 +316,8 @@ GOOD = {**farm_period("01", 10000.0), **farm_period("02", 10600.0, DebtCapital=9
         "sw01.out": water() + water(supply=20.0, ueb=12.0, unused=12.0),
         "swAg01.out": agents_water(),
         "sLandMarket00.out": land_market() + land_market(trans=0, low=0.0, high=0.0),
-        "sdiffFinal.out": final(), "sy01.out": yields() + yields(fertilizers=0)}
+        "sdiffFinal.out": final(), "sy01.out": yields() + yields(fertilizers=0),
+        "../s.err": log((0, "Info: scenario with basic consumption"))}
 
 # The irrigated reference scenario's water table of period 2: in June
 # (irrigation month 2) the lower valley (sector 1) is short of water, its
@@ -388,24 +434,50 @@ CASES = [
       "sk02.out": milp_rows()[1] + milp_rows(agent=2)[1]},
      "did not move while"),
     # The balance sheet against the asset inventory of the statement.
-    ("inventory the books hold",
-     {"test/p2_ca0_ag3_Income.tst": income(stocks=STOCKS), "test/s_AssetInventory.tst": inventory()}, None),
+    ("inventory the books hold", charged(), None),
     ("an asset entry 0.01 above the books",
-     {"test/p2_ca0_ag3_Income.tst": income(stocks=STOCKS),
-      "test/s_AssetInventory.tst": inventory(own_price=OWN_PRICE + 0.01)},
+     charged(inventory_text=inventory(own_price=OWN_PRICE + 0.01), depreciation=OWN_CHARGE + CREDIT_CHARGE +
+             0.01 * repaid(10, 1, 0.03)),
      "-0.0100 that no entry stands for"),
-    ("credit that no entry owes",
-     {"test/p2_ca0_ag3_Income.tst": income(stocks=STOCKS), "test/s_AssetInventory.tst": inventory(share=0.6)},
+    ("credit that no entry owes", charged(inventory_text=inventory(share=0.6), depreciation=OWN_CHARGE +
+                                          CREDIT_CHARGE + 0.1 * CREDIT_PRICE * (repaid(10, 3, 0.03) -
+                                                                                repaid(10, 2, 0.03))),
      "+200.0000 that no entry owes"),
     ("a herd entry at its book value, an entry rented in, animals left and rents paid ahead",
-     {"test/p2_ca0_ag3_Income.tst": income(stocks=STOCKS),
-      "test/s_AssetInventory.tst": inventory(
-          own_price=OWN_PRICE - 150.0, own_kind=1, books=(100.0, 50.0, 0.0),
-          extra="02\t2\t0\t1\t3\t2\t12\t2\t3\t20\t4.000000\t900.000000\t1.000000\t0.000000\t"
-                "0.030000\t3600.000000\t0.000000\n")}, None),
-    ("a statement without its inventory",
-     {"test/p2_ca0_ag3_Income.tst": income(stocks=STOCKS), "test/s_AssetInventory.tst": inventory(period=1)},
+     charged(inventory_text=inventory(
+         own_price=OWN_PRICE - 150.0, own_kind=1, books=(100.0, 50.0, 0.0),
+         extra="02\t2\t0\t1\t3\t2\t12\t2\t3\t20\t4.000000\t900.000000\t1.000000\t0.000000\t"
+               "0.030000\t3600.000000\t0.000000\n"),
+         depreciation=(OWN_PRICE - 150.0) * repaid(10, 1, 0.03) + CREDIT_CHARGE + 50.0), None),
+    ("a statement without its inventory", charged(inventory_text=inventory(period=1)),
      "no inventory of agent 1 of catchment 0 at the statement of period 2"),
+    # The statement's charges against the inventory's: each entry's share of
+    # the year, what the animals that left stood for and owed, and the
+    # interest on their credit.
+    ("depreciation 0.01 below the entries' charges",
+     charged(depreciation=OWN_CHARGE + CREDIT_CHARGE - 0.01), "-0.0100 that no entry was charged"),
+    ("principal 10 above the credit entry's",
+     charged(principal=CREDIT_PRINCIPAL + 10.0), "PrincipalPaid"),
+    ("animals left: their value depreciated",
+     charged(inventory_text=inventory(books=(0.0, 70.0, 0.0), own_price=OWN_PRICE - 70.0),
+             depreciation=(OWN_PRICE - 70.0) * repaid(10, 1, 0.03) + CREDIT_CHARGE + 70.0), None),
+    ("animals left in a run without the livestock model",
+     {**charged(inventory_text=inventory(books=(0.0, 70.0, 0.0), own_price=OWN_PRICE - 70.0),
+                depreciation=(OWN_PRICE - 70.0) * repaid(10, 1, 0.03) + CREDIT_CHARGE + 70.0),
+      "test/Bdata.tst": echo(LIVST_MDL=0)},
+     "animals left before the first statement"),
+    ("the animals left's value not depreciated",
+     charged(inventory_text=inventory(books=(0.0, 70.0, 0.0), own_price=OWN_PRICE - 70.0),
+             depreciation=(OWN_PRICE - 70.0) * repaid(10, 1, 0.03) + CREDIT_CHARGE),
+     "-70.0000 that no entry was charged"),
+    ("two statements of one period in the inventory",
+     charged(inventory_text=inventory() + inventory()), "another statement of the same period at line 4"),
+    # total assets: equity plus debt
+    ("total assets at the end 1000 above equity plus debt",
+     charged(TotalAssetsEnd=10600.0 + 1000.0 - OWN_CHARGE - CREDIT_CHARGE + 100.0 + 1000.0 - CREDIT_PRINCIPAL),
+     "TotalAssetsEnd"),
+    ("total assets at the end, equity plus debt",
+     charged(TotalAssetsEnd=10700.0 - OWN_CHARGE - CREDIT_CHARGE + 1000.0 - CREDIT_PRINCIPAL), None),
     ("debt not repaid", {"sp02.out": panel(10600.0, DebtCapital=1000.0)}, "DebtCapital"),
     ("debt fallen by more than the principal", {"sp02.out": panel(10600.0, DebtCapital=900.0)},
      "DebtCapital"),

@@ -274,9 +274,11 @@ public:
     // the statement charges the period's rents.
     double getRentsPaidAheadAtStart() const { return rentsPaidAheadAtStart; }
     // What the animals that left the herd since the last statement still
-    // stand for in the books, and the credit still owed on them.
+    // stand for in the books, the credit still owed on them, and the
+    // interest of the year on the credit of those held through it.
     double getHerdValueLeft() const { return herdValueLeft; }
     double getHerdCreditLeft() const { return herdCreditLeft; }
+    double getHerdInterestLeft() const { return herdInterestLeft; }
     double getRentalPayments() const { return RentalPayments; }
     double getPeriodLandPayments() const { return periodLandPayments; }
     double getRelativeFactorPayments() const { return RelativeFactorPayments; }
