@@ -1218,21 +1218,24 @@ def read_inventory(outdir):
     for n, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
         fields = line.split()
         vals = numbers(fields[1:]) if fields else None
-        if not fields or vals is None or fields[0] not in ("01", "02") or \
-                len(vals) != (10 if fields[0] == "01" else 16):
+        if not fields or vals is None or fields[0] not in ("01", "02", "03") or \
+                len(vals) != {"01": 10, "02": 16, "03": 10}[fields[0]]:
             found.setdefault(None, []).append(n)
             continue
         key = (int(vals[0]), int(vals[1]), int(vals[2]))
-        at = found.setdefault(key, {"line": n, "books": None, "entries": [], "again": []})
+        at = found.setdefault(key, {"line": n, "books": None, "entries": [], "disposals": [], "again": []})
         if fields[0] == "01":
             if at["books"] is not None:
                 # A second statement under the same period: the rows of
                 # both are here, but one income test file holds the later.
                 at["again"].append(n)
                 at["entries"] = []
+                at["disposals"] = []
             at["books"] = vals[4:]
-        else:
+        elif fields[0] == "02":
             at["entries"].append((n, vals[4:]))
+        else:
+            at["disposals"].append((n, vals[4:]))
     return found, path.name
 
 
@@ -1300,8 +1303,8 @@ def check_inventory(inventory, name, incomes, panels, report):
                         "(out/test/<stub>_AssetInventory.tst, -T70)")
         return
     for n in inventory.get(None, []):
-        report.add(f"test/{name}:{n}", "not a row of the asset inventory (record 01 of 10 values "
-                                       "or 02 of 16 after the record)")
+        report.add(f"test/{name}:{n}", "not a row of the asset inventory (record 01 of 10 values, "
+                                       "02 of 16 or 03 of 10 after the record)")
     for key, income in sorted(incomes.items()):
         if key not in inventory:
             report.add(f"test/{name}", f"no inventory of agent {key[2]} of catchment {key[1]} at the "
@@ -1354,6 +1357,14 @@ def check_inventory(inventory, name, incomes, panels, report):
             credits += d
             tol_v += tw
             tol_c += td
+        # The entries sold since the last statement that charged them: the
+        # start stocks still hold what they stood for and owed.
+        sold_value = sum(d[3] for _, d in at["disposals"])
+        sold_credit = sum(d[4] for _, d in at["disposals"])
+        tol_v += HALF_UNIT * len(at["disposals"])
+        tol_c += HALF_UNIT * len(at["disposals"])
+        values += sold_value
+        credits += sold_credit
         start = f["EquityCapitalStart"] + f["DebtCapitalStart"] - f["LiqMeansStart"]
         assets = start - rents + gross
         held = values + herd_value
@@ -1633,10 +1644,18 @@ def check_statement_flows(inventory, name, incomes, panels, milps, layouts, type
             td, tp, ti = spread(entry_charges, args, range(3, 10))
             dep, prin, intr = dep + d, prin + p, intr + i
             tol_dep, tol_prin, tol_intr = tol_dep + td, tol_prin + tp, tol_intr + ti
+        # What left the books since the last statement reaches a regular
+        # one (a spin-up round keeps it for the first regular statement):
+        # the animals' book value and credit, and of each entry sold from
+        # the plan the result of the sale (what it stood for less what it
+        # fetched) and the credit repaid from the proceeds.
+        sold = [d for _, d in at["disposals"]]
         if accounting:
-            dep += herd_value
-            prin += herd_credit
+            dep += herd_value + sum(d[3] - d[5] for d in sold)
+            prin += herd_credit + sum(d[4] for d in sold)
             intr += herd_interest
+            tol_dep += 2 * HALF_UNIT * len(sold)
+            tol_prin += HALF_UNIT * len(sold)
         report.count("statements' charges held against the inventory")
         for what, key_f, want, tol in (("DepreciationOfAssets", "DepreciationOfAssets", dep, tol_dep),
                                        ("PrincipalPaid", "PrincipalPaid", prin, tol_prin)):
@@ -1644,8 +1663,9 @@ def check_statement_flows(inventory, name, incomes, panels, milps, layouts, type
                 continue
             slack = tol + 3 * HALF_UNIT + DOUBLE_REL * (abs(want) + abs(f[key_f]))
             if abs(f[key_f] - want) > slack:
-                left = " (spin-up round: the animals left stay on the books)" if not accounting else \
-                    f" and the animals left {herd_value if what == 'DepreciationOfAssets' else herd_credit:.4f}"
+                left = " (spin-up round: what left stays on the books)" if not accounting else \
+                    f" and the animals left {herd_value if what == 'DepreciationOfAssets' else herd_credit:.4f}" + \
+                    (f" and the {len(sold)} sale(s) of entries" if sold else "")
                 report.add(where, f"{what} {f[key_f]:.4f} of the income statement ({source}) is not the "
                                   f"inventory's charges of the year{left}, {want:.4f}: {f[key_f] - want:+.4f} "
                                   f"that no entry was charged (tolerance {slack:.6f})")

@@ -252,6 +252,17 @@ CREDIT_PRINCIPAL = CREDIT_PRICE * 0.5 * (repaid(10, 3, 0.05) - repaid(10, 2, 0.0
 CREDIT_CHARGE = CREDIT_PRICE * 0.5 * (repaid(10, 3, 0.03) - repaid(10, 2, 0.03)) + CREDIT_PRINCIPAL
 
 
+# An entry sold from the plan since the last statement (record 03): it
+# stood for 300 and owed 100, and fetched 250; the credit entry then owes
+# the other 900 of the start's debt (own share 0.55) and the own entry
+# stands for the rest of the assets.
+SOLD = "03\t2\t0\t1\t3\t4\t12\t1.000000\t300.000000\t100.000000\t250.000000\n"
+SOLD_OWN_PRICE = 10200.0 - 300.0 - CREDIT_PRICE * (1 - 0.55 * repaid(10, 2, 0.03) - 0.45 * repaid(10, 2, 0.05))
+SOLD_PRINCIPAL = CREDIT_PRICE * 0.45 * (repaid(10, 3, 0.05) - repaid(10, 2, 0.05))
+SOLD_CHARGE = SOLD_OWN_PRICE * repaid(10, 1, 0.03) + SOLD_PRINCIPAL + \
+    CREDIT_PRICE * 0.55 * (repaid(10, 3, 0.03) - repaid(10, 2, 0.03))
+
+
 def inventory(own_price=OWN_PRICE, own_kind=0, share=0.5, extra="", period=2, books=(0.0, 0.0, 0.0),
               herd_interest=0.0):
     """The asset inventory of test flag 70 at period 2's statement of farm 1
@@ -470,6 +481,18 @@ CASES = [
      charged(inventory_text=inventory(books=(0.0, 70.0, 0.0), own_price=OWN_PRICE - 70.0),
              depreciation=(OWN_PRICE - 70.0) * repaid(10, 1, 0.03) + CREDIT_CHARGE),
      "-70.0000 that no entry was charged"),
+    ("an entry sold: the loss depreciated, the credit repaid from the proceeds",
+     charged(inventory_text=inventory(own_price=SOLD_OWN_PRICE, share=0.55, extra=SOLD),
+             depreciation=SOLD_CHARGE + 300.0 - 250.0, principal=SOLD_PRINCIPAL + 100.0), None),
+    ("an entry sold: the loss not depreciated",
+     charged(inventory_text=inventory(own_price=SOLD_OWN_PRICE, share=0.55, extra=SOLD),
+             depreciation=SOLD_CHARGE, principal=SOLD_PRINCIPAL + 100.0), "-50.0000 that no entry was charged"),
+    ("an entry sold: the credit repaid from the proceeds not in the principal",
+     charged(inventory_text=inventory(own_price=SOLD_OWN_PRICE, share=0.55, extra=SOLD),
+             depreciation=SOLD_CHARGE + 50.0, principal=SOLD_PRINCIPAL), "-100.0000 that no entry was charged"),
+    ("an entry sold that the stocks do not hold",
+     charged(inventory_text=inventory(share=0.55, extra=SOLD), depreciation=SOLD_CHARGE + 50.0,
+             principal=SOLD_PRINCIPAL + 100.0), "that no entry stands for"),
     ("two statements of one period in the inventory",
      charged(inventory_text=inventory() + inventory()), "another statement of the same period at line 4"),
     # total assets: equity plus debt
@@ -678,6 +701,33 @@ CASES = [
       "sk02.out": milp_rows()[1] + milp_rows(catchment=1)[1]}, None),
     ("u rows of the same AgentID in another catchment",
      {"su02.out": milp_rows(catchment=1)[0]}, "without a panel row"),
+    # A run that did not complete is not passed: its log's last entry is not
+    # the completion entry (or there is no log), or a period's panel is
+    # missing.
+    ("no log", {"../s.err": None}, "the run is incomplete: no log"),
+    ("an empty log", {"../s.err": "TEVRA version 3.3\n"}, "is not the completion entry: 'none'"),
+    ("stopped in a period, the end of run after it",
+     {"../s.err": log((1, "Error: Agent[3] cannot find investment object with objectID[0]\nExit program\n"
+                          "-------"), (1, "\nSimulation experiment[s /x/in] aborted"), completed=None)},
+     "is not the completion entry: 'Simulation experiment[s /x/in] aborted' (period 1)"),
+    ("stopped in a period, no end of run",
+     {"../s.err": log((1, "Error: Agent[3] cannot find investment object with objectID[0]\nExit program"),
+                      completed=None)},
+     "is not the completion entry: 'Error: Agent[3] cannot find investment object with objectID[0]'"),
+    ("ended at once in the first period", {"../s.err": log((0, "Info: scenario"), completed=None)},
+     "is not the completion entry: 'Info: scenario' (period 0)"),
+    ("completed, then the screen output lost",
+     {"../s.err": log() + "Period:2\n\nWarning: The screen output was lost from some point on: standard output "
+                          "could not be written.\n\n"}, None),
+    ("stopped, then the screen output lost",
+     {"../s.err": log((1, "Simulation experiment[s /x/in] aborted"), completed=None) +
+      "Period:1\n\nWarning: The screen output was lost from some point on: standard error could not be "
+      "written.\n\n"}, "is not the completion entry: 'Simulation experiment[s /x/in] aborted'"),
+    ("completed, the last period's panel missing", {**ONE_PERIOD, "../s.err": log()},
+     "ends with period 2, but the household panels of periods 2 are missing"),
+    ("the spin-up rounds' panels missing",
+     {"test/Bdata.tst": echo(DBG_INFOS=1, NUMBER_SPIN_UP_ROUNDS=2, DYNAMICS_OFF_EQUITY=0)},
+     "the household panels of periods -1, 0 are missing"),
     # final file
     ("users not a count", {"sdiffFinal.out": final(users=(2.5, 2.0))}, "Users"),
     ("negative users", {"sdiffFinal.out": final(users=(-1.0, 2.0))}, "Users"),
