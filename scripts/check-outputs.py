@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """Checks the result tables of one run against identities that hold in every
-scenario. It reads the tables the run wrote, and three side files that test
-flags make the program write:
+scenario. It reads the tables the run wrote, its log, and the side files
+that test flags make the program write:
 
   python3 scripts/check-outputs.py OUTDIR [OUTDIR ...]
   python3 scripts/check-outputs.py --help        prints this text
 
 OUTDIR is the run's output directory (the one given with -O); the tables are
 in its out/ folder. Prints one line per violation and exits 1 when there is
-any; when all holds it prints one line saying what it checked (and which
-rules it could not apply for want of a side file). An OUTDIR without an out/
+any; a run that did not complete is said to be incomplete (with why) and
+exits 1 too, whatever its tables show; when all holds it prints one line
+saying what it checked (and which rules it could not apply for want of a
+side file). An OUTDIR without an out/
 folder, or an unknown option, is refused with a line naming it and its
 reason, and status 2, before anything is checked. Tolerances allow for the
 tables' four decimals. Agents are numbered per catchment: an agent is its
@@ -19,13 +21,21 @@ Side files (run with -T1 -T70; scripts/sweep.py --check does):
 - out/test/Bdata.tst, the basic-data echo of test flag 1: the smallest
   amount of money 1/WAEHRUNG, HYDRO_MDL, LANDM_MDL, SPECL_MDL, PLOTSIZE and
   MINUMFANG;
+- out/test/MILP<n>.tst and out/test/PriceData_M<m>.tst, the MILP and
+  market echoes of test flag 1: the MILP's number of columns and agent
+  columns and its short-term credit columns, and the market's types of
+  payment by column;
 - out/test/p<period>_ca<catchment>_ag<farmstead>_Income.tst, the income
-  statements of test flag 70: the gross margin by payment type;
+  statements of test flag 70 (the period as the period's tables carry it:
+  -1 and 0 for two spin-up rounds): the gross margin by payment type;
 - out/test/<stub>_AssetInventory.tst, the asset inventory of test flag 70
   at every statement (docs/outputs.md): the rents paid ahead, the animals
-  left since the last statement, the period's investment and credit, and
-  every entry with its price, units, age, lifespan, shares and rates, and
-  the herd entries' book values.
+  left since the last statement with their credit and the interest on it,
+  the period's investment and credit, every entry with its price, units,
+  age, lifespan, shares and rates, and the herd entries' book values, and
+  the entries sold since the last statement that charged them (value,
+  credit, proceeds).
+The log, <stub>.err in OUTDIR, tells whether the run completed.
 
 The rules, by table:
 - every file under out/ (the tables, out/test/ and the files that are not
@@ -116,6 +126,69 @@ The rules, by table:
   are not negative; the exit tables start every segment with the same
   number of farms, no segment loses more farms than it had, and the
   voluntary and forced exits they count are the farms in the exit panels.
+
+- the flows (with the income test files and the asset inventory), at
+  every statement: the total gross margin is the plan's activities valued
+  by their margins, the u table's solution against its objective row
+  (which the statement set to the period's prices): the agent columns with
+  a positive level (MILP echo), or with types of payment the columns of
+  cash and in-kind earnings, food produced and production expenditures;
+  the depreciation is the entries' charges of the year (an asset's annuity
+  share of the year at the deposit rate on its own share and at its
+  credit's rate on the rest, before the end of its lifespan; a herd
+  entry's the same, at most its book value, and at the end of its
+  lifespan the rest of its book value) plus, in a regular period, what the
+  animals that left still stood for and what each entry sold stood for
+  less what it fetched; the principal paid is the entries' repayments of
+  the year (at most a herd entry's book credit, the rest at the end of its
+  lifespan) plus, in a regular period, the credit on the animals left and
+  on the entries sold; the long-term interest, the panel's interest paid
+  less the short-term credit's interest of the u table, is the rate on
+  what each entry on credit still owes (a herd entry: its book credit)
+  plus the interest on the animals left; TotalAssetsStart and
+  TotalAssetsEnd are EquityCapital + DebtCapital at the start and the end
+  of every income test file; animals leave only a household whose previous
+  statement listed herd entries (at its first statement: a run with the
+  livestock model, LIVST_MDL 1 in the echo); two statements of one
+  household under one period are named (the later replaced the earlier's
+  income test file). The tolerance is the printed precision of what each
+  reads: half a unit of the fourth decimal of each solution value and
+  objective coefficient (times the other) and of the panel's interest,
+  half a unit of the sixth decimal of each inventory field (times its
+  slope) and of each figure of the income test file, and the doubles'
+  rounding;
+- the run itself: the log's last entry (but a lost screen output's, which
+  follows all others) is the completion entry "Simulation
+  experiment[<stub> <indir>] completed" (no log, a stop with its "aborted"
+  entry or a fatal entry, an end at once by -T76 or at a -T3 pause: the
+  run is incomplete), and the periods from the first spin-up round (1 less
+  the rounds of the echo) to the completion entry's have their panel.
+
+Consistent lies that still pass the flow rules, and why:
+- a plan that is itself wrong: a solution value or an objective
+  coefficient changed in the u table and in the gross margin alike (the
+  checker does not solve the MILP, nor read the prices' source);
+- a gross margin whose columns no file names: without the MILP and market
+  echoes (-T1), or with households of markets with different types of
+  payment, or MILPs of one number of columns with different agent
+  columns, the rule is not applied;
+- an entry's own price, units, shares, rates or age changed in the
+  inventory and in the books alike (the charges follow the entry as it
+  stands; whether it is the object bought is not written);
+- what the books hold beside the entries (the rents paid ahead, the
+  animals left, the entries sold, their credit, interest and proceeds),
+  which are the accounts' own figures: a value left or sold and its write-
+  off moved together pass, but for an animal's where the last statement
+  listed no herd;
+- the transfers, fix and transport costs, rents and withdrawals, which no
+  file values independently (the cash rules hold them against each
+  other, not against a source);
+- the flows of a household's last statement that reach no stock rule:
+  the depreciation, principal and interest rules hold them, the equity and
+  debt they end with are held by no later statement;
+- the short-term credit's interest shifted between the u table and the
+  panel's interest paid together;
+- a fault below the tolerance, and runs without -T70 (no flow rule).
 
 The inventory rule cannot check: what the books hold beside the entries
 (the rents paid ahead, the animals left), which are the accounts' own
