@@ -53,9 +53,11 @@ def panel1(**change):
     return "01\t" + ident() + "\t" + "\t".join(str(v[k]) for k in P1) + "\n"
 
 
-def milp_rows(agent=1, plots=3, rhs=(4.0, 6.0, 0.0), columns=4, catchment=0):
-    u = (f"02\t{ident(agent, plots, catchment)}" + "\t1.0" * columns + "\n" +
-         f"03\t{ident(agent, plots, catchment)}" + "\t-2.5" * columns + "\n")
+def milp_rows(agent=1, plots=3, rhs=(4.0, 6.0, 0.0), columns=4, catchment=0, solution=None, objective=None):
+    solution = solution or (1.0,) * columns
+    objective = objective or (-2.5,) * columns
+    u = (f"02\t{ident(agent, plots, catchment)}" + "".join(f"\t{x:.4f}" for x in solution) + "\n" +
+         f"03\t{ident(agent, plots, catchment)}" + "".join(f"\t{x:.4f}" for x in objective) + "\n")
     k = "".join(f"{code}\t{ident(agent, plots, catchment)}\t" + "\t".join(str(x) for x in vals) +
                 "\n"
                 for code, vals in (("04", rhs), ("05", (4.0, 2.0, 0.0)), ("06", (7.0, 0.0, 0.0))))
@@ -67,6 +69,23 @@ def farm_period(n, equity=None, p_row=None, **change):
     u, k = milp_rows()
     row = p_row if p_row is not None else panel(equity, **change)
     return {f"sp{n}.out": row, f"su{n}.out": u, f"sk{n}.out": k}
+
+
+def milp_echo(columns=4, agent_columns=4, credit=(1, 3)):
+    """The MILP echo of test flag 1: its sizes, and the column indices with
+    the short-term credit block (`credit`: number of columns, first)."""
+    blocks = [credit, (0, 0), (0, 0), (0, 0), (0, 0), (0, 0)]
+    indices = "".join(f"{n}\t" + (f"{first}\t" if n > 0 else "") for n, first in blocks)
+    return (f"MILP input\n\nBasic LP info\n3\t{columns}\t3\t{agent_columns}\t40.000000\n\nGE\t-1\tEE\t-1\n\n"
+            f"Basic information for labor and cash\n2\t1\t\n\n\nInformation on row indices in MILP-Matrix\n0\t1\n\n"
+            f"Information on column indices in MILP-Matrix\n{indices}\n1\t1\t0\t\n")
+
+
+def prices(types=()):
+    """The market echo of test flag 1 with its types of payment by column."""
+    listed = f"Type of payments\n" + "".join(f"{t}\t" for t in types) + "\n" if types else ""
+    return (f"NumRounds[10] NumCommodities[1] EndogeneousPrices[0]\n\n\nPrice paths\n100.0000\t\n\n"
+            f"Number of payments\t{len(types)}\n{listed}\n\nNumber of changing production costs\t0\n")
 
 
 def water(methods=(1.0,), **change):
@@ -495,6 +514,44 @@ CASES = [
              principal=SOLD_PRINCIPAL + 100.0), "that no entry stands for"),
     ("two statements of one period in the inventory",
      charged(inventory_text=inventory() + inventory()), "another statement of the same period at line 4"),
+    # The gross margin is the plan valued by its margins (u table): the
+    # agent columns with a positive level, or with types of payment the
+    # earnings, food produced and production expenditures; the long-term
+    # interest (the panel's less the short-term credit's of the u table) is
+    # the rate on what the entries owe.
+    ("gross margin the agent columns' value",
+     {"su02.out": milp_rows(solution=(2500.0, 2500.0, 9.0, -3.0), objective=(1.0, 1.0, 100.0, 100.0))[0],
+      "sp02.out": panel(10600.0, DebtCapital=950.0), "test/p2_ca0_ag3_Income.tst": income(),
+      "test/MILP1.tst": milp_echo(agent_columns=2), "test/PriceData_M0.tst": prices()}, None),
+    ("gross margin 1000 above the plan's",
+     {"su02.out": milp_rows(solution=(2000.0, 2000.0, 0.0, -3.0), objective=(1.0, 1.0, 100.0, 100.0))[0],
+      "sp02.out": panel(10600.0, DebtCapital=950.0), "test/p2_ca0_ag3_Income.tst": income(),
+      "test/MILP1.tst": milp_echo(agent_columns=2), "test/PriceData_M0.tst": prices()},
+     "+1000.0000 that no plan column earned"),
+    ("gross margin of a column beyond the agent columns",
+     {"su02.out": milp_rows(solution=(2500.0, 2500.0, 9.0, -3.0), objective=(1.0, 1.0, 100.0, 100.0))[0],
+      "sp02.out": panel(10600.0, DebtCapital=950.0), "test/p2_ca0_ag3_Income.tst": income(),
+      "test/MILP1.tst": milp_echo(agent_columns=4), "test/PriceData_M0.tst": prices()},
+     "-900.0000 that no plan column earned"),
+    ("gross margin by types of payment",
+     {"su02.out": milp_rows(solution=(3000.0, 2.0, 9.0, 9.0), objective=(2.0, -500.0, 100.0, 100.0))[0],
+      "sp02.out": panel(10600.0, DebtCapital=950.0), "test/p2_ca0_ag3_Income.tst": income(),
+      "test/MILP1.tst": milp_echo(), "test/PriceData_M0.tst": prices((1, 5, 0, 7))}, None),
+    ("gross margin with the types of payment's other columns",
+     {"su02.out": milp_rows(solution=(3000.0, 2.0, 9.0, 9.0), objective=(2.0, -500.0, 100.0, 100.0))[0],
+      "sp02.out": panel(10600.0, DebtCapital=950.0), "test/p2_ca0_ag3_Income.tst": income(),
+      "test/MILP1.tst": milp_echo(), "test/PriceData_M0.tst": prices((1, 5, 1, 7))},
+     "-900.0000 that no plan column earned"),
+    ("long-term interest the credit entry's",
+     {**charged(), "su02.out": milp_rows(solution=(1.0, 1.0, 1.0, 3960.0), objective=(0.0, 0.0, 0.0, -1.0))[0],
+      "test/MILP1.tst": milp_echo()}, None),
+    ("long-term interest 1000 on no credit",
+     {**charged(panel_change=dict(InterestsPaid=5010.0)),
+      "su02.out": milp_rows(solution=(1.0, 1.0, 1.0, 3960.0), objective=(0.0, 0.0, 0.0, -1.0))[0],
+      "test/MILP1.tst": milp_echo()}, "+1000.0000 on no credit"),
+    ("long-term interest without the short-term credit's",
+     {**charged(), "su02.out": milp_rows(solution=(1.0, 1.0, 1.0, 3960.0), objective=(0.0, 0.0, 0.0, -1.0))[0],
+      "test/MILP1.tst": milp_echo(credit=(1, 2))}, "+3960.0000 on no credit"),
     # total assets: equity plus debt
     ("total assets at the end 1000 above equity plus debt",
      charged(TotalAssetsEnd=10600.0 + 1000.0 - OWN_CHARGE - CREDIT_CHARGE + 100.0 + 1000.0 - CREDIT_PRINCIPAL),
