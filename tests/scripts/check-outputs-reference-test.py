@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""The table checker passes every reference scenario (each examples/<name>
-with an args file) run as it is and with the test flags the tests run it
-with (-T1 -T70 for the checker's side files, on Cbc and on SYMPHONY
-(-J1), -T82 for header lines,
--T2 -T6 -T22 -T68 for the tables and reports those flags add, with and
-without -T82), and fails a completed run into whose files a non-finite
+"""The table checker passes every example (each examples/<name> with an
+input folder; one without an args file runs with -N<name>) run as it is
+and with the test flags the tests run it with (-T1 -T70 for the checker's
+side files, on Cbc and on SYMPHONY (-J1), -T82 for header lines, -T2 -T6
+-T22 -T68 for the tables and reports those flags add, with and without
+-T82), and fails a completed run into whose files a non-finite
 number was put: inf into a return-flow report of -T2, -nan into the
 basic-data echo of -T1, each named with its file, line and value; and fails
 the policies run whose household 4 (AgentID 4) is given a debt of 0 in
@@ -34,6 +34,21 @@ the fault reaches with its amount, and no other rule to speak:
   per cent (line 5 of valleyNetwork0.dat `0 0.5 0.05`); inventory entries
   of bought cows made with self share 1 and rate 0 owe nothing, while the
   books carry the credit booked on each purchase (200 per cow).
+
+Its rules of the flows find what no plan column earned and no entry was
+charged, where the stock rules cannot see it: each lie is put consistently
+into a copy of policies' run with -T1 -T70 (its stocks carried into the
+later periods, so that the checker before these rules passes it), and the
+checker must name it, with its amount, and nothing else: revenue of 1000
+that no plan column earned, carried into equity and cash (AgentID 4,
+period 3); 1000 of interest on no credit (AgentID 5, period 3); the last
+period's depreciation 1000 short (AgentID 4) and its principal 1000 more
+(AgentID 1); TotalAssetsEnd 1000 higher alone (AgentID 5, period 2); an
+animal bought for 1000 and gone before the statement in a farm without
+livestock (AgentID 2, period 3, whose last statement listed no herd).
+
+A run that ends early is not passed: policies ended by -T76 (status 0)
+and stopped by SIGTERM once its first period's panel is written.
 
 A run whose plans buy a fraction of an animal must pass: perennials_livestock
 with the integer set of the cow purchase column (13) taken out of
@@ -86,7 +101,10 @@ def run(scenario, form, work, edit=None, label=""):
         shutil.copytree(source, work / f"{folder.name}-input")
         source = work / f"{folder.name}-input"
         edit(source)
-    args = [a for a in (source / "args").read_text().split() if a]
+    # (A scenario without an args file runs with -N<name>, as the scripts
+    # run it.)
+    args = [a for a in (source / "args").read_text().split() if a] if (source / "args").is_file() \
+        else [f"-N{scenario}"]
     for option, name in (("-c", "cbc.opt"), ("-s", "symphony.opt")):
         if (source / "solver" / name).is_file():
             args.append(option + str(source / "solver" / name))
@@ -520,9 +538,9 @@ def incomplete_runs(work):
         [f"-c{source / 'solver' / 'cbc.opt'}", f"-I{source}", "-T1", "-T70"]
     cases = []
     folder = work / "policies-T76"
-    status = subprocess.run([str(TEVRA), *args, f"-O{folder}", "-T76"], stdin=subprocess.DEVNULL,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=work, timeout=600).returncode
-    cases.append(("ended by -T76", folder, status, 0))
+    ended = subprocess.run([str(TEVRA), *args, f"-O{folder}", "-T76"], stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, cwd=work, timeout=600)
+    cases.append(("ended by -T76", folder, ended.returncode, 0, ended.stderr))
     folder = work / "policies-SIGTERM"
     proc = subprocess.Popen([str(TEVRA), *args, f"-O{folder}"], stdin=subprocess.DEVNULL,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=work)
@@ -531,10 +549,11 @@ def incomplete_runs(work):
     while proc.poll() is None and not panel.is_file() and time.monotonic() < deadline:
         time.sleep(0.001)
     proc.send_signal(signal.SIGTERM)
-    cases.append(("stopped by SIGTERM", folder, proc.wait(timeout=600), None))
-    for case, folder, status, expected_status in cases:
+    cases.append(("stopped by SIGTERM", folder, proc.wait(timeout=600), None, ""))
+    for case, folder, status, expected_status, said in cases:
         if expected_status is not None and status != expected_status:
-            failures.append(f"policies {case}: the run ended with status {status}, expected {expected_status}")
+            failures.append(f"policies {case}: the run ended with status {status}, expected {expected_status}:\n"
+                            f"{said[-1500:]}")
         res = check(folder)
         lines = res.stdout.splitlines()
         if res.returncode == 0 or any("all rules hold" in x for x in lines) or \
@@ -580,9 +599,9 @@ def broken_inventory(folder):
 
 
 def main():
-    scenarios = sorted(p.parent.name for p in (REPO / "examples").glob("*/args"))
+    scenarios = sorted(p.parent.name for p in (REPO / "examples").glob("*/input"))
     if not scenarios:
-        sys.exit("FAIL: no reference scenario (examples/*/args)")
+        sys.exit("FAIL: no scenario (examples/*/input)")
     work = pathlib.Path(tempfile.mkdtemp(prefix="check-outputs-"))
     try:
         with concurrent.futures.ThreadPoolExecutor(4) as pool:
