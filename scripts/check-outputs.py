@@ -151,7 +151,12 @@ The rules, by table:
   statement listed herd entries (at its first statement: a run with the
   livestock model, LIVST_MDL 1 in the echo); two statements of one
   household under one period are named (the later replaced the earlier's
-  income test file). The tolerance is the printed precision of what each
+  income test file); a row with asset sales whose entries sold the
+  inventory lists (record 03) is held to the equity, debt and liquid-means
+  rules of every row, its proceeds (the asset sales) added to the liquid
+  means, and its depreciation may be negative (a gain on a sale); rows
+  with asset sales the inventory does not list are held to the bounds
+  alone, as before. The tolerance is the printed precision of what each
   reads: half a unit of the fourth decimal of each solution value and
   objective coefficient (times the other) and of the panel's interest,
   half a unit of the sixth decimal of each inventory field (times its
@@ -522,10 +527,12 @@ def agent_key(ident):
     return int(ident["CatchmentID"]), int(ident["AgentID"])
 
 
-def check_panels(files, echo, incomes, report):
+def check_panels(files, echo, incomes, report, sold=frozenset()):
     """Rules of the household panel; `files` are (period, p table, xp table or
     None) in period order, `echo` the basic-data echo ({} without it),
-    `incomes` the income test files."""
+    `incomes` the income test files, `sold` the statements (period,
+    catchment, AgentID) whose asset inventory lists entries sold from the
+    plan (record 03)."""
     rows = []       # per period: {agent: (line, identity, values, model)}
     for period, path, xpath in files:
         rows.append({agent_key(ident): (n, ident, v, model)
@@ -539,7 +546,8 @@ def check_panels(files, echo, incomes, report):
         for agent, (n, ident, v, model) in rows[i].items():
             where = f"{path.name}:{n} agent {agent[1]} of catchment {agent[0]}"
             report.count("panel rows")
-            check_panel_row(where, ident, v, model, report)
+            sale = (period, agent[0], agent[1]) in sold
+            check_panel_row(where, ident, v, model, report, sale)
             # The farms that decide to leave are taken out at the end of the
             # period and written into the exit panel; the panel of the period
             # holds only active farms.
@@ -563,16 +571,17 @@ def check_panels(files, echo, incomes, report):
                 before = previous.get(agent)
                 after = following.get(agent) if following is not None else None
                 check_income_statement(where, period, ident, v, before and before[1:3],
-                                       after, following is None, echo, steady, report)
+                                       after, following is None, echo, steady, report, sale)
                 if before is None and income:
-                    check_first_debt(where, period, ident, v, income, report)
+                    check_first_debt(where, period, ident, v, income, report, sale)
 
         if xpath is not None:
             for n, ident, v, model in panel_rows(xpath):
                 where = f"{xpath.name}:{n} agent {int(ident['AgentID'])} of catchment " \
                         f"{int(ident['CatchmentID'])}"
                 report.count("panel rows")
-                check_panel_row(where, ident, v, model, report)
+                check_panel_row(where, ident, v, model, report,
+                                (period, int(ident["CatchmentID"]), int(ident["AgentID"])) in sold)
                 if v["ExitDecision"] not in EXIT_CODES:
                     report.add(where, f"ExitDecision {v['ExitDecision']} of a farm that leaves")
     # Equity dynamics are switched on or off for the whole run: in regular
@@ -679,10 +688,14 @@ def check_income_file(where, v, model, income, report):
                               f"start and liquid means used for investment ({left:.4f})")
 
 
-def check_panel_row(where, ident, v, model, report):
+def check_panel_row(where, ident, v, model, report, sale=False):
     if ident["NumberOfPlots"] < 0:
         report.add(where, f"NumberOfPlots {ident['NumberOfPlots']} < 0")
     for key in (NON_NEGATIVE_P0 if model == 0 else NON_NEGATIVE_P1):
+        # (A sale that fetched more than the entry stood for takes its gain
+        # off the depreciation, which the flow rules hold.)
+        if key == "Depreciation" and sale:
+            continue
         if v[key] < -TOL:
             report.add(where, f"{key} {v[key]} < 0")
     # The stage whose solve fell back to the forced solution last: none, or
@@ -745,7 +758,7 @@ def check_debt(where, start, v, ran, either, report, of="", removed=False):
                       f" ({expected:.4f})")
 
 
-def check_first_debt(where, period, ident, v, income, report):
+def check_first_debt(where, period, ident, v, income, report, sale=False):
     """The debt rule of a row without a previous panel row (the run's first
     period, the first of a farm generated later): the income statement
     writes the debt the period started with, and whether it moved the
@@ -757,7 +770,8 @@ def check_first_debt(where, period, ident, v, income, report):
     if not all(k in f for k in keys):
         return
     report.count("first-period debts")
-    if abs(v["AssetSales"]) > TOL or ident["NumberOfPlots"] < f.get("NumPlotsStart", ident["NumberOfPlots"]):
+    if (abs(v["AssetSales"]) > TOL and not sale) or \
+            ident["NumberOfPlots"] < f.get("NumPlotsStart", ident["NumberOfPlots"]):
         check_debt(where, f["DebtCapitalStart"], v, False, False, report,
                    of=f" (DebtCapitalStart of {name})", removed=True)
         return
@@ -768,11 +782,13 @@ def check_first_debt(where, period, ident, v, income, report):
                period >= 1 and follows and unmoved, report, of=f" (DebtCapitalStart of {name})")
 
 
-def check_income_statement(where, period, ident, v, before, after, last, echo, steady, report):
+def check_income_statement(where, period, ident, v, before, after, last, echo, steady, report, sale=False):
     """Rules of one household's income statement; `before` is its (identity,
     values) of the previous period or None, `after` its panel entry of the
     next period (None when it has none), `last` whether the period is the
-    run's last."""
+    run's last, `sale` whether the statement's inventory lists the entries
+    sold from the plan (their result and credit then reach the statement,
+    and their proceeds, the asset sales, the liquid means)."""
     # The head's age is written as -1 when the household has no head.
     if v["AgeHHead"] < -1 or v["AgeHHead"] != int(v["AgeHHead"]):
         report.add(where, f"AgeHHead {v['AgeHHead']} is neither -1 nor an age")
@@ -792,7 +808,7 @@ def check_income_statement(where, period, ident, v, before, after, last, echo, s
     # own equity and debt changes) and land given up for liquidity (the
     # plot count falls; the sale adds to equity, perennials on the plot
     # leave the books).
-    if abs(v["AssetSales"]) > TOL or ident["NumberOfPlots"] < old_ident["NumberOfPlots"]:
+    if (abs(v["AssetSales"]) > TOL and not sale) or ident["NumberOfPlots"] < old_ident["NumberOfPlots"]:
         check_debt(where, old["DebtCapital"], v, False, False, report, removed=True)
         return
     report.count("period-to-period balances")
@@ -851,7 +867,7 @@ def check_income_statement(where, period, ident, v, before, after, last, echo, s
     start = old["LiquidMeans"] if old["LiquidMeans"] >= smallest else 0.0
     liquid = v["LiquidMeans"] - start
     booked = v["Cashflow"] - v["WithdrawalsForConsumption"] - v["PrincipalPaid"] - \
-        v["LiqMeansUsedForInvestment"] + v["RentalPayments"]
+        v["LiqMeansUsedForInvestment"] + v["RentalPayments"] + (v["AssetSales"] if sale else 0.0)
     beyond = change - (v["Cashflow"] - v["Depreciation"] - v["WithdrawalsForConsumption"])
     if not close(liquid - beyond, booked):
         report.add(where, f"LiquidMeans changed by {liquid:.4f}; cash flow less withdrawals, "
@@ -1836,9 +1852,10 @@ def check(outdir):
             by_kind.setdefault(kp[0], {})[kp[1]] = path
     report.count("tables", len(files))
     periods = sorted(by_kind.get("p", {}))
-    check_panels([(t, by_kind["p"][t], by_kind.get("xp", {}).get(t)) for t in periods],
-                 echo, incomes, report)
     inventory, inventory_name = read_inventory(outdir)
+    check_panels([(t, by_kind["p"][t], by_kind.get("xp", {}).get(t)) for t in periods],
+                 echo, incomes, report, frozenset(k for k, at in inventory.items() if k is not None and
+                                                  at["disposals"]))
     statement_panels = {}
     for kind in ("p", "xp"):
         for t, path in by_kind.get(kind, {}).items():

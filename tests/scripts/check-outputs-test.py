@@ -509,6 +509,20 @@ CASES = [
     ("an entry sold: the credit repaid from the proceeds not in the principal",
      charged(inventory_text=inventory(own_price=SOLD_OWN_PRICE, share=0.55, extra=SOLD),
              depreciation=SOLD_CHARGE + 50.0, principal=SOLD_PRINCIPAL), "-100.0000 that no entry was charged"),
+    # (with the sales in the inventory, a row with asset sales is held to
+    # the rules of every row: its proceeds reach the liquid means)
+    ("an entry sold: the proceeds in the liquid means",
+     charged(inventory_text=inventory(own_price=SOLD_OWN_PRICE, share=0.55, extra=SOLD),
+             depreciation=SOLD_CHARGE + 50.0, principal=SOLD_PRINCIPAL + 100.0,
+             panel_change=dict(AssetSales=250.0, LiquidMeans=1500.0 - SOLD_PRINCIPAL - 100.0 + 250.0)), None),
+    ("an entry sold: the proceeds not in the liquid means",
+     charged(inventory_text=inventory(own_price=SOLD_OWN_PRICE, share=0.55, extra=SOLD),
+             depreciation=SOLD_CHARGE + 50.0, principal=SOLD_PRINCIPAL + 100.0,
+             panel_change=dict(AssetSales=250.0)), "LiquidMeans changed"),
+    ("an entry sold at a gain above the year's depreciation",
+     charged(inventory_text=inventory(own_price=SOLD_OWN_PRICE, share=0.55, extra=SOLD.replace(
+         "250.000000", "9000.000000")), depreciation=SOLD_CHARGE + 300.0 - 9000.0, principal=SOLD_PRINCIPAL + 100.0,
+             panel_change=dict(AssetSales=9000.0, LiquidMeans=1500.0 - SOLD_PRINCIPAL - 100.0 + 9000.0)), None),
     ("an entry sold that the stocks do not hold",
      charged(inventory_text=inventory(share=0.55, extra=SOLD), depreciation=SOLD_CHARGE + 50.0,
              principal=SOLD_PRINCIPAL + 100.0), "that no entry stands for"),
