@@ -185,12 +185,14 @@ Consistent lies that still pass the flow rules, and why:
   which are the accounts' own figures: a value left or sold and its write-
   off moved together pass, but for an animal's where the last statement
   listed no herd;
-- the transfers, fix and transport costs, rents and withdrawals, which no
-  file values independently (the cash rules hold them against each
-  other, not against a source);
-- the flows of a household's last statement that reach no stock rule:
-  the depreciation, principal and interest rules hold them, the equity and
-  debt they end with are held by no later statement;
+- the transfers, fix and transport costs, rents and withdrawals moved
+  together with the cash flow, equity and liquid means, which no file
+  values independently (the cash rules hold them against each other, not
+  against a source);
+- the herd entries' book values and credit moved together with the
+  depreciation and principal they bring (their charges stop at what an
+  animal still stands for, which depends on its history, and no file
+  shows that history);
 - the short-term credit's interest shifted between the u table and the
   panel's interest paid together;
 - a fault below the tolerance, and runs without -T70 (no flow rule).
