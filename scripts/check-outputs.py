@@ -1,15 +1,17 @@
 #!/usr/bin/env python3
 """Checks the result tables of one run against identities that hold in every
-scenario. It reads the tables the run wrote, and three side files that test
-flags make the program write:
+scenario. It reads the tables the run wrote, its log, and the side files
+that test flags make the program write:
 
   python3 scripts/check-outputs.py OUTDIR [OUTDIR ...]
   python3 scripts/check-outputs.py --help        prints this text
 
 OUTDIR is the run's output directory (the one given with -O); the tables are
 in its out/ folder. Prints one line per violation and exits 1 when there is
-any; when all holds it prints one line saying what it checked (and which
-rules it could not apply for want of a side file). An OUTDIR without an out/
+any; a run that did not complete is said to be incomplete (with why) and
+exits 1 too, whatever its tables show; when all holds it prints one line
+saying what it checked (and which rules it could not apply for want of a
+side file). An OUTDIR without an out/
 folder, or an unknown option, is refused with a line naming it and its
 reason, and status 2, before anything is checked. Tolerances allow for the
 tables' four decimals. Agents are numbered per catchment: an agent is its
@@ -19,14 +21,21 @@ Side files (run with -T1 -T70; scripts/sweep.py --check does):
 - out/test/Bdata.tst, the basic-data echo of test flag 1: the smallest
   amount of money 1/WAEHRUNG, HYDRO_MDL, LANDM_MDL, SPECL_MDL, PLOTSIZE and
   MINUMFANG;
+- out/test/MILP<n>.tst and out/test/PriceData_M<m>.tst, the MILP and
+  market echoes of test flag 1: the MILP's number of columns and agent
+  columns and its short-term credit columns, and the market's types of
+  payment by column;
 - out/test/p<period>_ca<catchment>_ag<farmstead>_Income.tst, the income
-  statements of test flag 70: the gross margin by payment type;
+  statements of test flag 70 (the period as the period's tables carry it:
+  -1 and 0 for two spin-up rounds): the gross margin by payment type;
 - out/test/<stub>_AssetInventory.tst, the asset inventory of test flag 70
   at every statement (docs/outputs.md): the rents paid ahead, the animals
-  left since the last statement, the period's investment and credit,
-  every entry with its price, units, age, lifespan, shares and rates, and
-  the herd entries' book values, and the assets sold since the last
-  statement with their value, credit and proceeds.
+  left since the last statement with their credit and the interest on it,
+  the period's investment and credit, every entry with its price, units,
+  age, lifespan, shares and rates, and the herd entries' book values, and
+  the entries sold since the last statement that charged them (value,
+  credit, proceeds).
+The log, <stub>.err in OUTDIR, tells whether the run completed.
 
 The rules, by table:
 - every file under out/ (the tables, out/test/ and the files that are not
@@ -119,6 +128,76 @@ The rules, by table:
   are not negative; the exit tables start every segment with the same
   number of farms, no segment loses more farms than it had, and the
   voluntary and forced exits they count are the farms in the exit panels.
+
+- the flows (with the income test files and the asset inventory), at
+  every statement: the total gross margin is the plan's activities valued
+  by their margins, the u table's solution against its objective row
+  (which the statement set to the period's prices): the agent columns with
+  a positive level (MILP echo), or with types of payment the columns of
+  cash and in-kind earnings, food produced and production expenditures;
+  the depreciation is the entries' charges of the year (an asset's annuity
+  share of the year at the deposit rate on its own share and at its
+  credit's rate on the rest, before the end of its lifespan; a herd
+  entry's the same, at most its book value, and at the end of its
+  lifespan the rest of its book value) plus, in a regular period, what the
+  animals that left still stood for and what each entry sold stood for
+  less what it fetched; the principal paid is the entries' repayments of
+  the year (at most a herd entry's book credit, the rest at the end of its
+  lifespan) plus, in a regular period, the credit on the animals left and
+  on the entries sold; the long-term interest, the panel's interest paid
+  less the short-term credit's interest of the u table, is the rate on
+  what each entry on credit still owes (a herd entry: its book credit)
+  plus the interest on the animals left; TotalAssetsStart and
+  TotalAssetsEnd are EquityCapital + DebtCapital at the start and the end
+  of every income test file; animals leave only a household whose previous
+  statement listed herd entries (at its first statement: a run with the
+  livestock model, LIVST_MDL 1 in the echo); two statements of one
+  household under one period are named (the later replaced the earlier's
+  income test file); a row with asset sales whose entries sold the
+  inventory lists (record 03) is held to the equity, debt and liquid-means
+  rules of every row, its proceeds (the asset sales) added to the liquid
+  means, and its depreciation may be negative (a gain on a sale); rows
+  with asset sales the inventory does not list are held to the bounds
+  alone, as before. The tolerance is the printed precision of what each
+  reads: half a unit of the fourth decimal of each solution value and
+  objective coefficient (times the other) and of the panel's interest,
+  half a unit of the sixth decimal of each inventory field (times its
+  slope) and of each figure of the income test file, and the doubles'
+  rounding;
+- the run itself: the log's last entry (but a lost screen output's, which
+  follows all others) is the completion entry "Simulation
+  experiment[<stub> <indir>] completed" (no log, a stop with its "aborted"
+  entry or a fatal entry, an end at once by -T76 or at a -T3 pause: the
+  run is incomplete), and the periods from the first spin-up round (1 less
+  the rounds of the echo) to the completion entry's have their panel.
+
+Consistent lies that still pass the flow rules, and why:
+- a plan that is itself wrong: a solution value or an objective
+  coefficient changed in the u table and in the gross margin alike (the
+  checker does not solve the MILP, nor read the prices' source);
+- a gross margin whose columns no file names: without the MILP and market
+  echoes (-T1), or with households of markets with different types of
+  payment, or MILPs of one number of columns with different agent
+  columns, the rule is not applied;
+- an entry's own price, units, shares, rates or age changed in the
+  inventory and in the books alike (the charges follow the entry as it
+  stands; whether it is the object bought is not written);
+- what the books hold beside the entries (the rents paid ahead, the
+  animals left, the entries sold, their credit, interest and proceeds),
+  which are the accounts' own figures: a value left or sold and its write-
+  off moved together pass, but for an animal's where the last statement
+  listed no herd;
+- the transfers, fix and transport costs, rents and withdrawals moved
+  together with the cash flow, equity and liquid means, which no file
+  values independently (the cash rules hold them against each other, not
+  against a source);
+- the herd entries' book values and credit moved together with the
+  depreciation and principal they bring (their charges stop at what an
+  animal still stands for, which depends on its history, and no file
+  shows that history);
+- the short-term credit's interest shifted between the u table and the
+  panel's interest paid together;
+- a fault below the tolerance, and runs without -T70 (no flow rule).
 
 The inventory rule cannot check: what the books hold beside the entries
 (the rents paid ahead, the animals left), which are the accounts' own
@@ -217,8 +296,7 @@ NON_NEGATIVE_P0 = ["DistanceCosts",
                    "WithdrawalsForConsumption", "FixCosts",
                    "Deposits", "Depreciation", "LiqMeansUsedForInvestment",
                    "PrincipalPaid", "DebtCapital", "GrossInvestments"]
-# (Asset sales are booked net of the debt still on the asset sold: they may
-# be negative. The additional transport costs may be too: a plot rented out
+# (The additional transport costs may be negative: a plot rented out
 # takes its cost off, and a spin-up round keeps those of the contracts of
 # set-up for the first regular period.)
 NON_NEGATIVE_P1 = ["DistanceCosts", "Depreciation",
@@ -233,6 +311,7 @@ class Report:
         self.problems = []
         self.checked = {}       # what was checked -> number of rows or files
         self.skipped = set()    # rules the run's outputs could not feed
+        self.unfinished = []    # why the run did not complete
 
     def add(self, where, text):
         self.problems.append(f"{where}: {text}")
@@ -242,6 +321,12 @@ class Report:
 
     def skip(self, rule):
         self.skipped.add(rule)
+
+    def incomplete(self, why):
+        self.unfinished.append(why)
+
+    def failed(self):
+        return bool(self.problems or self.unfinished)
 
     def summary(self, outdir):
         parts = ", ".join(f"{n} {what}" for what, n in self.checked.items() if n)
@@ -445,10 +530,12 @@ def agent_key(ident):
     return int(ident["CatchmentID"]), int(ident["AgentID"])
 
 
-def check_panels(files, echo, incomes, report):
+def check_panels(files, echo, incomes, report, sold=frozenset()):
     """Rules of the household panel; `files` are (period, p table, xp table or
     None) in period order, `echo` the basic-data echo ({} without it),
-    `incomes` the income test files."""
+    `incomes` the income test files, `sold` the statements (period,
+    catchment, AgentID) whose asset inventory lists entries sold from the
+    plan (record 03)."""
     rows = []       # per period: {agent: (line, identity, values, model)}
     for period, path, xpath in files:
         rows.append({agent_key(ident): (n, ident, v, model)
@@ -462,7 +549,8 @@ def check_panels(files, echo, incomes, report):
         for agent, (n, ident, v, model) in rows[i].items():
             where = f"{path.name}:{n} agent {agent[1]} of catchment {agent[0]}"
             report.count("panel rows")
-            check_panel_row(where, ident, v, model, report)
+            sale = (period, agent[0], agent[1]) in sold
+            check_panel_row(where, ident, v, model, report, sale)
             # The farms that decide to leave are taken out at the end of the
             # period and written into the exit panel; the panel of the period
             # holds only active farms.
@@ -486,16 +574,17 @@ def check_panels(files, echo, incomes, report):
                 before = previous.get(agent)
                 after = following.get(agent) if following is not None else None
                 check_income_statement(where, period, ident, v, before and before[1:3],
-                                       after, following is None, echo, steady, report)
+                                       after, following is None, echo, steady, report, sale)
                 if before is None and income:
-                    check_first_debt(where, period, ident, v, income, report)
+                    check_first_debt(where, period, ident, v, income, report, sale)
 
         if xpath is not None:
             for n, ident, v, model in panel_rows(xpath):
                 where = f"{xpath.name}:{n} agent {int(ident['AgentID'])} of catchment " \
                         f"{int(ident['CatchmentID'])}"
                 report.count("panel rows")
-                check_panel_row(where, ident, v, model, report)
+                check_panel_row(where, ident, v, model, report,
+                                (period, int(ident["CatchmentID"]), int(ident["AgentID"])) in sold)
                 if v["ExitDecision"] not in EXIT_CODES:
                     report.add(where, f"ExitDecision {v['ExitDecision']} of a farm that leaves")
     # Equity dynamics are switched on or off for the whole run: in regular
@@ -602,10 +691,14 @@ def check_income_file(where, v, model, income, report):
                               f"start and liquid means used for investment ({left:.4f})")
 
 
-def check_panel_row(where, ident, v, model, report):
+def check_panel_row(where, ident, v, model, report, sale=False):
     if ident["NumberOfPlots"] < 0:
         report.add(where, f"NumberOfPlots {ident['NumberOfPlots']} < 0")
     for key in (NON_NEGATIVE_P0 if model == 0 else NON_NEGATIVE_P1):
+        # (A sale that fetched more than the entry stood for takes its gain
+        # off the depreciation, which the flow rules hold.)
+        if key == "Depreciation" and sale:
+            continue
         if v[key] < -TOL:
             report.add(where, f"{key} {v[key]} < 0")
     # The stage whose solve fell back to the forced solution last: none, or
@@ -668,7 +761,7 @@ def check_debt(where, start, v, ran, either, report, of="", removed=False):
                       f" ({expected:.4f})")
 
 
-def check_first_debt(where, period, ident, v, income, report):
+def check_first_debt(where, period, ident, v, income, report, sale=False):
     """The debt rule of a row without a previous panel row (the run's first
     period, the first of a farm generated later): the income statement
     writes the debt the period started with, and whether it moved the
@@ -680,7 +773,8 @@ def check_first_debt(where, period, ident, v, income, report):
     if not all(k in f for k in keys):
         return
     report.count("first-period debts")
-    if abs(v["AssetSales"]) > TOL or ident["NumberOfPlots"] < f.get("NumPlotsStart", ident["NumberOfPlots"]):
+    if (abs(v["AssetSales"]) > TOL and not sale) or \
+            ident["NumberOfPlots"] < f.get("NumPlotsStart", ident["NumberOfPlots"]):
         check_debt(where, f["DebtCapitalStart"], v, False, False, report,
                    of=f" (DebtCapitalStart of {name})", removed=True)
         return
@@ -691,11 +785,13 @@ def check_first_debt(where, period, ident, v, income, report):
                period >= 1 and follows and unmoved, report, of=f" (DebtCapitalStart of {name})")
 
 
-def check_income_statement(where, period, ident, v, before, after, last, echo, steady, report):
+def check_income_statement(where, period, ident, v, before, after, last, echo, steady, report, sale=False):
     """Rules of one household's income statement; `before` is its (identity,
     values) of the previous period or None, `after` its panel entry of the
     next period (None when it has none), `last` whether the period is the
-    run's last."""
+    run's last, `sale` whether the statement's inventory lists the entries
+    sold from the plan (their result and credit then reach the statement,
+    and their proceeds, the asset sales, the liquid means)."""
     # The head's age is written as -1 when the household has no head.
     if v["AgeHHead"] < -1 or v["AgeHHead"] != int(v["AgeHHead"]):
         report.add(where, f"AgeHHead {v['AgeHHead']} is neither -1 nor an age")
@@ -715,7 +811,7 @@ def check_income_statement(where, period, ident, v, before, after, last, echo, s
     # own equity and debt changes) and land given up for liquidity (the
     # plot count falls; the sale adds to equity, perennials on the plot
     # leave the books).
-    if abs(v["AssetSales"]) > TOL or ident["NumberOfPlots"] < old_ident["NumberOfPlots"]:
+    if (abs(v["AssetSales"]) > TOL and not sale) or ident["NumberOfPlots"] < old_ident["NumberOfPlots"]:
         check_debt(where, old["DebtCapital"], v, False, False, report, removed=True)
         return
     report.count("period-to-period balances")
@@ -774,7 +870,7 @@ def check_income_statement(where, period, ident, v, before, after, last, echo, s
     start = old["LiquidMeans"] if old["LiquidMeans"] >= smallest else 0.0
     liquid = v["LiquidMeans"] - start
     booked = v["Cashflow"] - v["WithdrawalsForConsumption"] - v["PrincipalPaid"] - \
-        v["LiqMeansUsedForInvestment"] + v["RentalPayments"]
+        v["LiqMeansUsedForInvestment"] + v["RentalPayments"] + (v["AssetSales"] if sale else 0.0)
     beyond = change - (v["Cashflow"] - v["Depreciation"] - v["WithdrawalsForConsumption"])
     if not close(liquid - beyond, booked):
         report.add(where, f"LiquidMeans changed by {liquid:.4f}; cash flow less withdrawals, "
@@ -1202,7 +1298,7 @@ DOUBLE_REL = 1e-9
 # The records of the inventory file and their number of values after the
 # record code: 01 the books beside the entries, 02 an entry, 03 an asset
 # sold since the last statement.
-INVENTORY_RECORDS = {"01": 9, "02": 16, "03": 10}
+INVENTORY_RECORDS = {"01": 10, "02": 16, "03": 10}
 
 
 def read_inventory(outdir):
@@ -1226,8 +1322,14 @@ def read_inventory(outdir):
             found.setdefault(None, []).append(n)
             continue
         key = (int(vals[0]), int(vals[1]), int(vals[2]))
-        at = found.setdefault(key, {"line": n, "books": None, "entries": [], "disposals": []})
+        at = found.setdefault(key, {"line": n, "books": None, "entries": [], "disposals": [], "again": []})
         if fields[0] == "01":
+            if at["books"] is not None:
+                # A second statement under the same period: the rows of
+                # both are here, but one income test file holds the later.
+                at["again"].append(n)
+                at["entries"] = []
+                at["disposals"] = []
             at["books"] = vals[4:]
         elif fields[0] == "02":
             at["entries"].append((n, vals[4:]))
@@ -1301,8 +1403,8 @@ def check_inventory(inventory, name, incomes, panels, report):
                         "(out/test/<stub>_AssetInventory.tst, -T70)")
         return
     for n in inventory.get(None, []):
-        report.add(f"test/{name}:{n}", "not a row of the asset inventory (record 01 of 9 "
-                                       "values, 02 of 16 or 03 of 10 after the record)")
+        report.add(f"test/{name}:{n}", "not a row of the asset inventory (record 01 of 10 values, "
+                                       "02 of 16 or 03 of 10 after the record)")
     for key, income in sorted(incomes.items()):
         if key not in inventory:
             report.add(f"test/{name}", f"no inventory of agent {key[2]} of catchment {key[1]} at the "
@@ -1313,10 +1415,13 @@ def check_inventory(inventory, name, incomes, panels, report):
         if at["books"] is None:
             report.add(where, "entries without the record 01 of the books")
             continue
+        for again in at["again"]:
+            report.add(where, f"another statement of the same period at line {again}: the income test "
+                              f"files of the two share one name, and the later replaced the earlier")
         if key not in incomes:
             report.add(where, "an inventory at a statement without its income test file")
             continue
-        rents, herd_value, herd_credit, gross, credit = at["books"]
+        rents, herd_value, herd_credit, gross, credit, _ = at["books"]
         source, f = incomes[key]
         missing = [k for k in ("EquityCapitalStart", "DebtCapitalStart", "LiqMeansStart") if k not in f]
         if missing:
@@ -1352,10 +1457,10 @@ def check_inventory(inventory, name, incomes, panels, report):
             credits += d
             tol_v += tw
             tol_c += td
-        # The assets sold since the last statement: the start stocks still
-        # hold what they stood for and the credit still on them.
-        sold_value = sum(e[3] for _, e in at["disposals"])
-        sold_credit = sum(e[4] for _, e in at["disposals"])
+        # The entries sold since the last statement that charged them: the
+        # start stocks still hold what they stood for and owed.
+        sold_value = sum(d[3] for _, d in at["disposals"])
+        sold_credit = sum(d[4] for _, d in at["disposals"])
         tol_v += HALF_UNIT * len(at["disposals"])
         tol_c += HALF_UNIT * len(at["disposals"])
         start = f["EquityCapitalStart"] + f["DebtCapitalStart"] - f["LiqMeansStart"]
@@ -1387,6 +1492,353 @@ def check_inventory(inventory, name, incomes, panels, report):
                               f"(tolerance {slack:.6f})")
 
 
+# ---- The flows against what earned or charged them --------------------------------
+
+# Half a unit of the last decimal of the result tables (four decimals).
+TABLE_HALF_UNIT = 5e-5
+
+
+def spread(fn, args, fields, half=HALF_UNIT):
+    """How far fn(*args) (a number or a tuple of numbers) can lie from what
+    the printed fields give: each field of `fields` (indices into args) may
+    be half a unit of its last decimal off, and the result moves by that
+    much times its slope in the field (from the values at the field's two
+    ends)."""
+    base = fn(*args)
+    single = not isinstance(base, tuple)
+    total = [0.0] * (1 if single else len(base))
+    for k in fields:
+        low, high = list(args), list(args)
+        low[k] -= half
+        high[k] += half
+        a, b = fn(*low), fn(*high)
+        if single:
+            a, b = (a,), (b,)
+        for j in range(len(total)):
+            total[j] += abs(b[j] - a[j]) / 2
+    return total[0] if single else tuple(total)
+
+
+def charge_share(lifespan, age, rate):
+    """The share of a value that the year of age `age` charges: the
+    principal part of the annuity of `lifespan` years at `rate` in that year
+    (the difference of the repaid shares, (1 + q)^a (A(L, q) - q) with A the
+    annuity factor, 1/L for a rate of 0 or below)."""
+    q = 1.0 + rate
+    if q <= 1.0:
+        return q ** age * (1.0 / lifespan - rate)
+    qn = q ** lifespan
+    return q ** age * (qn * rate / (qn - 1.0) - rate)
+
+
+def entry_charges(kind, age, lifespan, n, price, own, rate, deposit, book_value, book_credit, accounting,
+                  ages_herd):
+    """The year's depreciation, principal and interest of one inventory
+    entry as the statement charges them: an asset (kind 0) of a price other
+    than 0 before the end of its lifespan is depreciated by the year's
+    annuity share of its value at the deposit rate on its own share and at
+    its credit's rate on the rest, and the part on credit (an own share
+    below 1) repays that share and pays the rate on what it still owes; a
+    herd entry (kind 1) is charged the same, but never more than it still
+    stands for and owes, and pays the rate on its book credit; in a regular
+    period (`accounting`) a herd entry that reaches the end of its lifespan
+    (its age grows by one unless `ages_herd` is off) leaves with what it
+    still stands for and owes after the year's charge. An entry rented in
+    (kind 2) is its owner's."""
+    if kind == 2:
+        return 0.0, 0.0, 0.0
+    value = n * price
+    on_credit = own < 1.0
+    depreciation = principal = interest = 0.0
+    if price != 0.0 and (kind == 1 or age < lifespan):
+        depreciation = value * (own * charge_share(lifespan, age, deposit) +
+                                (1.0 - own) * charge_share(lifespan, age, rate))
+        if on_credit:
+            principal = value * (1.0 - own) * charge_share(lifespan, age, rate)
+            interest = rate * (1.0 - own) * value * (1.0 - repaid_share(lifespan, age, rate))
+    if kind == 1:
+        if price != 0.0:
+            depreciation = min(depreciation, max(book_value, 0.0))
+            principal = min(principal, max(book_credit, 0.0)) if on_credit else 0.0
+            interest = rate * max(book_credit, 0.0) if on_credit else 0.0
+        if accounting and age + (1 if ages_herd else 0) >= lifespan:
+            depreciation += max(book_value - depreciation, 0.0)
+            principal += max(book_credit - principal, 0.0)
+    return depreciation, principal, interest
+
+
+def read_milp_layouts(outdir):
+    """The MILP echoes of test flag 1 (out/test/MILP<n>.tst): per file its
+    number of columns, of agent columns (the first ones, which the income
+    statement values) and the short-term credit block (number of columns,
+    first column; None when the echo has no column indices)."""
+    folder = Path(outdir) / "out" / "test"
+    layouts = []
+    if not folder.is_dir():
+        return layouts
+    for path in sorted(folder.glob("MILP*.tst")):
+        text = path.read_text(errors="replace")
+        m = re.search(r"Basic LP info\n(-?\d+)\t(-?\d+)\t(-?\d+)\t(-?\d+)\t", text)
+        if not m:
+            continue
+        credit = None
+        c = re.search(r"Information on column indices in MILP-Matrix\n", text)
+        if c:
+            words = text[c.end():].split()
+            consumption = bool(re.search(r"\nCONS_MDL\t1\b", (folder / "Bdata.tst").read_text(errors="replace"))) \
+                if (folder / "Bdata.tst").is_file() else False
+            k = 1 if consumption else 0
+            try:
+                count = int(words[k])
+                credit = (count, int(words[k + 1]) if count > 0 else -1)
+            except (IndexError, ValueError):
+                credit = None
+        layouts.append({"name": path.name, "columns": int(m.group(2)), "agent_columns": int(m.group(4)),
+                        "credit": credit})
+    return layouts
+
+
+def read_payment_types(outdir):
+    """The markets' types of payment by MILP column (the price echoes of
+    test flag 1, out/test/PriceData_M<m>.tst): [] when no market has them,
+    None when the markets differ (which market a household sells to no
+    file shows) or no echo was written."""
+    folder = Path(outdir) / "out" / "test"
+    found = []
+    for path in sorted(folder.glob("PriceData_M*.tst")) if folder.is_dir() else []:
+        text = path.read_text(errors="replace")
+        m = re.search(r"Number of payments\t(\d+)", text)
+        if not m:
+            return None
+        types = []
+        if int(m.group(1)) > 0:
+            t = re.search(r"Type of payments\n([^\n]*)", text)
+            types = [int(w) for w in t.group(1).split()] if t else None
+        found.append(types)
+    if not found or any(t != found[0] for t in found):
+        return None
+    return found[0]
+
+
+def milp_rows_of(path):
+    """{(catchment, AgentID): (solution, objective)} of a u table."""
+    return {agent: (rows["solution"][1][13:], rows["objective"][1][13:])
+            for agent, rows in rows_by_agent(path, U_CODES).items()
+            if "solution" in rows and "objective" in rows}
+
+
+def layout_of(layouts, columns):
+    """The MILP layout of a household whose rows have `columns` values:
+    the echo of that many columns, when all such echoes agree."""
+    fits = [lay for lay in layouts if lay["columns"] == columns]
+    if not fits or any((lay["agent_columns"], lay["credit"]) != (fits[0]["agent_columns"], fits[0]["credit"])
+                       for lay in fits):
+        return None
+    return fits[0]
+
+
+# Types of payment whose values make up the total gross margin: earnings in
+# cash and in kind, the food the family consumes of its own produce, and the
+# production expenditures (negative values).
+MARGIN_TYPES = {1, 2, 4, 5}
+
+
+def check_gross_margin(where, f, name, milp, layout, types, report):
+    """The total gross margin of the income statement against the plan's
+    activities valued by their margins: the u table's solution against its
+    objective row, which the statement set to the period's actual prices.
+    Without types of payment the statement sums the agent columns with a
+    positive level; with them, the columns whose type is a cash or in-kind
+    earning, food produced or a production expenditure."""
+    if "TotalGrossMargin" not in f:
+        return
+    x, z = milp
+    if types:
+        cols = [c for c in range(min(len(x), len(types))) if types[c] in MARGIN_TYPES]
+        value = sum(x[c] * z[c] for c in cols)
+    else:
+        cols = list(range(min(layout["agent_columns"], len(x))))
+        value = sum(x[c] * z[c] for c in cols if x[c] > 0)
+    report.count("gross margins held against the plan")
+    slack = sum((abs(x[c]) + abs(z[c])) * TABLE_HALF_UNIT + TABLE_HALF_UNIT ** 2 for c in cols) + \
+        HALF_UNIT + DOUBLE_REL * sum(abs(x[c] * z[c]) for c in cols)
+    if abs(f["TotalGrossMargin"] - value) > slack:
+        report.add(where, f"TotalGrossMargin {f['TotalGrossMargin']:.4f} of the income statement ({name}) is not "
+                          f"the plan valued by its margins, {value:.4f} (the solution against the objective row "
+                          f"of the u table): {f['TotalGrossMargin'] - value:+.4f} that no plan column earned "
+                          f"(tolerance {slack:.6f})")
+
+
+def check_total_assets(where, f, name, report):
+    """The statement's total assets are its equity plus its debt, at its
+    start and at its end."""
+    for total, equity, debt in (("TotalAssetsStart", "EquityCapitalStart", "DebtCapitalStart"),
+                                ("TotalAssetsEnd", "EquityCapitalEnd", "DebtCapitalEnd")):
+        if not all(k in f for k in (total, equity, debt)):
+            continue
+        report.count("total assets")
+        slack = 3 * HALF_UNIT + DOUBLE_REL * (abs(f[equity]) + abs(f[debt]))
+        if abs(f[total] - f[equity] - f[debt]) > slack:
+            report.add(where, f"{total} {f[total]:.6f} of the income statement ({name}) is not {equity} "
+                              f"{f[equity]:.6f} + {debt} {f[debt]:.6f} "
+                              f"({f[total] - f[equity] - f[debt]:+.6f})")
+
+
+def check_statement_flows(inventory, name, incomes, panels, milps, layouts, types, echo, report):
+    """Per statement, with the asset inventory it charged: its depreciation
+    is the entries' charges of the year plus what the animals that left
+    since the last statement still stood for (those leave the books with a
+    regular statement, not in a spin-up round); its principal is the
+    entries' repayments of the year plus the credit still owed on those
+    animals; its long-term interest (the panel's interest paid less the
+    interest of the short-term credit of the u table, which the plan
+    charged) is the entries' interest of the year plus the interest on
+    those animals. Animals leave only a household whose previous statement
+    listed herd entries (at its first statement: a run with the livestock
+    model). And the gross margin and the total assets of every statement
+    (see check_gross_margin and check_total_assets)."""
+    for key, (source, f) in sorted(incomes.items()):
+        where = f"test/{source} period {key[0]} agent {key[2]} of catchment {key[1]}"
+        check_total_assets(where, f, source, report)
+        milp = milps.get(key)
+        layout = layout_of(layouts, len(milp[0])) if milp else None
+        if milp and layout and types is not None:
+            check_gross_margin(where, f, source, milp, layout, types, report)
+    if name is None:
+        return
+    if not layouts or types is None:
+        report.skip("the gross margin against the plan (out/test/MILP<n>.tst and PriceData_M<m>.tst, -T1)")
+    # (Without the echo the livestock model is not known.)
+    herd_model = echo.get("LIVST_MDL", 1) == 1
+    ages_herd = not (echo.get("DBG_INFOS", 0) > 0 and echo.get("DYNAMICS_OFF_LIVESTOCK", 0) != 0)
+    previous = {}
+    for key in sorted((k for k in inventory if k is not None), key=lambda k: (k[1], k[2], k[0])):
+        at = inventory[key]
+        at["herd"] = any(e[2] == 1 for _, e in at["entries"])
+        if at["books"] is None or key not in incomes:
+            continue
+        source, f = incomes[key]
+        where = f"test/{name}:{at['line']} period {key[0]} agent {key[2]} of catchment {key[1]}"
+        _, herd_value, herd_credit, _, _, herd_interest = at["books"]
+        agent = (key[1], key[2])
+        before = previous.get(agent)
+        previous[agent] = key
+        if max(abs(herd_value), abs(herd_credit), abs(herd_interest)) > HALF_UNIT:
+            if before is not None and not inventory[before]["herd"]:
+                report.add(where, f"animals left since the last statement (value {herd_value:.6f}, credit "
+                                  f"{herd_credit:.6f}), but that statement (period {before[0]}) listed no herd "
+                                  f"entry")
+            elif before is None and not herd_model:
+                report.add(where, f"animals left before the first statement (value {herd_value:.6f}, credit "
+                                  f"{herd_credit:.6f}) in a run without the livestock model")
+        accounting = key[0] >= 1
+        dep = prin = intr = 0.0
+        tol_dep = tol_prin = tol_intr = 0.0
+        for line, e in at["entries"]:
+            _, _, kind, age, lifespan, units, price, own, rate, deposit, book_value, book_credit = e
+            if kind not in (0, 1, 2) or lifespan < 1 or age != int(age) or lifespan != int(lifespan):
+                continue   # (the inventory rule names it)
+            args = [int(kind), int(age), int(lifespan), units, price, own, rate, deposit, book_value, book_credit,
+                    accounting, ages_herd]
+            d, p, i = entry_charges(*args)
+            td, tp, ti = spread(entry_charges, args, range(3, 10))
+            dep, prin, intr = dep + d, prin + p, intr + i
+            tol_dep, tol_prin, tol_intr = tol_dep + td, tol_prin + tp, tol_intr + ti
+        # What left the books since the last statement reaches a regular
+        # one (a spin-up round keeps it for the first regular statement):
+        # the animals' book value and credit, and of each entry sold from
+        # the plan the result of the sale (what it stood for less what it
+        # fetched) and the credit repaid from the proceeds.
+        sold = [d for _, d in at["disposals"]]
+        if accounting:
+            dep += herd_value + sum(d[3] - d[5] for d in sold)
+            prin += herd_credit + sum(d[4] for d in sold)
+            intr += herd_interest
+            tol_dep += 2 * HALF_UNIT * len(sold)
+            tol_prin += HALF_UNIT * len(sold)
+        report.count("statements' charges held against the inventory")
+        for what, key_f, want, tol in (("DepreciationOfAssets", "DepreciationOfAssets", dep, tol_dep),
+                                       ("PrincipalPaid", "PrincipalPaid", prin, tol_prin)):
+            if key_f not in f:
+                continue
+            slack = tol + 3 * HALF_UNIT + DOUBLE_REL * (abs(want) + abs(f[key_f]))
+            if abs(f[key_f] - want) > slack:
+                left = " (spin-up round: what left stays on the books)" if not accounting else \
+                    f" and the animals left {herd_value if what == 'DepreciationOfAssets' else herd_credit:.4f}" + \
+                    (f" and the {len(sold)} sale(s) of entries" if sold else "")
+                report.add(where, f"{what} {f[key_f]:.4f} of the income statement ({source}) is not the "
+                                  f"inventory's charges of the year{left}, {want:.4f}: {f[key_f] - want:+.4f} "
+                                  f"that no entry was charged (tolerance {slack:.6f})")
+        panel = panels.get(key)
+        milp = milps.get(key)
+        layout = layout_of(layouts, len(milp[0])) if milp else None
+        if panel is None or "InterestsPaid" not in panel or layout is None or layout["credit"] is None:
+            continue
+        x, z = milp
+        count, first = layout["credit"]
+        cols = [c for c in range(first, first + count) if 0 <= c < len(x)] if count > 0 else []
+        short = -sum(x[c] * z[c] for c in cols)
+        long_term = panel["InterestsPaid"] - short
+        slack = tol_intr + TABLE_HALF_UNIT + sum((abs(x[c]) + abs(z[c])) * TABLE_HALF_UNIT for c in cols) + \
+            2 * HALF_UNIT + DOUBLE_REL * (abs(intr) + abs(panel["InterestsPaid"]))
+        report.count("long-term interest held against the inventory")
+        if abs(long_term - intr) > slack:
+            report.add(where, f"the long-term interest {long_term:.4f} (InterestsPaid {panel['InterestsPaid']} of "
+                              f"the panel less {short:.4f} on the short-term credit of the u table) is not the "
+                              f"inventory's interest of the year" +
+                              (f" and that of the animals left {herd_interest:.4f}" if accounting else "") +
+                              f", {intr:.4f}: {long_term - intr:+.4f} on no credit (tolerance {slack:.6f})")
+
+
+# ---- Whether the run completed -------------------------------------------------------
+
+LOG_ENTRY = re.compile(r"^Period:(-?\d+)[ \t]*$", re.M)
+COMPLETED = re.compile(r"^Simulation experiment\[.*\] completed$")
+SCREEN_LOST = "Warning: The screen output was lost"
+
+
+def read_log(outdir, prefixes):
+    """The run's log (<stub>.err in the output directory): its name and its
+    entries as (period, message), or (None, None) without a log."""
+    logs = sorted(Path(outdir).glob("*.err"))
+    own = [p for p in logs if any(prefix.startswith(p.stem) for prefix in prefixes)]
+    if own:
+        logs = sorted(own, key=lambda p: -len(p.stem))
+    if not logs:
+        return None, None
+    text = logs[0].read_text(errors="replace")
+    marks = list(LOG_ENTRY.finditer(text))
+    entries = [(int(m.group(1)), text[m.end():marks[k + 1].start() if k + 1 < len(marks) else len(text)].strip())
+               for k, m in enumerate(marks)]
+    return logs[0].name, entries
+
+
+def check_completed(outdir, prefixes, periods, echo, report):
+    """A run that did not complete is not passed, however well its tables
+    agree: its log's last entry (but a lost screen output's, which follows
+    all others) is the completion entry "Simulation experiment[<stub>
+    <indir>] completed"; the periods from the first spin-up round (with the
+    echo: 1 less the rounds; otherwise the first table's) to the
+    completion entry's have their household panel."""
+    name, entries = read_log(outdir, prefixes)
+    if name is None:
+        report.incomplete(f"no log (<stub>.err in {outdir}): a completed run writes one")
+        return
+    last = [e for e in entries if not e[1].startswith(SCREEN_LOST)]
+    if not last or not COMPLETED.match(last[-1][1]):
+        what = last[-1][1].strip().splitlines()[0] if last and last[-1][1].strip() else "none"
+        at = f" (period {last[-1][0]})" if last else ""
+        report.incomplete(f"the last entry of {name} is not the completion entry: '{what}'{at}")
+        return
+    end = last[-1][0]
+    rounds = int(echo.get("NUMBER_SPIN_UP_ROUNDS", 0)) if echo.get("DBG_INFOS", 0) > 0 else 0
+    start = 1 - rounds if echo else (min(periods) if periods else 1)
+    missing = [t for t in range(start, end + 1) if t not in periods] if periods else []
+    if missing:
+        report.incomplete(f"{name} ends with period {end}, but the household panels of periods "
+                          f"{', '.join(str(t) for t in missing)} are missing")
+
+
 def check(outdir):
     report = Report()
     files = table_files(outdir)
@@ -1411,15 +1863,24 @@ def check(outdir):
             by_kind.setdefault(kp[0], {})[kp[1]] = path
     report.count("tables", len(files))
     periods = sorted(by_kind.get("p", {}))
-    check_panels([(t, by_kind["p"][t], by_kind.get("xp", {}).get(t)) for t in periods],
-                 echo, incomes, report)
     inventory, inventory_name = read_inventory(outdir)
+    check_panels([(t, by_kind["p"][t], by_kind.get("xp", {}).get(t)) for t in periods],
+                 echo, incomes, report, frozenset(k for k, at in inventory.items() if k is not None and
+                                                  at["disposals"]))
     statement_panels = {}
     for kind in ("p", "xp"):
         for t, path in by_kind.get(kind, {}).items():
             for _, ident, v, _ in panel_rows(path):
                 statement_panels[(t, int(ident["CatchmentID"]), int(ident["AgentID"]))] = v
     check_inventory(inventory, inventory_name, incomes, statement_panels, report)
+    milps = {}
+    for kind in ("u", "xu"):
+        for t, path in by_kind.get(kind, {}).items():
+            for (c, a), rows in milp_rows_of(path).items():
+                milps[(t, c, a)] = rows
+    check_statement_flows(inventory, inventory_name, incomes, statement_panels, milps,
+                          read_milp_layouts(outdir), read_payment_types(outdir), echo, report)
+    check_completed(outdir, prefixes, set(periods), echo, report)
     for t in periods:
         check_milp_tables(by_kind["p"][t], by_kind.get("u", {}).get(t),
                           by_kind.get("k", {}).get(t), report)
@@ -1474,9 +1935,14 @@ def main(argv):
         report = check(outdir)
         for p in report.problems:
             print(f"{outdir}: {p}")
-        if not report.problems:
+        for why in report.unfinished:
+            print(f"{outdir}: the run is incomplete: {why}")
+        if report.unfinished:
+            print(f"{outdir}: not all rules can hold for a run that did not complete: its tables were "
+                  f"checked as far as they go")
+        elif not report.problems:
             print(report.summary(outdir))
-        failed |= bool(report.problems)
+        failed |= report.failed()
     return 1 if failed else 0
 
 

@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""The table checker passes every reference scenario (each examples/<name>
-with an args file) run as it is and with the test flags the tests run it
-with (-T1 -T70 for the checker's side files, on Cbc and on SYMPHONY
-(-J1), -T82 for header lines,
--T2 -T6 -T22 -T68 for the tables and reports those flags add, with and
-without -T82), and fails a completed run into whose files a non-finite
+"""The table checker passes every example (each examples/<name> with an
+input folder; one without an args file runs with -N<name>) run as it is
+and with the test flags the tests run it with (-T1 -T70 for the checker's
+side files, on Cbc and on SYMPHONY (-J1), -T82 for header lines, -T2 -T6
+-T22 -T68 for the tables and reports those flags add, with and without
+-T82), and fails a completed run into whose files a non-finite
 number was put: inf into a return-flow report of -T2, -nan into the
 basic-data echo of -T1, each named with its file, line and value; and fails
 the policies run whose household 4 (AgentID 4) is given a debt of 0 in
@@ -35,6 +35,21 @@ the fault reaches with its amount, and no other rule to speak:
   of bought cows made with self share 1 and rate 0 owe nothing, while the
   books carry the credit booked on each purchase (200 per cow).
 
+Its rules of the flows find what no plan column earned and no entry was
+charged, where the stock rules cannot see it: each lie is put consistently
+into a copy of policies' run with -T1 -T70 (its stocks carried into the
+later periods, so that the checker before these rules passes it), and the
+checker must name it, with its amount, and nothing else: revenue of 1000
+that no plan column earned, carried into equity and cash (AgentID 4,
+period 3); 1000 of interest on no credit (AgentID 5, period 3); the last
+period's depreciation 1000 short (AgentID 4) and its principal 1000 more
+(AgentID 1); TotalAssetsEnd 1000 higher alone (AgentID 5, period 2); an
+animal bought for 1000 and gone before the statement in a farm without
+livestock (AgentID 2, period 3, whose last statement listed no herd).
+
+A run that ends early is not passed: policies ended by -T76 (status 0)
+and stopped by SIGTERM once its first period's panel is written.
+
 A run whose plans buy a fraction of an animal must pass: perennials_livestock
 with the integer set of the cow purchase column (13) taken out of
 valleyMILP10.dat, whose investment plan of period 1 buys 1.086 cows for
@@ -57,9 +72,11 @@ import importlib.util
 import pathlib
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 REPO = pathlib.Path(sys.argv[1]).resolve()
 TEVRA = pathlib.Path(sys.argv[2]).resolve()
@@ -84,7 +101,10 @@ def run(scenario, form, work, edit=None, label=""):
         shutil.copytree(source, work / f"{folder.name}-input")
         source = work / f"{folder.name}-input"
         edit(source)
-    args = [a for a in (source / "args").read_text().split() if a]
+    # (A scenario without an args file runs with -N<name>, as the scripts
+    # run it.)
+    args = [a for a in (source / "args").read_text().split() if a] if (source / "args").is_file() \
+        else [f"-N{scenario}"]
     for option, name in (("-c", "cbc.opt"), ("-s", "symphony.opt")):
         if (source / "solver" / name).is_file():
             args.append(option + str(source / "solver" / name))
@@ -132,6 +152,16 @@ def set_panel_field(path, agent, field, value):
 
 INVENTORY_LINE = re.compile(r"period (\d+) agent (\d+) of catchment (\d+): the (balance sheet|debt) .*: "
                             r"([+-]\d+\.\d+) that no entry (stands for|owes)")
+# The rules of the flows against what earned or charged them: the gross
+# margin, depreciation, principal, long-term interest and total assets of a
+# statement, and animals left where the last statement listed no herd.
+FLOW_LINE = re.compile(r"period (-?\d+) agent (\d+) of catchment \d+: (TotalGrossMargin|DepreciationOfAssets|"
+                       r"PrincipalPaid|the long-term interest|TotalAssetsStart|TotalAssetsEnd|animals left)"
+                       r".*?(?:([+-]\d+\.\d+)\)?(?: that no entry was charged| that no plan column earned| on no "
+                       r"credit|$)|, but that statement)")
+FLOW_RULES = {"TotalGrossMargin": "gross margin", "DepreciationOfAssets": "depreciation",
+              "PrincipalPaid": "principal", "the long-term interest": "interest", "TotalAssetsStart": "total assets",
+              "TotalAssetsEnd": "total assets", "animals left": "animals left"}
 def checker_lines(folder):
     res = check(folder)
     return res.returncode, res.stdout.splitlines()
@@ -144,27 +174,42 @@ def run_side_files(scenario, work, edit, label):
     return folder
 
 
-def inventory_findings(lines):
+def inventory_findings(lines, flows=None):
     """{(period, AgentID, 'assets' or 'debt'): amount} of the inventory rule's
-    lines, and the lines of any other rule."""
+    lines, and the lines of any other rule; the flow rules' lines go into
+    `flows` ({(period, AgentID, rule): amount or None}) when it is given."""
     found, others = {}, []
     for line in lines:
         m = INVENTORY_LINE.search(line)
+        f = FLOW_LINE.search(line) if flows is not None else None
         if m:
             side = "assets" if m.group(4) == "balance sheet" else "debt"
             found[(int(m.group(1)), int(m.group(2)), side)] = float(m.group(5))
+        elif f:
+            flows[(int(f.group(1)), int(f.group(2)), FLOW_RULES[f.group(3)])] = \
+                float(f.group(4)) if f.group(4) else None
         elif "all rules hold" not in line:
             others.append(line)
     return found, others
 
 
-def expect(case, lines, wanted, at_least=False):
+def expect(case, lines, wanted, at_least=False, flows=None):
     """The checker's lines name exactly the statements of `wanted`
     ({(period, AgentID, side): amount}) with their amounts (within 0.001;
-    with `at_least` the amounts are lower bounds), and no other rule."""
-    found, others = inventory_findings(lines)
+    with `at_least` the amounts are lower bounds), the flow rules exactly
+    those of `flows` ({(period, AgentID, rule): amount, or None where the
+    rule names no amount}), and no other rule."""
+    named = {}
+    found, others = inventory_findings(lines, named)
     if others:
         failures.append(f"{case}: other rules speak:\n" + "\n".join(others[:10]))
+    flows = flows or {}
+    if set(named) != set(flows):
+        failures.append(f"{case}: the flow rules name {sorted(named)}, expected {sorted(flows)}:\n" +
+                        "\n".join(lines[:10]))
+    for key, amount in flows.items():
+        if amount is not None and named.get(key) is not None and abs(named[key] - amount) > 1e-3:
+            failures.append(f"{case}: {key}: {named[key]:+.4f}, expected {amount:+.4f}")
     if set(found) != set(wanted):
         failures.append(f"{case}: the rule names {sorted(found)}, expected {sorted(wanted)}:\n" + "\n".join(lines[:10]))
         return
@@ -269,7 +314,10 @@ def sold_cows(folder):
                          TotalAssetsEnd=left)
             shift_panel(folder, period, 4, EquityCapital=left)
     _, lines = checker_lines(folder)
-    expect(case, lines, {(t, 4, "assets"): left for t in periods if t > 1})
+    # The statement of period 1 charged less than the cows that left stood
+    # for: the depreciation rule names it there, the stock rule from then on.
+    expect(case, lines, {(t, 4, "assets"): left for t in periods if t > 1},
+           flows={(1, 4, "depreciation"): -left})
 
 
 def past_inflation(work):
@@ -353,10 +401,165 @@ def cow_credit(work):
             r[12], r[13], r[16] = "1.000000", "0.000000", "0.000000"
     write_rows(path, rows)
     _, lines = checker_lines(folder)
-    expect(case, lines, {(t, 5, "debt"): amount for t, amount in owed.items()})
+    # The flows show it in the statement of every period: the principal and
+    # the interest (5 per cent of what the cows owe) the books charged on a
+    # credit that no entry has, and the depreciation, charged on half of
+    # each cow at the credit's rate.
+    named = {}
+    inventory_findings(lines, named)
+    flows = {(t, 5, "interest"): 0.05 * amount for t, amount in owed.items()}
+    flows.update({(t, 5, "principal"): None for t in owed})
+    flows.update({k: None for k in named if k[1] == 5 and k[2] == "depreciation"})
+    expect(case, lines, {(t, 5, "debt"): amount for t, amount in owed.items()}, flows=flows)
     if sorted(owed) != [1, 2, 3, 4, 5] or abs(owed[1] - 600) > 1e-3:
         failures.append(f"{case}: AgentID 5's cows bought on credit owe {owed}, expected 600 (3 cows at "
                         f"200) at the statement of period 1 and some credit in every period")
+
+
+# ---- Flows that nothing earned or charged -----------------------------------------------
+
+def shift_statement(folder, agent, period, panel_shift, income_shift, carried=None):
+    """Moves AgentID `agent`'s statement of `period` by the shifts (panel
+    fields; keys of the income test file) and carries `carried`
+    ({stock: amount} of EquityCapital, LiquidMeans, DebtCapital) into every
+    later period's panel and into its statements' start and end."""
+    files = income_files(folder, agent)
+    shift_panel(folder, period, agent, **panel_shift)
+    shift_income(files[period], **income_shift)
+    carried = carried or {}
+    total = carried.get("EquityCapital", 0.0) + carried.get("DebtCapital", 0.0)
+    keys = {"EquityCapital": "EquityCapital", "LiquidMeans": "LiqMeans", "DebtCapital": "DebtCapital"}
+    for t in sorted(files):
+        if t <= period or not carried:
+            continue
+        shift_panel(folder, t, agent, **carried)
+        shifts = {f"{keys[k]}{side}": amount for k, amount in carried.items() for side in ("Start", "End")}
+        shift_income(files[t], TotalAssetsStart=total, TotalAssetsEnd=total, **shifts)
+
+
+def revenue_from_nowhere(folder):
+    """1000 of revenue that no plan column earned, carried into equity and
+    cash: policies' AgentID 4 in period 3."""
+    shift_statement(folder, 4, 3,
+                    dict(TotalGrossMargin=1000, Cashflow=1000, Income=1000, ValueAdded=1000, PaymentToLand=1000,
+                         EquityCapital=1000, LiquidMeans=1000),
+                    {"TotalGrossMargin": 1000, "NetCashSurplus": 1000, "...inclTransfers": 1000,
+                     "IncomeOfHH": 1000, "LiqMeansDelta": 1000, "LiqMeansEnd": 1000, "EquityCapitalEnd": 1000,
+                     "TotalAssetsEnd": 1000},
+                    carried=dict(EquityCapital=1000, LiquidMeans=1000))
+    return {(3, 4, "gross margin"): 1000.0}
+
+
+def interest_on_no_credit(folder):
+    """1000 of long-term interest on no credit: policies' AgentID 5 in
+    period 3 pays it out of its cash flow."""
+    shift_statement(folder, 5, 3,
+                    dict(InterestsPaid=1000, Cashflow=-1000, Income=-1000, PaymentToLand=-1000,
+                         EquityCapital=-1000, LiquidMeans=-1000),
+                    {"NetCashSurplus": -1000, "...inclTransfers": -1000, "IncomeOfHH": -1000,
+                     "LiqMeansDelta": -1000, "LiqMeansEnd": -1000, "EquityCapitalEnd": -1000,
+                     "TotalAssetsEnd": -1000},
+                    carried=dict(EquityCapital=-1000, LiquidMeans=-1000))
+    return {(3, 5, "interest"): 1000.0}
+
+
+def depreciation_short(folder):
+    """The last period's depreciation 1000 short: policies' AgentID 4 in
+    period 5 (no later statement starts from its stocks)."""
+    shift_statement(folder, 4, 5,
+                    dict(Depreciation=-1000, Income=1000, ValueAdded=1000, PaymentToLand=1000,
+                         EquityCapital=1000),
+                    {"DepreciationOfAssets": -1000, "IncomeOfHH": 1000, "EquityCapitalEnd": 1000,
+                     "TotalAssetsEnd": 1000})
+    return {(5, 4, "depreciation"): -1000.0}
+
+
+def principal_beyond(folder):
+    """1000 more principal paid in the last period: policies' AgentID 1 in
+    period 5, out of its liquid means, off its debt."""
+    shift_statement(folder, 1, 5, dict(PrincipalPaid=1000, DebtCapital=-1000, LiquidMeans=-1000),
+                    {"PrincipalPaid": 1000, "LiqMeansDelta": -1000, "LiqMeansEnd": -1000,
+                     "DebtCapitalEnd": -1000, "TotalAssetsEnd": -1000})
+    return {(5, 1, "principal"): 1000.0}
+
+
+def total_assets_alone(folder):
+    """TotalAssetsEnd 1000 higher, nothing else: policies' AgentID 5 in
+    period 2."""
+    shift_income(income_files(folder, 5)[2], TotalAssetsEnd=1000)
+    return {(2, 5, "total assets"): None}
+
+
+def animal_without_herd(folder):
+    """An animal bought for 1000 from own means in period 3 and gone before
+    the statement, which writes it off, in policies (no livestock): AgentID
+    2, whose statement of period 2 listed no herd entry."""
+    path, rows = inventory_rows(folder)
+    for r in rows:
+        if r[:4] == ["01", "3", "0", "2"]:
+            r[6] = f"{float(r[6]) + 1000:f}"
+            r[8] = f"{float(r[8]) + 1000:f}"
+    write_rows(path, rows)
+    shift_statement(folder, 2, 3,
+                    dict(GrossInvestments=1000, LiqMeansUsedForInvestment=1000, Depreciation=1000, Income=-1000,
+                         ValueAdded=-1000, PaymentToLand=-1000, EquityCapital=-1000, LiquidMeans=-1000),
+                    {"DepreciationOfAssets": 1000, "LiqMeansUsedForInvestment": 1000, "IncomeOfHH": -1000,
+                     "LiqMeansDelta": -1000, "LiqMeansEnd": -1000, "EquityCapitalEnd": -1000,
+                     "TotalAssetsEnd": -1000},
+                    carried=dict(EquityCapital=-1000, LiquidMeans=-1000))
+    return {(3, 2, "animals left"): None}
+
+
+FLOW_LIES = [revenue_from_nowhere, interest_on_no_credit, depreciation_short, principal_beyond,
+             total_assets_alone, animal_without_herd]
+
+
+def flow_lies(reference, work):
+    """Each lie put consistently into a copy of policies' run with the side
+    files: the checker of the stocks alone passes it; the flow rules name
+    it, with its amount, and nothing else."""
+    for lie in FLOW_LIES:
+        folder = work / f"policies-{lie.__name__}"
+        shutil.copytree(reference, folder)
+        wanted = lie(folder)
+        _, lines = checker_lines(folder)
+        expect(lie.__name__.replace("_", " "), lines, {}, flows=wanted)
+
+
+# ---- Runs that did not complete -----------------------------------------------------------
+
+def incomplete_runs(work):
+    """A run that ends early is no pass, however well its tables agree:
+    policies ended by -T76 after its first production MILP (status 0, no
+    completion entry) and stopped by SIGTERM once its first period's panel
+    is written."""
+    source = REPO / "examples" / "policies"
+    args = [a for a in (source / "args").read_text().split() if a] + \
+        [f"-c{source / 'solver' / 'cbc.opt'}", f"-I{source}", "-T1", "-T70"]
+    cases = []
+    folder = work / "policies-T76"
+    ended = subprocess.run([str(TEVRA), *args, f"-O{folder}", "-T76"], stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, cwd=work, timeout=600)
+    cases.append(("ended by -T76", folder, ended.returncode, 0, ended.stderr))
+    folder = work / "policies-SIGTERM"
+    proc = subprocess.Popen([str(TEVRA), *args, f"-O{folder}"], stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=work)
+    panel = folder / "out" / "valleyp01.out"
+    deadline = time.monotonic() + 300
+    while proc.poll() is None and not panel.is_file() and time.monotonic() < deadline:
+        time.sleep(0.001)
+    proc.send_signal(signal.SIGTERM)
+    cases.append(("stopped by SIGTERM", folder, proc.wait(timeout=600), None, ""))
+    for case, folder, status, expected_status, said in cases:
+        if expected_status is not None and status != expected_status:
+            failures.append(f"policies {case}: the run ended with status {status}, expected {expected_status}:\n"
+                            f"{said[-1500:]}")
+        res = check(folder)
+        lines = res.stdout.splitlines()
+        if res.returncode == 0 or any("all rules hold" in x for x in lines) or \
+                not any(": the run is incomplete: " in x for x in lines):
+            failures.append(f"policies {case}: the checker does not say the run is incomplete (status "
+                            f"{res.returncode}):\n" + "\n".join(lines[:10]))
 
 
 def fractional_cow(work):
@@ -396,15 +599,16 @@ def broken_inventory(folder):
 
 
 def main():
-    scenarios = sorted(p.parent.name for p in (REPO / "examples").glob("*/args"))
+    scenarios = sorted(p.parent.name for p in (REPO / "examples").glob("*/input"))
     if not scenarios:
-        sys.exit("FAIL: no reference scenario (examples/*/args)")
+        sys.exit("FAIL: no scenario (examples/*/input)")
     work = pathlib.Path(tempfile.mkdtemp(prefix="check-outputs-"))
     try:
         with concurrent.futures.ThreadPoolExecutor(4) as pool:
             runs = list(pool.map(lambda sf: (sf, *run(*sf, work)),
                                  [(s, f) for s in scenarios for f in FORMS]))
         folders = {}
+        clean = {}
         for (scenario, form), folder, status in runs:
             folders[(scenario, form)] = folder
             if status != 0:
@@ -414,6 +618,9 @@ def main():
             if res.returncode != 0 or "all rules hold" not in res.stdout:
                 failures.append(f"{scenario} {form}: the checker says (status {res.returncode}):\n"
                                 f"{res.stdout[:2000]}")
+            elif (scenario, form) == ("policies", "side-files"):
+                clean[scenario] = work / "policies-side-files-clean"
+                shutil.copytree(folder, clean[scenario])
         # Outputs broken on purpose: the checker names the file, the line and
         # the value.
         broken = [(folders[("irrigated", "tables")], "valleyNirtSurfaceRunoff0_02_01.out", "inf"),
@@ -442,6 +649,9 @@ def main():
         cow_credit(work)
         fractional_cow(work)
         broken_inventory(folders[("policies", "side-files-J1")])
+        if "policies" in clean:
+            flow_lies(clean["policies"], work)
+        incomplete_runs(work)
     finally:
         shutil.rmtree(work, ignore_errors=True)
     for f in failures:

@@ -53,9 +53,11 @@ def panel1(**change):
     return "01\t" + ident() + "\t" + "\t".join(str(v[k]) for k in P1) + "\n"
 
 
-def milp_rows(agent=1, plots=3, rhs=(4.0, 6.0, 0.0), columns=4, catchment=0):
-    u = (f"02\t{ident(agent, plots, catchment)}" + "\t1.0" * columns + "\n" +
-         f"03\t{ident(agent, plots, catchment)}" + "\t-2.5" * columns + "\n")
+def milp_rows(agent=1, plots=3, rhs=(4.0, 6.0, 0.0), columns=4, catchment=0, solution=None, objective=None):
+    solution = solution or (1.0,) * columns
+    objective = objective or (-2.5,) * columns
+    u = (f"02\t{ident(agent, plots, catchment)}" + "".join(f"\t{x:.4f}" for x in solution) + "\n" +
+         f"03\t{ident(agent, plots, catchment)}" + "".join(f"\t{x:.4f}" for x in objective) + "\n")
     k = "".join(f"{code}\t{ident(agent, plots, catchment)}\t" + "\t".join(str(x) for x in vals) +
                 "\n"
                 for code, vals in (("04", rhs), ("05", (4.0, 2.0, 0.0)), ("06", (7.0, 0.0, 0.0))))
@@ -67,6 +69,23 @@ def farm_period(n, equity=None, p_row=None, **change):
     u, k = milp_rows()
     row = p_row if p_row is not None else panel(equity, **change)
     return {f"sp{n}.out": row, f"su{n}.out": u, f"sk{n}.out": k}
+
+
+def milp_echo(columns=4, agent_columns=4, credit=(1, 3)):
+    """The MILP echo of test flag 1: its sizes, and the column indices with
+    the short-term credit block (`credit`: number of columns, first)."""
+    blocks = [credit, (0, 0), (0, 0), (0, 0), (0, 0), (0, 0)]
+    indices = "".join(f"{n}\t" + (f"{first}\t" if n > 0 else "") for n, first in blocks)
+    return (f"MILP input\n\nBasic LP info\n3\t{columns}\t3\t{agent_columns}\t40.000000\n\nGE\t-1\tEE\t-1\n\n"
+            f"Basic information for labor and cash\n2\t1\t\n\n\nInformation on row indices in MILP-Matrix\n0\t1\n\n"
+            f"Information on column indices in MILP-Matrix\n{indices}\n1\t1\t0\t\n")
+
+
+def prices(types=()):
+    """The market echo of test flag 1 with its types of payment by column."""
+    listed = f"Type of payments\n" + "".join(f"{t}\t" for t in types) + "\n" if types else ""
+    return (f"NumRounds[10] NumCommodities[1] EndogeneousPrices[0]\n\n\nPrice paths\n100.0000\t\n\n"
+            f"Number of payments\t{len(types)}\n{listed}\n\nNumber of changing production costs\t0\n")
 
 
 def water(methods=(1.0,), **change):
@@ -175,7 +194,8 @@ def income(agent=1, payments=None, stocks=None, **change):
     v.update(change)
     start = {k: x for k, x in (stocks or {}).items() if k.endswith("Start")}
     end = {k: x for k, x in (stocks or {}).items() if not k.endswith("Start")}
-    return (f"Agent[{agent}][0]: Assets before income statement\nTotalAssetsStart\t11000.0\n" +
+    total = start.get("EquityCapitalStart", 10000.0) + start.get("DebtCapitalStart", 1000.0)
+    return (f"Agent[{agent}][0]: Assets before income statement\nTotalAssetsStart\t{total:f}\n" +
             "".join(f"{k}\t{x:f}\n" for k, x in start.items()) +
             f"Agent[3]: Receipts and payments from LP\n" +
             "".join(f"{k}\t{x:f}\n" for k, x in v.items()) +
@@ -240,32 +260,64 @@ def repaid(L, a, q):
 CREDIT_PRICE = 1000.0 / 0.5 / (1 - repaid(10, 2, 0.05))
 CREDIT_VALUE = CREDIT_PRICE * (1 - 0.5 * repaid(10, 2, 0.03) - 0.5 * repaid(10, 2, 0.05))
 OWN_PRICE = 10200.0 - CREDIT_VALUE
-# The credit entry at an own share of 0.6 owes 800 of that debt: the asset
-# sold since the last statement (record 03: value 300, credit 200, fetched
-# 250) stands for the rest of the debt and for 300 of the assets, which the
-# entry bought this year no longer holds.
-SOLD_SHARE_CREDIT_VALUE = CREDIT_PRICE * (1 - 0.6 * repaid(10, 2, 0.03) - 0.4 * repaid(10, 2, 0.05))
-SOLD_OWN_PRICE = 10200.0 - SOLD_SHARE_CREDIT_VALUE - 300.0
+# What the statement charges them in the year (the difference of the shares
+# repaid after 1 and 0, 3 and 2 years): the own entry's depreciation at the
+# deposit rate, the credit entry's half at each rate, and the principal of
+# its half on credit; the interest is 5 per cent of the 1000 it owes.
+OWN_CHARGE = OWN_PRICE * repaid(10, 1, 0.03)
+CREDIT_PRINCIPAL = CREDIT_PRICE * 0.5 * (repaid(10, 3, 0.05) - repaid(10, 2, 0.05))
+CREDIT_CHARGE = CREDIT_PRICE * 0.5 * (repaid(10, 3, 0.03) - repaid(10, 2, 0.03)) + CREDIT_PRINCIPAL
 
 
-def sold(credit=200.0):
-    """Record 03 of an asset (entry 4, object 12) sold since the last statement."""
-    return f"03\t2\t0\t1\t3\t4\t12\t1.000000\t300.000000\t{credit:f}\t250.000000\n"
+# An entry sold from the plan since the last statement (record 03): it
+# stood for 300 and owed 100, and fetched 250; the credit entry then owes
+# the other 900 of the start's debt (own share 0.55) and the own entry
+# stands for the rest of the assets.
+SOLD = "03\t2\t0\t1\t3\t4\t12\t1.000000\t300.000000\t100.000000\t250.000000\n"
+SOLD_OWN_PRICE = 10200.0 - 300.0 - CREDIT_PRICE * (1 - 0.55 * repaid(10, 2, 0.03) - 0.45 * repaid(10, 2, 0.05))
+SOLD_PRINCIPAL = CREDIT_PRICE * 0.45 * (repaid(10, 3, 0.05) - repaid(10, 2, 0.05))
+SOLD_CHARGE = SOLD_OWN_PRICE * repaid(10, 1, 0.03) + SOLD_PRINCIPAL + \
+    CREDIT_PRICE * 0.55 * (repaid(10, 3, 0.03) - repaid(10, 2, 0.03))
 
 
-def inventory(own_price=OWN_PRICE, own_kind=0, share=0.5, extra="", period=2, books=(0.0, 0.0, 0.0)):
+def inventory(own_price=OWN_PRICE, own_kind=0, share=0.5, extra="", period=2, books=(0.0, 0.0, 0.0),
+              herd_interest=0.0):
     """The asset inventory of test flag 70 at period 2's statement of farm 1
     (AgentID 1, farmstead 3): record 01 (rents paid ahead, animals left,
-    their credit, no investment) and the two entries above."""
+    their credit, no investment, the interest on the animals left) and the
+    two entries above."""
     key = f"{period}\t0\t1\t3"
-    return (f"01\t{key}\t" + "\t".join(f"{x:f}" for x in books) + "\t0.000000\t0.000000\n" +
+    return (f"01\t{key}\t" + "\t".join(f"{x:f}" for x in books) +
+            f"\t0.000000\t0.000000\t{herd_interest:f}\n" +
             f"02\t{key}\t0\t10\t{own_kind}\t0\t10\t1.000000\t{own_price:f}\t1.000000\t0.000000\t"
             f"0.030000\t{own_price:f}\t0.000000\n" +
             f"02\t{key}\t1\t11\t0\t2\t10\t1.000000\t{CREDIT_PRICE:f}\t{share:f}\t0.050000\t"
             f"0.030000\t{CREDIT_PRICE:f}\t0.000000\n" + extra)
 
 
+def charged(depreciation=OWN_CHARGE + CREDIT_CHARGE, principal=CREDIT_PRINCIPAL, panel_change=None,
+            inventory_text=None, **change):
+    """Farm 1's period 2 charged what its inventory charges: the panel and
+    the income test file with that depreciation and principal (equity,
+    debt and liquid means moved by them), and the inventory (the two
+    entries above unless given); `change` changes the income test file."""
+    equity = 10000.0 + 1000.0 - depreciation - 300.0
+    debt = 1000.0 - principal
+    liquid = 800.0 + 1000.0 - 300.0 - principal
+    row = dict(DebtCapital=debt, Depreciation=depreciation, Income=1000.0 - depreciation,
+               PrincipalPaid=principal, LiquidMeans=liquid)
+    row.update(panel_change or {})
+    v = dict(DepreciationOfAssets=depreciation, IncomeOfHH=1000.0 - depreciation, WithdrawalsOfHH=300.0,
+             PrincipalPaid=principal)
+    v.update(change)
+    stocks = dict(STOCKS, LiqMeansEnd=liquid, EquityCapitalEnd=equity, DebtCapitalEnd=debt)
+    return {"sp02.out": panel(equity, **row), "test/p2_ca0_ag3_Income.tst": income(stocks=stocks, **v),
+            "test/s_AssetInventory.tst": inventory() if inventory_text is None else inventory_text}
+
+
 def write(folder, tables):
+    """Writes the tables under out/ (a name starting with "../" into the
+    output directory itself, as the log)."""
     out = folder / "out"
     (out / "test").mkdir(parents=True)
     for name, text in tables.items():
@@ -274,7 +326,17 @@ def write(folder, tables):
             (out / name).write_text(text)
 
 
-ONE_PERIOD = {"sp02.out": None, "su02.out": None, "sk02.out": None}
+def log(*entries, completed=2):
+    """The run's log: its entries (period, message), then the completion
+    entry at period `completed` (None: no completion entry)."""
+    head = "TEVRA version 3.3\n\nSimulation:\t/x/in\t/x/outdir\n\n"
+    body = "".join(f"Period:{t}\n\n{text}\n\n" for t, text in entries)
+    if completed is not None:
+        body += f"Period:{completed}\n\n\nSimulation experiment[s /x/in] completed\n\n"
+    return head + body
+
+
+ONE_PERIOD = {"sp02.out": None, "su02.out": None, "sk02.out": None, "../s.err": log(completed=1)}
 
 GOOD = {**farm_period("01", 10000.0), **farm_period("02", 10600.0, DebtCapital=950.0),
         "sxp02.out": panel(5000.0, agent=2, ExitDecision=-1, LiquidMeans=-300.0),
@@ -282,7 +344,8 @@ GOOD = {**farm_period("01", 10000.0), **farm_period("02", 10600.0, DebtCapital=9
         "sw01.out": water() + water(supply=20.0, ueb=12.0, unused=12.0),
         "swAg01.out": agents_water(),
         "sLandMarket00.out": land_market() + land_market(trans=0, low=0.0, high=0.0),
-        "sdiffFinal.out": final(), "sy01.out": yields() + yields(fertilizers=0)}
+        "sdiffFinal.out": final(), "sy01.out": yields() + yields(fertilizers=0),
+        "../s.err": log((0, "Info: scenario with basic consumption"))}
 
 # The irrigated reference scenario's water table of period 2: in June
 # (irrigation month 2) the lower valley (sector 1) is short of water, its
@@ -399,40 +462,114 @@ CASES = [
       "sk02.out": milp_rows()[1] + milp_rows(agent=2)[1]},
      "did not move while"),
     # The balance sheet against the asset inventory of the statement.
-    ("inventory the books hold",
-     {"test/p2_ca0_ag3_Income.tst": income(stocks=STOCKS), "test/s_AssetInventory.tst": inventory()}, None),
+    ("inventory the books hold", charged(), None),
     ("an asset entry 0.01 above the books",
-     {"test/p2_ca0_ag3_Income.tst": income(stocks=STOCKS),
-      "test/s_AssetInventory.tst": inventory(own_price=OWN_PRICE + 0.01)},
+     charged(inventory_text=inventory(own_price=OWN_PRICE + 0.01), depreciation=OWN_CHARGE + CREDIT_CHARGE +
+             0.01 * repaid(10, 1, 0.03)),
      "-0.0100 that no entry stands for"),
-    ("credit that no entry owes",
-     {"test/p2_ca0_ag3_Income.tst": income(stocks=STOCKS), "test/s_AssetInventory.tst": inventory(share=0.6)},
+    ("credit that no entry owes", charged(inventory_text=inventory(share=0.6), depreciation=OWN_CHARGE +
+                                          CREDIT_CHARGE + 0.1 * CREDIT_PRICE * (repaid(10, 3, 0.03) -
+                                                                                repaid(10, 2, 0.03))),
      "+200.0000 that no entry owes"),
     ("a herd entry at its book value, an entry rented in, animals left and rents paid ahead",
-     {"test/p2_ca0_ag3_Income.tst": income(stocks=STOCKS),
-      "test/s_AssetInventory.tst": inventory(
-          own_price=OWN_PRICE - 150.0, own_kind=1, books=(100.0, 50.0, 0.0),
-          extra="02\t2\t0\t1\t3\t2\t12\t2\t3\t20\t4.000000\t900.000000\t1.000000\t0.000000\t"
-                "0.030000\t3600.000000\t0.000000\n")}, None),
-    ("an asset sold since the last statement, with the value and credit it took out",
-     {"test/p2_ca0_ag3_Income.tst": income(stocks=STOCKS),
-      "test/s_AssetInventory.tst": inventory(own_price=SOLD_OWN_PRICE, share=0.6, extra=sold())}, None),
-    ("an asset sold with a credit the statement's start does not hold",
-     {"test/p2_ca0_ag3_Income.tst": income(stocks=STOCKS),
-      "test/s_AssetInventory.tst": inventory(own_price=SOLD_OWN_PRICE, share=0.6,
-                                             extra=sold(credit=300.0))},
-     "assets sold 300.0000): -100.0000 that no entry owes"),
-    ("an asset sold that the inventory does not give",
-     {"test/p2_ca0_ag3_Income.tst": income(stocks=STOCKS),
-      "test/s_AssetInventory.tst": inventory(own_price=SOLD_OWN_PRICE, share=0.6)},
-     "+300.0000 that no entry stands for"),
-    ("a record 03 short of a field",
-     {"test/p2_ca0_ag3_Income.tst": income(stocks=STOCKS),
-      "test/s_AssetInventory.tst": inventory(extra=sold().rsplit("\t", 1)[0] + "\n")},
-     "not a row of the asset inventory"),
-    ("a statement without its inventory",
-     {"test/p2_ca0_ag3_Income.tst": income(stocks=STOCKS), "test/s_AssetInventory.tst": inventory(period=1)},
+     charged(inventory_text=inventory(
+         own_price=OWN_PRICE - 150.0, own_kind=1, books=(100.0, 50.0, 0.0),
+         extra="02\t2\t0\t1\t3\t2\t12\t2\t3\t20\t4.000000\t900.000000\t1.000000\t0.000000\t"
+               "0.030000\t3600.000000\t0.000000\n"),
+         depreciation=(OWN_PRICE - 150.0) * repaid(10, 1, 0.03) + CREDIT_CHARGE + 50.0), None),
+    ("a statement without its inventory", charged(inventory_text=inventory(period=1)),
      "no inventory of agent 1 of catchment 0 at the statement of period 2"),
+    # The statement's charges against the inventory's: each entry's share of
+    # the year, what the animals that left stood for and owed, and the
+    # interest on their credit.
+    ("depreciation 0.01 below the entries' charges",
+     charged(depreciation=OWN_CHARGE + CREDIT_CHARGE - 0.01), "-0.0100 that no entry was charged"),
+    ("principal 10 above the credit entry's",
+     charged(principal=CREDIT_PRINCIPAL + 10.0), "PrincipalPaid"),
+    ("animals left: their value depreciated",
+     charged(inventory_text=inventory(books=(0.0, 70.0, 0.0), own_price=OWN_PRICE - 70.0),
+             depreciation=(OWN_PRICE - 70.0) * repaid(10, 1, 0.03) + CREDIT_CHARGE + 70.0), None),
+    ("animals left in a run without the livestock model",
+     {**charged(inventory_text=inventory(books=(0.0, 70.0, 0.0), own_price=OWN_PRICE - 70.0),
+                depreciation=(OWN_PRICE - 70.0) * repaid(10, 1, 0.03) + CREDIT_CHARGE + 70.0),
+      "test/Bdata.tst": echo(LIVST_MDL=0)},
+     "animals left before the first statement"),
+    ("the animals left's value not depreciated",
+     charged(inventory_text=inventory(books=(0.0, 70.0, 0.0), own_price=OWN_PRICE - 70.0),
+             depreciation=(OWN_PRICE - 70.0) * repaid(10, 1, 0.03) + CREDIT_CHARGE),
+     "-70.0000 that no entry was charged"),
+    ("an entry sold: the loss depreciated, the credit repaid from the proceeds",
+     charged(inventory_text=inventory(own_price=SOLD_OWN_PRICE, share=0.55, extra=SOLD),
+             depreciation=SOLD_CHARGE + 300.0 - 250.0, principal=SOLD_PRINCIPAL + 100.0), None),
+    ("an entry sold: the loss not depreciated",
+     charged(inventory_text=inventory(own_price=SOLD_OWN_PRICE, share=0.55, extra=SOLD),
+             depreciation=SOLD_CHARGE, principal=SOLD_PRINCIPAL + 100.0), "-50.0000 that no entry was charged"),
+    ("an entry sold: the credit repaid from the proceeds not in the principal",
+     charged(inventory_text=inventory(own_price=SOLD_OWN_PRICE, share=0.55, extra=SOLD),
+             depreciation=SOLD_CHARGE + 50.0, principal=SOLD_PRINCIPAL), "-100.0000 that no entry was charged"),
+    # (with the sales in the inventory, a row with asset sales is held to
+    # the rules of every row: its proceeds reach the liquid means)
+    ("an entry sold: the proceeds in the liquid means",
+     charged(inventory_text=inventory(own_price=SOLD_OWN_PRICE, share=0.55, extra=SOLD),
+             depreciation=SOLD_CHARGE + 50.0, principal=SOLD_PRINCIPAL + 100.0,
+             panel_change=dict(AssetSales=250.0, LiquidMeans=1500.0 - SOLD_PRINCIPAL - 100.0 + 250.0)), None),
+    ("an entry sold: the proceeds not in the liquid means",
+     charged(inventory_text=inventory(own_price=SOLD_OWN_PRICE, share=0.55, extra=SOLD),
+             depreciation=SOLD_CHARGE + 50.0, principal=SOLD_PRINCIPAL + 100.0,
+             panel_change=dict(AssetSales=250.0)), "LiquidMeans changed"),
+    ("an entry sold at a gain above the year's depreciation",
+     charged(inventory_text=inventory(own_price=SOLD_OWN_PRICE, share=0.55, extra=SOLD.replace(
+         "250.000000", "9000.000000")), depreciation=SOLD_CHARGE + 300.0 - 9000.0, principal=SOLD_PRINCIPAL + 100.0,
+             panel_change=dict(AssetSales=9000.0, LiquidMeans=1500.0 - SOLD_PRINCIPAL - 100.0 + 9000.0)), None),
+    ("an entry sold that the stocks do not hold",
+     charged(inventory_text=inventory(share=0.55, extra=SOLD), depreciation=SOLD_CHARGE + 50.0,
+             principal=SOLD_PRINCIPAL + 100.0), "that no entry stands for"),
+    ("two statements of one period in the inventory",
+     charged(inventory_text=inventory() + inventory()), "another statement of the same period at line 4"),
+    # The gross margin is the plan valued by its margins (u table): the
+    # agent columns with a positive level, or with types of payment the
+    # earnings, food produced and production expenditures; the long-term
+    # interest (the panel's less the short-term credit's of the u table) is
+    # the rate on what the entries owe.
+    ("gross margin the agent columns' value",
+     {"su02.out": milp_rows(solution=(2500.0, 2500.0, 9.0, -3.0), objective=(1.0, 1.0, 100.0, 100.0))[0],
+      "sp02.out": panel(10600.0, DebtCapital=950.0), "test/p2_ca0_ag3_Income.tst": income(),
+      "test/MILP1.tst": milp_echo(agent_columns=2), "test/PriceData_M0.tst": prices()}, None),
+    ("gross margin 1000 above the plan's",
+     {"su02.out": milp_rows(solution=(2000.0, 2000.0, 0.0, -3.0), objective=(1.0, 1.0, 100.0, 100.0))[0],
+      "sp02.out": panel(10600.0, DebtCapital=950.0), "test/p2_ca0_ag3_Income.tst": income(),
+      "test/MILP1.tst": milp_echo(agent_columns=2), "test/PriceData_M0.tst": prices()},
+     "+1000.0000 that no plan column earned"),
+    ("gross margin of a column beyond the agent columns",
+     {"su02.out": milp_rows(solution=(2500.0, 2500.0, 9.0, -3.0), objective=(1.0, 1.0, 100.0, 100.0))[0],
+      "sp02.out": panel(10600.0, DebtCapital=950.0), "test/p2_ca0_ag3_Income.tst": income(),
+      "test/MILP1.tst": milp_echo(agent_columns=4), "test/PriceData_M0.tst": prices()},
+     "-900.0000 that no plan column earned"),
+    ("gross margin by types of payment",
+     {"su02.out": milp_rows(solution=(3000.0, 2.0, 9.0, 9.0), objective=(2.0, -500.0, 100.0, 100.0))[0],
+      "sp02.out": panel(10600.0, DebtCapital=950.0), "test/p2_ca0_ag3_Income.tst": income(),
+      "test/MILP1.tst": milp_echo(), "test/PriceData_M0.tst": prices((1, 5, 0, 7))}, None),
+    ("gross margin with the types of payment's other columns",
+     {"su02.out": milp_rows(solution=(3000.0, 2.0, 9.0, 9.0), objective=(2.0, -500.0, 100.0, 100.0))[0],
+      "sp02.out": panel(10600.0, DebtCapital=950.0), "test/p2_ca0_ag3_Income.tst": income(),
+      "test/MILP1.tst": milp_echo(), "test/PriceData_M0.tst": prices((1, 5, 1, 7))},
+     "-900.0000 that no plan column earned"),
+    ("long-term interest the credit entry's",
+     {**charged(), "su02.out": milp_rows(solution=(1.0, 1.0, 1.0, 3960.0), objective=(0.0, 0.0, 0.0, -1.0))[0],
+      "test/MILP1.tst": milp_echo()}, None),
+    ("long-term interest 1000 on no credit",
+     {**charged(panel_change=dict(InterestsPaid=5010.0)),
+      "su02.out": milp_rows(solution=(1.0, 1.0, 1.0, 3960.0), objective=(0.0, 0.0, 0.0, -1.0))[0],
+      "test/MILP1.tst": milp_echo()}, "+1000.0000 on no credit"),
+    ("long-term interest without the short-term credit's",
+     {**charged(), "su02.out": milp_rows(solution=(1.0, 1.0, 1.0, 3960.0), objective=(0.0, 0.0, 0.0, -1.0))[0],
+      "test/MILP1.tst": milp_echo(credit=(1, 2))}, "+3960.0000 on no credit"),
+    # total assets: equity plus debt
+    ("total assets at the end 1000 above equity plus debt",
+     charged(TotalAssetsEnd=10600.0 + 1000.0 - OWN_CHARGE - CREDIT_CHARGE + 100.0 + 1000.0 - CREDIT_PRINCIPAL),
+     "TotalAssetsEnd"),
+    ("total assets at the end, equity plus debt",
+     charged(TotalAssetsEnd=10700.0 - OWN_CHARGE - CREDIT_CHARGE + 1000.0 - CREDIT_PRINCIPAL), None),
     ("debt not repaid", {"sp02.out": panel(10600.0, DebtCapital=1000.0)}, "DebtCapital"),
     ("debt fallen by more than the principal", {"sp02.out": panel(10600.0, DebtCapital=900.0)},
      "DebtCapital"),
@@ -633,6 +770,33 @@ CASES = [
       "sk02.out": milp_rows()[1] + milp_rows(catchment=1)[1]}, None),
     ("u rows of the same AgentID in another catchment",
      {"su02.out": milp_rows(catchment=1)[0]}, "without a panel row"),
+    # A run that did not complete is not passed: its log's last entry is not
+    # the completion entry (or there is no log), or a period's panel is
+    # missing.
+    ("no log", {"../s.err": None}, "the run is incomplete: no log"),
+    ("an empty log", {"../s.err": "TEVRA version 3.3\n"}, "is not the completion entry: 'none'"),
+    ("stopped in a period, the end of run after it",
+     {"../s.err": log((1, "Error: Agent[3] cannot find investment object with objectID[0]\nExit program\n"
+                          "-------"), (1, "\nSimulation experiment[s /x/in] aborted"), completed=None)},
+     "is not the completion entry: 'Simulation experiment[s /x/in] aborted' (period 1)"),
+    ("stopped in a period, no end of run",
+     {"../s.err": log((1, "Error: Agent[3] cannot find investment object with objectID[0]\nExit program"),
+                      completed=None)},
+     "is not the completion entry: 'Error: Agent[3] cannot find investment object with objectID[0]'"),
+    ("ended at once in the first period", {"../s.err": log((0, "Info: scenario"), completed=None)},
+     "is not the completion entry: 'Info: scenario' (period 0)"),
+    ("completed, then the screen output lost",
+     {"../s.err": log() + "Period:2\n\nWarning: The screen output was lost from some point on: standard output "
+                          "could not be written.\n\n"}, None),
+    ("stopped, then the screen output lost",
+     {"../s.err": log((1, "Simulation experiment[s /x/in] aborted"), completed=None) +
+      "Period:1\n\nWarning: The screen output was lost from some point on: standard error could not be "
+      "written.\n\n"}, "is not the completion entry: 'Simulation experiment[s /x/in] aborted'"),
+    ("completed, the last period's panel missing", {**ONE_PERIOD, "../s.err": log()},
+     "ends with period 2, but the household panels of periods 2 are missing"),
+    ("the spin-up rounds' panels missing",
+     {"test/Bdata.tst": echo(DBG_INFOS=1, NUMBER_SPIN_UP_ROUNDS=2, DYNAMICS_OFF_EQUITY=0)},
+     "the household panels of periods -1, 0 are missing"),
     # final file
     ("users not a count", {"sdiffFinal.out": final(users=(2.5, 2.0))}, "Users"),
     ("negative users", {"sdiffFinal.out": final(users=(-1.0, 2.0))}, "Users"),

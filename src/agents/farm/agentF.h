@@ -873,6 +873,9 @@ private:
     void appendIdentityBlockA(std::string& line) const;
     void writeIdentityBlockB(std::FILE* file, int lastIndex) const;
     const s_liste* network() const;
+    // The period the income test file and the asset inventory give a
+    // statement: the one its period's tables carry (agentFIncome.cpp).
+    int statementPeriod() const;
     std::vector<waterLinkedToPlots> waterRightsOfPlots;
 
 public:

@@ -297,9 +297,11 @@ public:
     // the statement charges the period's rents.
     double getRentsPaidAheadAtStart() const { return rentsPaidAheadAtStart; }
     // What the animals that left the herd since the last statement still
-    // stand for in the books, and the credit still owed on them.
+    // stand for in the books, the credit still owed on them, and the
+    // interest of the year on the credit of those held through it.
     double getHerdValueLeft() const { return herdValueLeft; }
     double getHerdCreditLeft() const { return herdCreditLeft; }
+    double getHerdInterestLeft() const { return herdInterestLeft; }
     // The assets sold since the last statement that no statement has shown
     // yet, in the order sold.
     const std::vector<AssetDisposal>& getDisposalsLeft() const { return disposalsLeft; }

@@ -32,6 +32,10 @@ void writeKey(std::FILE* file, const char* key, int value) {
 
 const s_liste* agentF::network() const { return services.network(NetworkID); }
 
+int agentF::statementPeriod() const {
+    return services.runCalendar().getCurrentModelPeriod() - runSettings.getNumberSpinUpRounds();
+}
+
 void agentF::makeIncomeStatement() {
     const double eps = 1.0 / runSettings.getWaehrung();
     const bool spinUp = runSettings.getSpinUpActive() != 0;
@@ -40,11 +44,15 @@ void agentF::makeIncomeStatement() {
     const bool equityDynamics = !spinUp && runSettings.getDynamicsOffEquity() == 0;
 
     // 1. The income test file and its assets before the statement.
+    // Its period is the one the period's tables carry: the model period less
+    // the spin-up rounds still to run, so that every spin-up round (each
+    // replays model period 0) keeps a statement of its own (-1 and 0 for two
+    // rounds) and the regular periods keep their model period.
     OutputFile handle;
     if (w) {
         const std::string name =
             formatText("%s%sout%stest%sp%d_ca%d_ag%d_Income.tst", runSettings.getOutputDirectory().c_str(), "/", "/",
-                       "/", services.runCalendar().getCurrentModelPeriod(), getCatchmentID(), FarmsteadID);
+                       "/", statementPeriod(), getCatchmentID(), FarmsteadID);
         handle = OutputFile(name, "w");
         if (!handle) failWriting("Error when writing %s\n", name.c_str());
     }

@@ -114,14 +114,16 @@ void agentF::appendInventoryAtStatement() const {
                                         runSettings.getSimulationName().c_str());
     OutputFile handle = openRunTable(name, resultRows::assetInventory());
     std::FILE* file = handle.get();
-    const int period = services.runCalendar().getCurrentModelPeriod();
+    const int period = statementPeriod();
     const double r = depositRate();
-    // 01: what the books hold beside the entries, and the period's
-    // investment with its credit.
-    std::fprintf(file, "01\t%d\t%d\t%d\t%d\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\n", period, getCatchmentID(), getAgentID(),
-                 FarmsteadID, accounts.getRentsPaidAheadAtStart(), accounts.getHerdValueLeft(),
+    // 01: what the books hold beside the entries, the period's investment
+    // with its credit, and the interest the animals that left still bring
+    // to the statement.
+    std::fprintf(file, "01\t%d\t%d\t%d\t%d\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\t%.6f\n", period, getCatchmentID(),
+                 getAgentID(), FarmsteadID, accounts.getRentsPaidAheadAtStart(), accounts.getHerdValueLeft(),
                  accounts.getHerdCreditLeft(), accounts.getGrossInvestments(),
-                 accounts.getGrossInvestments() - accounts.getLiqMeansUsedForInvestment());
+                 accounts.getGrossInvestments() - accounts.getLiqMeansUsedForInvestment(),
+                 accounts.getHerdInterestLeft());
     // 02: one row per entry; its kind says how it is valued: 0 by its price,
     // age, lifespan, shares and rates, 1 a herd entry by its book values, 2
     // rented in (the owner's, not the household's).

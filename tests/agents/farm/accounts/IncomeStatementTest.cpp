@@ -395,6 +395,33 @@ TEST_F(IncomeStatementTest, ASpinUpRoundLeavesTheRentsAndTransportCostsOfSetUpTo
     EXPECT_EQ(f->getAdditionalTransportCosts(), 0.0);
 }
 
+// Every spin-up round replays model period 0: its statement carries the
+// period its tables carry (the model period less the rounds still to run),
+// so that the income test file and the asset inventory of each round stay
+// apart from those of the next.
+TEST_F(IncomeStatementTest, EachSpinUpRoundKeepsAStatementOfItsOwn) {
+    s().setTestFlag(TestFlag::AgentIncome);
+    s().setSpinUpActive(1);
+    const std::filesystem::path test = dir / "run" / "out" / "test";
+    const std::string inventoryFile = (test / (s().getSimulationName() + "_AssetInventory.tst")).string();
+    std::vector<std::string> statements;
+    for (const int left : {1, 0}) {
+        s().setNumberSpinUpRounds(left);
+        auto f = plannedHousehold();
+        f->setLiquidMeans(1000.0 + left);
+        testsupport::capturedStdout([&] { f->makeIncomeStatement(); });
+        statements.push_back(readFile((test / ("p" + std::to_string(-left) + "_ca0_ag7_Income.tst")).string()));
+    }
+    s().setSpinUpActive(0);
+    EXPECT_NE(statements[0].find(formatText("LiqMeansEnd\t%f", 1001.0)), std::string::npos) << statements[0];
+    EXPECT_NE(statements[1].find(formatText("LiqMeansEnd\t%f", 1000.0)), std::string::npos) << statements[1];
+    // The inventory's record 01 of each round: period, catchment, AgentID
+    // and farmstead first.
+    const std::string rows = readFile(inventoryFile);
+    EXPECT_NE(rows.find("01\t-1\t0\t"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("\n01\t0\t0\t"), std::string::npos) << rows;
+}
+
 TEST_F(IncomeStatementTest, DebtBelowOneCurrencyUnitIsClearedAndNoLiquidityPostponesPerennials) {
     s().setDynamicsOffEquity(0);
     for (const double debtAfter : {0.5, -3.0}) {
