@@ -243,18 +243,45 @@ CbcValueKind valueKindOf(CbcOrClpParameterType type) {
 }
 
 // Ranges of the program's own, narrower than Cbc's table, for values that
-// the table takes but that crashed the library on the program's problems
-// (found by running each value with Cbc on the example scenarios and on
-// small infeasible and unbounded problems).
+// the table takes but that crashed the library (an assertion, a corrupted
+// heap, a segmentation fault) or, for maxFactor and maxSavedSolutions, took
+// seconds per solve or gigabytes. Found by running values of every numeric
+// command with Cbc through the program on the example scenarios, and through
+// the library alone on problems dumped from them and on small infeasible and
+// unbounded problems: each range ends at the last value tried that ran
+// clean. The bit-mask commands (specialOptions, moreSpecialOptions,
+// mipOptions, more2MipOptions) keep to the values tried.
+//
+// The commands are named as Cbc's table names them: the table's codes of
+// the later whole-number commands depend on how the library was configured.
 struct ProgramRange {
-    CbcOrClpParameterType type;
+    std::string_view command;
     double lower;
     double upper;
+    const char* beyond = "crashed the Cbc library";  // what values beyond the range did
 };
+constexpr double kLargestDouble = 1.7976931348623157e308;
 constexpr ProgramRange kProgramRanges[] = {
-    {CBC_PARAM_DBL_CUTOFF, -1e30, 1e30},
-    {CLP_PARAM_DBL_PRIMALTOLERANCE, 1e-20, 1e9},
-    {CBC_PARAM_INT_THREADS, 0, 100},
+    {"cutoff", -1e30, 1e30},                // above 1e30: an assertion in probing cuts
+    {"primalTolerance", 1e-20, 1},          // 2 to 1e9 aborted
+    {"primalWeight", 1e-20, 1e30},          // 1e100 and above aborted
+    {"objectiveScale", 1e-20, 1e25},        // 0, negative and 1e30 aborted
+    {"rhsScale", 1e-20, 1e8},               // 0, -1 and 1e10 aborted
+    {"tightenFactor", 2, kLargestDouble},   // 0.001 to 1 aborted
+    {"reallyObjectiveScale", -1e20, 1e20},  // 1e30 and beyond aborted
+    // 1e6: a second per solve, 1e9 aborted
+    {"maxFactor", 1, 100000, "made each solve of the Cbc library take a second or more, or crashed it"},
+    {"specialOptions", 0, 10000},            // 100000 aborted
+    {"moreSpecialOptions", 0, 100},          // 1000 and 100000 aborted
+    {"mipOptions", 0, 1000000},              // the largest int aborted
+    {"more2MipOptions", 0, 2147483647},      // -1 faulted
+    {"numberAnalyze", -100000, 2147483647},  // the lowest int aborted
+    {"testOsi", -1, -1},                     // 0 and above aborted or faulted
+    {"threads", 0, 100},                     // negative: out of memory, then a corrupted heap; 200 aborted
+    {"strategy", 0, 1},                      // 2 aborted
+    // 1e8: 1.5 GB, the largest int: killed
+    {"maxSavedSolutions", 0, 1000000, "made the Cbc library take gigabytes of memory"},
+    {"multipleRootPasses", 0, 100000000},  // the largest int aborted
 };
 
 std::string shownNumber(double value, bool integer) {
@@ -323,11 +350,9 @@ void checkCbcValue(const CbcOptionsPlace& place, const PlacedWord& commandWord, 
     double upper = integer ? command.upperIntValue() : command.upperDoubleValue();
     std::string tableNote;
     for (const ProgramRange& range : kProgramRanges) {
-        if (range.type != command.type()) continue;
-        tableNote = formatText(
-            " (Cbc's own table takes %s to %s, but values beyond this range crashed the Cbc library on farm "
-            "problems)",
-            shownNumber(lower, integer).c_str(), shownNumber(upper, integer).c_str());
+        if (range.command != command.name()) continue;
+        tableNote = formatText(" (Cbc's own table takes %s to %s, but values beyond this range %s on farm problems)",
+                               shownNumber(lower, integer).c_str(), shownNumber(upper, integer).c_str(), range.beyond);
         lower = range.lower;
         upper = range.upper;
     }

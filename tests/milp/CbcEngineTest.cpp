@@ -360,13 +360,17 @@ TEST_F(CbcEngineTest, OptionsFileValuesOutsideWhatCbcTakesAreRefused) {
          "from an integer value\") takes a number from 1e-20 to 0.5, and 0.6 is outside that range\n"},
         {"primal tolerance inside the table, crashing the library", "-log 0 -primalTolerance 2147483648 -solve\n",
          "1: the command '-primalTolerance' (Cbc: \"For a feasible solution no primal infeasibility, i.e., constraint "
-         "violation, may exceed this value\") takes a number from 1e-20 to 1e+09 (Cbc's own table takes 1e-20 to "
+         "violation, may exceed this value\") takes a number from 1e-20 to 1 (Cbc's own table takes 1e-20 to "
          "1.79769e+308, but values beyond this range crashed the Cbc library on farm problems), and 2147483648 is "
          "outside that range\n"},
         {"threads inside the table, crashing the library", "-log 0 -threads -1 -solve\n",
          "1: the command '-threads' (Cbc: \"Number of threads to try and use\") takes a whole number from 0 to 100 "
          "(Cbc's own table takes -100 to 100000, but values beyond this range crashed the Cbc library on farm "
          "problems), and -1 is outside that range\n"},
+        {"a count that took the library gigabytes", "-log 0 -maxSavedSolutions 2147483647 -solve\n",
+         "1: the command '-maxSavedSolutions' (Cbc: \"Maximum number of solutions to save\") takes a whole number "
+         "from 0 to 1000000 (Cbc's own table takes 0 to 2147483647, but values beyond this range made the Cbc library "
+         "take gigabytes of memory on farm problems), and 2147483647 is outside that range\n"},
         {"trailing letters", "-log 5abc -solve\n", "1: " + log + "'5abc' is not a whole number\n"},
         {"a fraction for a whole number", "-log 1.5 -solve\n", "1: " + log + "'1.5' is not a whole number\n"},
         {"beyond an int", "-log 2147483648 -solve\n", "1: " + log + "2147483648 is outside that range\n"},
@@ -399,7 +403,7 @@ TEST_F(CbcEngineTest, OptionsFileValuesOutsideWhatCbcTakesAreRefused) {
     // abbreviation are taken as they are.
     releaseCbcSolvingAttempts();
     const std::string edges =
-        "-log -63 -log=63 -cutoff 1e30 -cutoff -1e+30 -integerTolerance 0.5 -integerT 1e-20 -primalT 1E9 "
+        "-log -63 -log=63 -cutoff 1e30 -cutoff -1e+30 -integerTolerance 0.5 -integerT 1e-20 -primalT 1E0 "
         "-threads 0 -threads +100 -seconds -1 -ratio .5 -cuts ON -preprocess OFF -nodeStrategy DEPTH -solve\n";
     readCbcOptionsFile(writeOptions(edges).string());
     ASSERT_EQ(cbcSolvingAttempts().size(), 1u);
