@@ -262,15 +262,16 @@ struct ProgramRange {
 };
 constexpr double kLargestDouble = 1.7976931348623157e308;
 constexpr ProgramRange kProgramRanges[] = {
-    {"cutoff", -1e30, 1e30},                // above 1e30: an assertion in probing cuts
-    {"primalTolerance", 1e-20, 1},          // 2 to 1e9 aborted
-    {"primalWeight", 1e-20, 1e30},          // 1e100 and above aborted
-    {"objectiveScale", 1e-20, 1e25},        // 0, negative and 1e30 aborted
+    {"cutoff", -1e30, 1e30},        // above 1e30: an assertion in probing cuts
+    {"primalTolerance", 1e-20, 1},  // 2 to 1e9 aborted
+    {"primalWeight", 1e-20, 1e30},  // 1e100 and above aborted
+    // 0, negative and 1e30 aborted; from 1e15 the farms of one example were reported infeasible
+    {"objectiveScale", 1e-20, 1e10, "crashed the Cbc library or made it report feasible problems infeasible"},
     {"rhsScale", 1e-20, 1e8},               // 0, -1 and 1e10 aborted
     {"tightenFactor", 2, kLargestDouble},   // 0.001 to 1 aborted
     {"reallyObjectiveScale", -1e20, 1e20},  // 1e30 and beyond aborted
     // 1e6: a second per solve, 1e9 aborted
-    {"maxFactor", 1, 100000, "made each solve of the Cbc library take a second or more, or crashed it"},
+    {"maxFactor", 1, 100000, "made each solve take a second or more, or crashed the Cbc library"},
     {"specialOptions", 0, 10000},            // 100000 aborted
     {"moreSpecialOptions", 0, 100},          // 1000 and 100000 aborted
     {"mipOptions", 0, 1000000},              // the largest int aborted
@@ -351,7 +352,7 @@ void checkCbcValue(const CbcOptionsPlace& place, const PlacedWord& commandWord, 
     std::string tableNote;
     for (const ProgramRange& range : kProgramRanges) {
         if (range.command != command.name()) continue;
-        tableNote = formatText(" (Cbc's own table takes %s to %s, but values beyond this range %s on farm problems)",
+        tableNote = formatText(" (Cbc's own table takes %s to %s, but on farm problems values beyond this range %s)",
                                shownNumber(lower, integer).c_str(), shownNumber(upper, integer).c_str(), range.beyond);
         lower = range.lower;
         upper = range.upper;

@@ -331,8 +331,8 @@ TEST_F(CbcEngineTest, OptionsFileValuesOutsideWhatCbcTakesAreRefused) {
     };
     const std::string cutoff =
         "the command '-cutoff' (Cbc: \"Bound on the objective value for all solutions\") takes a number from -1e+30 "
-        "to 1e+30 (Cbc's own table takes -1.79769e+308 to 1.79769e+308, but values beyond this range crashed the "
-        "Cbc library on farm problems), and ";
+        "to 1e+30 (Cbc's own table takes -1.79769e+308 to 1.79769e+308, but on farm problems values beyond this range "
+        "crashed the Cbc library), and ";
     const std::string integerTolerance =
         "the command '-integerTolerance' (Cbc: \"For a feasible solution no integer variable may be more than this "
         "away from an integer value\") takes a number from 1e-20 to 0.5, and ";
@@ -361,16 +361,16 @@ TEST_F(CbcEngineTest, OptionsFileValuesOutsideWhatCbcTakesAreRefused) {
         {"primal tolerance inside the table, crashing the library", "-log 0 -primalTolerance 2147483648 -solve\n",
          "1: the command '-primalTolerance' (Cbc: \"For a feasible solution no primal infeasibility, i.e., constraint "
          "violation, may exceed this value\") takes a number from 1e-20 to 1 (Cbc's own table takes 1e-20 to "
-         "1.79769e+308, but values beyond this range crashed the Cbc library on farm problems), and 2147483648 is "
+         "1.79769e+308, but on farm problems values beyond this range crashed the Cbc library), and 2147483648 is "
          "outside that range\n"},
         {"threads inside the table, crashing the library", "-log 0 -threads -1 -solve\n",
          "1: the command '-threads' (Cbc: \"Number of threads to try and use\") takes a whole number from 0 to 100 "
-         "(Cbc's own table takes -100 to 100000, but values beyond this range crashed the Cbc library on farm "
-         "problems), and -1 is outside that range\n"},
+         "(Cbc's own table takes -100 to 100000, but on farm problems values beyond this range crashed the Cbc "
+         "library), and -1 is outside that range\n"},
         {"a count that took the library gigabytes", "-log 0 -maxSavedSolutions 2147483647 -solve\n",
          "1: the command '-maxSavedSolutions' (Cbc: \"Maximum number of solutions to save\") takes a whole number "
-         "from 0 to 1000000 (Cbc's own table takes 0 to 2147483647, but values beyond this range made the Cbc library "
-         "take gigabytes of memory on farm problems), and 2147483647 is outside that range\n"},
+         "from 0 to 1000000 (Cbc's own table takes 0 to 2147483647, but on farm problems values beyond this range made "
+         "the Cbc library take gigabytes of memory), and 2147483647 is outside that range\n"},
         {"trailing letters", "-log 5abc -solve\n", "1: " + log + "'5abc' is not a whole number\n"},
         {"a fraction for a whole number", "-log 1.5 -solve\n", "1: " + log + "'1.5' is not a whole number\n"},
         {"beyond an int", "-log 2147483648 -solve\n", "1: " + log + "2147483648 is outside that range\n"},
@@ -390,8 +390,8 @@ TEST_F(CbcEngineTest, OptionsFileValuesOutsideWhatCbcTakesAreRefused) {
          "would take the program's closing -quit for it)\n"},
         {"in the second attempt, without a dash", "-solve\n#\n-log 0\nthreads 100001 -solve\n",
          "4: the command 'threads' (Cbc: \"Number of threads to try and use\") takes a whole number from 0 to 100 "
-         "(Cbc's own table takes -100 to 100000, but values beyond this range crashed the Cbc library on farm "
-         "problems), and 100001 is outside that range\n"},
+         "(Cbc's own table takes -100 to 100000, but on farm problems values beyond this range crashed the Cbc "
+         "library), and 100001 is outside that range\n"},
     };
     for (const Case& c : cases) {
         const std::string file = writeOptions(c.text).string();
