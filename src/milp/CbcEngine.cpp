@@ -6,14 +6,19 @@
 #include <CoinPackedMatrix.hpp>
 #include <OsiClpSolverInterface.hpp>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdarg>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <new>
+#include <string_view>
 
 #include "base/ErrorChannel.h"
 #include "base/FileHandle.h"
+#include "base/FormatText.h"
+#include "base/InputPlace.h"
 #include "base/Interruption.h"
 #include "base/SettingsHandler.h"
 #include "milp/EngineColumnBounds.h"
@@ -30,6 +35,24 @@ namespace {
 int continueCallback(CbcModel* /*model*/, int /*whereFrom*/) { return 0; }
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The program's own word of an attempt: it is not handed to Cbc.
+constexpr std::string_view kNoPrioritiesWord = "!nopriorities";
+
+// The words of a command line as Cbc gets them: the runs of characters
+// between spaces and tabs (a carriage return inside a line stays in its
+// word).
+std::vector<std::string> cbcWordsOf(const std::string& commandLine) {
+    std::vector<std::string> words;
+    std::size_t pos = 0;
+    while (pos < commandLine.size()) {
+        while (pos < commandLine.size() && (commandLine[pos] == ' ' || commandLine[pos] == '\t')) ++pos;
+        const std::size_t start = pos;
+        while (pos < commandLine.size() && commandLine[pos] != ' ' && commandLine[pos] != '\t') ++pos;
+        if (pos > start) words.push_back(commandLine.substr(start, pos - start));
+    }
+    return words;
+}
 
 }  // namespace
 
@@ -48,14 +71,8 @@ void addCbcSolvingAttempt(std::vector<CbcSolvingAttempt>& attempts, const std::s
     try {
         CbcSolvingAttempt attempt;
         attempt.cbcArgumentArray.emplace_back("cbc");
-        std::size_t pos = 0;
-        while (pos < commandLine.size()) {
-            while (pos < commandLine.size() && (commandLine[pos] == ' ' || commandLine[pos] == '\t')) ++pos;
-            const std::size_t start = pos;
-            while (pos < commandLine.size() && commandLine[pos] != ' ' && commandLine[pos] != '\t') ++pos;
-            if (pos == start) break;
-            std::string token = commandLine.substr(start, pos - start);
-            if (token == "!nopriorities") {
+        for (std::string& token : cbcWordsOf(commandLine)) {
+            if (token == kNoPrioritiesWord) {
                 attempt.usePriorities = false;
             } else {
                 attempt.cbcArgumentArray.push_back(std::move(token));
@@ -80,56 +97,41 @@ namespace {
 // judge (it takes prefixes of its commands).
 constexpr std::size_t kLongestCbcWord = 199;
 
-// The words of a line of the options file, as Cbc gets them: the runs of
-// characters between blanks.
-std::vector<std::string> wordsOfLine(const std::string& line) {
-    std::vector<std::string> words;
-    std::size_t start = 0;
-    while (start < line.size()) {
-        while (start < line.size() && isBlank(line[start])) ++start;
-        std::size_t end = start;
-        while (end < line.size() && !isBlank(line[end])) ++end;
-        if (end > start) words.push_back(line.substr(start, end - start));
-        start = end;
-    }
-    return words;
+// A word of an attempt with the line of the file it stands on.
+struct PlacedWord {
+    std::string text;
+    int line = 0;
+};
+
+// Where the attempt being read stands, and what about the file may explain
+// a refused word (a byte-order mark before the first line: added to every
+// refusal of the reader).
+struct CbcOptionsPlace {
+    std::string file;
+    std::string fileTrouble;
+};
+
+[[noreturn]] void failInFile(const CbcOptionsPlace& place, int line, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+void failInFile(const CbcOptionsPlace& place, int line, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string text = formatTextV(format, args);
+    va_end(args);
+    fail("Error in cbc options file '%s', line %d: %s%s", place.file.c_str(), line, text.c_str(),
+         place.fileTrouble.c_str());
 }
 
-void refuseOverlongCbcWord(const std::string& fileName, int lineNumber, const std::vector<std::string>& words) {
+void refuseOverlongCbcWord(const CbcOptionsPlace& place, int lineNumber, const std::vector<std::string>& words) {
     for (const std::string& word : words) {
         if (word.size() > kLongestCbcWord) {
-            fail(
-                "Error in cbc options file '%s', line %d: a word of %zu characters is longer than Cbc takes (at most "
-                "%zu): %.60s...\n",
-                fileName.c_str(), lineNumber, word.size(), kLongestCbcWord, word.c_str());
+            failInFile(place, lineNumber, "a word of %zu characters is longer than Cbc takes (at most %zu): %s...\n",
+                       word.size(), kLongestCbcWord, shownValueText(word).c_str());
         }
     }
 }
 
 const CbcSolverUsefulData& freshInterpreterData();
-
-// Cbc passes over a command word it does not know, in every solve, saying so
-// on the screen only ("No match for ..."): a word of the file that begins
-// with "-" and that no command of Cbc's own table matches (as Cbc matches:
-// one "-" taken off, the text before a "=", a prefix at least as long as the
-// command's shortest form) is said once, at the read, naming the file, the
-// line and the word. Numbers (negative values) and words without "-" (values,
-// file names) are left to Cbc.
-void warnOfUnknownCbcWords(const std::string& fileName, int lineNumber, const std::vector<std::string>& words) {
-    for (const std::string& word : words) {
-        if (word.size() < 2 || word[0] != '-' || word == "--") continue;
-        char* numberEnd = nullptr;
-        std::strtod(word.c_str(), &numberEnd);
-        if (*numberEnd == '\0') continue;
-        const std::string name = word.substr(1, word.find('=') - 1);
-        if (name.empty() || name.find('?') != std::string::npos) continue;  // a query lists, it sets nothing
-        const std::vector<CbcOrClpParam>& commands = freshInterpreterData().parameters_;
-        if (std::any_of(commands.begin(), commands.end(), [&](const CbcOrClpParam& c) { return c.matches(name) == 1; }))
-            continue;
-        warn("Warning: cbc options file '%s', line %d: Cbc has no command '%s', so it is not applied in any solve\n",
-             fileName.c_str(), lineNumber, word.c_str());
-    }
-}
 
 // The commands of Cbc's table that read commands from standard input or the
 // environment, or read a file of their own (a model, a basis, a solution,
@@ -158,47 +160,303 @@ bool readsOutsideTheRun(CbcOrClpParameterType type) {
     }
 }
 
-// Every solve runs each attempt through Cbc's interpreter, and a batch run
-// has no one at the keyboard: a word that makes Cbc read commands from
-// standard input ("-" alone, or "--", which Cbc takes as a model read from
-// standard input) would wait for keys outside the program's one key wait,
-// and a command that reads a file of its own would replace or change the
-// run's problem behind its inputs. Such a word
-// stops the run at the read, naming the file, the line and the word. The
-// first word Cbc gets of an attempt, when it does not begin with "-", is
-// taken by Cbc as the name of a model file to read: it is refused alike.
-void refuseCbcWordsThatRead(const std::string& fileName, int lineNumber, const std::vector<std::string>& words,
-                            bool& attemptHasWord) {
-    for (const std::string& word : words) {
-        if (word == "!nopriorities") continue;  // the program's own word, not handed to Cbc
-        const bool first = !attemptHasWord;
-        attemptHasWord = true;
-        if (word == "-" || word == "--") {
-            fail(
-                "Error in cbc options file '%s', line %d: the word '%s' makes Cbc read from standard input (the "
-                "keyboard), and a batch run reads no commands from the keyboard\n",
-                fileName.c_str(), lineNumber, word.c_str());
+// The commands of Cbc's table that abort the process or corrupt its memory
+// inside the library, with the commands around them as the program runs
+// them: "eitherSimplex" always, "fakeBound" without a number after it, the
+// heuristics before preprocessing on the farm problems, the network matrix
+// on an unbounded problem (tried on the example scenarios' problems and on
+// small infeasible and unbounded ones).
+bool crashesTheLibrary(CbcOrClpParameterType type) {
+    switch (type) {
+        case CLP_PARAM_ACTION_EITHERSIMPLEX:
+        case CLP_PARAM_ACTION_FAKEBOUND:
+        case CBC_PARAM_ACTION_DOHEURISTIC:
+        case CLP_PARAM_ACTION_NETWORK: return true;
+        default: return false;
+    }
+}
+
+// Keywords that abort the process or corrupt its memory inside the library
+// on farm problems, or on small unbounded ones (each keyword of every
+// command was tried on problems of the example scenarios and on small
+// infeasible and unbounded problems).
+struct CrashingKeyword {
+    CbcOrClpParameterType type;
+    std::string_view keyword;  // as Cbc's table writes it, without its "!"
+};
+constexpr CrashingKeyword kCrashingKeywords[] = {
+    {CLP_PARAM_STR_DIRECTION, "zero"},
+    {CLP_PARAM_STR_DUALPIVOT, "PEdantzig"},
+    {CLP_PARAM_STR_PRIMALPIVOT, "sprint"},
+    {CLP_PARAM_STR_PFI, "on"},
+    {CBC_PARAM_STR_DW, "on"},
+    {CBC_PARAM_STR_DW, "both"},
+    {CBC_PARAM_STR_LOCALTREE, "on"},
+    {CBC_PARAM_STR_RENS, "djbefore"},
+};
+
+// A keyword of Cbc's table written in full ("min!imize" is "minimize").
+std::string fullKeyword(const std::string& keyword) {
+    std::string full;
+    for (const char c : keyword)
+        if (c != '!') full += c;
+    return full;
+}
+
+// The keyword of `command` that the value chooses crashes the library.
+bool keywordCrashesTheLibrary(const CbcOrClpParam& command, const std::string& value) {
+    const int chosen = command.parameterOption(value);
+    const std::vector<std::string>& keywords = command.definedKeywords();
+    if (chosen < 0 || chosen >= static_cast<int>(keywords.size())) return false;
+    const std::string chosenKeyword = fullKeyword(keywords[static_cast<std::size_t>(chosen)]);
+    return std::any_of(std::begin(kCrashingKeywords), std::end(kCrashingKeywords), [&](const CrashingKeyword& k) {
+        return k.type == command.type() && k.keyword == chosenKeyword;
+    });
+}
+
+// What a command takes after it, as Cbc's interpreter reads it: a number
+// (double or whole), one of its keywords, a file name or other text, or
+// nothing.
+enum class CbcValueKind { None, Double, Integer, Keyword, Text };
+
+CbcValueKind valueKindOf(CbcOrClpParameterType type) {
+    const int code = static_cast<int>(type);
+    if (code >= 1 && code <= 100) return CbcValueKind::Double;
+    if (code >= 101 && code <= 200) return CbcValueKind::Integer;
+    if (code >= 201 && code <= 400) return CbcValueKind::Keyword;
+    switch (type) {
+        case CLP_PARAM_ACTION_DIRECTORY:
+        case CLP_PARAM_ACTION_DIRSAMPLE:
+        case CLP_PARAM_ACTION_DIRNETLIB:
+        case CBC_PARAM_ACTION_DIRMIPLIB:
+        case CLP_PARAM_ACTION_EXPORT:
+        case CLP_PARAM_ACTION_SAVE:
+        case CLP_PARAM_ACTION_BASISOUT:
+        case CLP_PARAM_ACTION_SOLUTION:
+        case CLP_PARAM_ACTION_SAVESOL:
+        case CLP_PARAM_ACTION_PRINTMASK:
+        case CLP_PARAM_ACTION_CSVSTATISTICS:
+        case CLP_PARAM_ACTION_GMPL_SOLUTION:
+        case CLP_PARAM_ACTION_NEXTBESTSOLUTION: return CbcValueKind::Text;
+        default: return CbcValueKind::None;
+    }
+}
+
+// Ranges of the program's own, narrower than Cbc's table, for values that
+// the table takes but that crashed the library (an assertion, a corrupted
+// heap, a segmentation fault) or, for maxFactor and maxSavedSolutions, took
+// seconds per solve or gigabytes. Found by running values of every numeric
+// command with Cbc through the program on the example scenarios, and through
+// the library alone on problems dumped from them and on small infeasible and
+// unbounded problems: each range ends at the last value tried that ran
+// clean. The bit-mask commands (specialOptions, moreSpecialOptions,
+// mipOptions, more2MipOptions) keep to the values tried.
+//
+// The commands are named as Cbc's table names them: the table's codes of
+// the later whole-number commands depend on how the library was configured.
+struct ProgramRange {
+    std::string_view command;
+    double lower;
+    double upper;
+    const char* beyond = "crashed the Cbc library";  // what values beyond the range did
+};
+constexpr double kLargestDouble = 1.7976931348623157e308;
+constexpr ProgramRange kProgramRanges[] = {
+    {"cutoff", -1e30, 1e30},        // above 1e30: an assertion in probing cuts
+    {"primalTolerance", 1e-20, 1},  // 2 to 1e9 aborted
+    {"primalWeight", 1e-20, 1e30},  // 1e100 and above aborted
+    // 0, negative and 1e30 aborted; from 1e15 the farms of one example were reported infeasible
+    {"objectiveScale", 1e-20, 1e10, "crashed the Cbc library or made it report feasible problems infeasible"},
+    {"rhsScale", 1e-20, 1e8},               // 0, -1 and 1e10 aborted
+    {"tightenFactor", 2, kLargestDouble},   // 0.001 to 1 aborted
+    {"reallyObjectiveScale", -1e20, 1e20},  // 1e30 and beyond aborted
+    // 1e6: a second per solve, 1e9 aborted
+    {"maxFactor", 1, 100000, "made each solve take a second or more, or crashed the Cbc library"},
+    {"specialOptions", 0, 10000},            // 100000 aborted
+    {"moreSpecialOptions", 0, 100},          // 1000 and 100000 aborted
+    {"mipOptions", 0, 1000000},              // the largest int aborted
+    {"more2MipOptions", 0, 2147483647},      // -1 faulted
+    {"numberAnalyze", -100000, 2147483647},  // the lowest int aborted
+    {"testOsi", -1, -1},                     // 0 and above aborted or faulted
+    {"threads", 0, 100},                     // negative: out of memory, then a corrupted heap; 200 aborted
+    {"strategy", 0, 1},                      // 2 aborted
+    // 1e8: 1.5 GB, the largest int: killed
+    {"maxSavedSolutions", 0, 1000000, "made the Cbc library take gigabytes of memory"},
+    {"multipleRootPasses", 0, 100000000},  // the largest int aborted
+};
+
+std::string shownNumber(double value, bool integer) {
+    return integer ? formatText("%.0f", value) : formatText("%g", value);
+}
+
+// The words of Cbc's keywords as a list, each in full.
+std::string keywordList(const CbcOrClpParam& command) {
+    std::string list;
+    for (const std::string& keyword : command.definedKeywords()) {
+        if (!list.empty()) list += ", ";
+        list += fullKeyword(keyword);
+    }
+    return list;
+}
+
+// A number as Cbc reads it, but whole: digits with an optional sign,
+// decimal point and exponent, and nothing else in the word (no hexadecimal,
+// infinity or NaN). Sets `value`; false when the word is not such a number.
+bool wholeDecimalNumber(const std::string& word, bool integer, double& value) {
+    if (word.empty()) return false;
+    const std::string_view allowed = integer ? "+-0123456789" : "+-.eE0123456789";
+    if (word.find_first_not_of(allowed) != std::string::npos) return false;
+    char* end = nullptr;
+    errno = 0;
+    if (integer) {
+        const long long whole = std::strtoll(word.c_str(), &end, 10);
+        if (*end != '\0' || end == word.c_str()) return false;
+        value = errno == ERANGE ? (whole < 0 ? -HUGE_VAL : HUGE_VAL) : static_cast<double>(whole);
+        return true;
+    }
+    value = std::strtod(word.c_str(), &end);
+    return *end == '\0' && end != word.c_str();
+}
+
+// A hint after a word that is not a number, where one fits.
+std::string numberHint(const std::string& word, bool integer) {
+    std::string dotted = word;
+    std::replace(dotted.begin(), dotted.end(), ',', '.');
+    double ignored = 0;
+    if (!integer && dotted != word && wholeDecimalNumber(dotted, false, ignored)) return " (a decimal comma?)";
+    return "";
+}
+
+// Checks the value a command takes against the command's kind and range:
+// Cbc's own table, narrowed where the library crashed inside it. A value
+// Cbc cannot read, or one outside the range, stops the run naming the
+// file, the value's line, the command, the value and the range.
+void checkCbcValue(const CbcOptionsPlace& place, const PlacedWord& commandWord, const CbcOrClpParam& command,
+                   CbcValueKind kind, const PlacedWord& value) {
+    const std::string shownCommand = shownValueText(commandWord.text);
+    const std::string shownValue = shownValueText(value.text);
+    if (kind == CbcValueKind::Keyword) {
+        if (keywordCrashesTheLibrary(command, value.text)) {
+            failInFile(place, value.line,
+                       "the command '%s' (Cbc: \"%s\") with '%s' crashes the Cbc library (it aborts the process or "
+                       "corrupts its memory), so an attempt cannot use it\n",
+                       shownCommand.c_str(), command.shortHelp().c_str(), shownValue.c_str());
         }
-        if (word[0] != '-') {
-            if (first) {
-                fail(
-                    "Error in cbc options file '%s', line %d: the attempt begins with '%s', which Cbc takes as the "
-                    "name of a model file to read in place of the run's problem; begin the attempt with a command "
-                    "such as -log\n",
-                    fileName.c_str(), lineNumber, word.c_str());
-            }
+        if (command.parameterOption(value.text) != -1) return;
+        failInFile(place, value.line, "the command '%s' (Cbc: \"%s\") takes one of %s, and '%s' is none of them\n",
+                   shownCommand.c_str(), command.shortHelp().c_str(), keywordList(command).c_str(), shownValue.c_str());
+    }
+    const bool integer = kind == CbcValueKind::Integer;
+    double lower = integer ? command.lowerIntValue() : command.lowerDoubleValue();
+    double upper = integer ? command.upperIntValue() : command.upperDoubleValue();
+    std::string tableNote;
+    for (const ProgramRange& range : kProgramRanges) {
+        if (range.command != command.name()) continue;
+        tableNote = formatText(" (Cbc's own table takes %s to %s, but on farm problems values beyond this range %s)",
+                               shownNumber(lower, integer).c_str(), shownNumber(upper, integer).c_str(), range.beyond);
+        lower = range.lower;
+        upper = range.upper;
+    }
+    const std::string rangeText = formatText("%s from %s to %s", integer ? "a whole number" : "a number",
+                                             shownNumber(lower, integer).c_str(), shownNumber(upper, integer).c_str());
+    double number = 0;
+    if (!wholeDecimalNumber(value.text, integer, number)) {
+        failInFile(place, value.line, "the command '%s' (Cbc: \"%s\") takes %s%s, and '%s' is not %s%s\n",
+                   shownCommand.c_str(), command.shortHelp().c_str(), rangeText.c_str(), tableNote.c_str(),
+                   shownValue.c_str(), integer ? "a whole number" : "a number",
+                   numberHint(value.text, integer).c_str());
+    }
+    // A number beyond what a double (or a long) holds reads as infinite and
+    // is outside every range.
+    if (number >= lower && number <= upper) return;
+    failInFile(place, value.line, "the command '%s' (Cbc: \"%s\") takes %s%s, and %s is outside that range\n",
+               shownCommand.c_str(), command.shortHelp().c_str(), rangeText.c_str(), tableNote.c_str(),
+               shownValue.c_str());
+}
+
+// The command of Cbc's table a command word names, as Cbc finds it: one "-"
+// taken off, the text before a "=", case aside, the first command of which
+// the text is at least the shortest form.
+const CbcOrClpParam* cbcCommandNamed(const std::string& name) {
+    for (const CbcOrClpParam& command : freshInterpreterData().parameters_)
+        if (command.matches(name) == 1) return &command;
+    return nullptr;
+}
+
+// Walks an attempt as Cbc's interpreter does: a command word, then the
+// value it takes (a number, a keyword or a file name: the next word, or the
+// text after a "=" in the same word), then the next command word, with or
+// without "-". Every batch run hands each attempt to Cbc in every solve, so
+// what Cbc would do wrong there is said at the read, naming the file and the
+// line:
+// - a word that makes Cbc read commands or a model from standard input (a
+//   lone "-", "--"), a first word without "-" (Cbc reads it as a model file),
+//   a command that reads input of its own beside the run's problem, and a
+//   command that crashes the library stop the run;
+// - a value that Cbc cannot read as the command's kind, or outside its range,
+//   stops the run;
+// - a command word that no command of Cbc matches is warned of once: Cbc
+//   passes over it in every solve, saying so on the screen only.
+void checkCbcAttempt(const CbcOptionsPlace& place, const std::vector<PlacedWord>& words) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const PlacedWord& word = words[i];
+        const std::string shown = shownValueText(word.text);
+        if (word.text == "-" || word.text == "--") {
+            failInFile(place, word.line,
+                       "the word '%s' makes Cbc read from standard input (the keyboard), and a batch run reads no "
+                       "commands from the keyboard\n",
+                       shown.c_str());
+        }
+        const bool dashed = word.text[0] == '-';
+        if (i == 0 && !dashed) {
+            failInFile(place, word.line,
+                       "the attempt begins with '%s', which Cbc takes as the name of a model file to read in place "
+                       "of the run's problem; begin the attempt with a command such as -log\n",
+                       shown.c_str());
+        }
+        const std::string body = dashed ? word.text.substr(1) : word.text;
+        const std::size_t equals = body.find('=');
+        const std::string name = body.substr(0, equals);
+        if (name.empty()) continue;
+        if (name.find('?') != std::string::npos) continue;  // a query lists, it sets nothing and takes no value
+        const CbcOrClpParam* command = cbcCommandNamed(name);
+        if (command == nullptr) {
+            warn(
+                "Warning: cbc options file '%s', line %d: Cbc has no command '%s', so it is not applied in any "
+                "solve\n",
+                place.file.c_str(), word.line, shown.c_str());
+            // Cbc reads the word after it as a command again; a number there
+            // is the value meant for the unknown command, said with it.
+            double ignored = 0;
+            if (i + 1 < words.size() && wholeDecimalNumber(words[i + 1].text, false, ignored)) ++i;
             continue;
         }
-        const std::string name = word.substr(1, word.find('=') - 1);
-        if (name.empty()) continue;
-        for (const CbcOrClpParam& command : freshInterpreterData().parameters_) {
-            if (command.matches(name) != 1 || !readsOutsideTheRun(command.type())) continue;
-            fail(
-                "Error in cbc options file '%s', line %d: the command '%s' (Cbc: \"%s\") makes Cbc read input "
-                "beside the run's own: an attempt solves the run's problem, and a batch run reads no commands "
-                "from the keyboard\n",
-                fileName.c_str(), lineNumber, word.c_str(), command.shortHelp().c_str());
+        if (readsOutsideTheRun(command->type())) {
+            failInFile(place, word.line,
+                       "the command '%s' (Cbc: \"%s\") makes Cbc read input beside the run's own: an attempt solves "
+                       "the run's problem, and a batch run reads no commands from the keyboard\n",
+                       shown.c_str(), command->shortHelp().c_str());
         }
+        if (crashesTheLibrary(command->type())) {
+            failInFile(place, word.line,
+                       "the command '%s' (Cbc: \"%s\") crashes the Cbc library (it aborts the process or corrupts "
+                       "its memory), so an attempt cannot use it\n",
+                       shown.c_str(), command->shortHelp().c_str());
+        }
+        const CbcValueKind kind = valueKindOf(command->type());
+        if (kind == CbcValueKind::None) continue;
+        PlacedWord value;
+        if (equals != std::string::npos && equals + 1 < body.size()) {
+            value = PlacedWord{body.substr(equals + 1), word.line};
+        } else if (i + 1 < words.size()) {
+            value = words[++i];
+        } else {
+            failInFile(place, word.line,
+                       "the command '%s' (Cbc: \"%s\") takes a value, and the attempt ends before one (Cbc would "
+                       "take the program's closing -quit for it)\n",
+                       shown.c_str(), command->shortHelp().c_str());
+        }
+        if (kind != CbcValueKind::Text) checkCbcValue(place, word, *command, kind, value);
     }
 }
 }  // namespace
@@ -219,42 +477,63 @@ void readCbcOptionsFile(const std::string& fileName) {
     // The reader's messages name the file themselves; it counts no values
     // for the scan check, so a stop here adds no reading context to the log.
     unregisterInputFile(file.get());
+    CbcOptionsPlace place{fileName, {}};
     std::string current;
-    bool attemptHasWord = false;
-    std::string line;
+    std::vector<PlacedWord> words;
+    int firstLine = 0;
     int lineNumber = 0;
+    int lastLine = 0;
+    // A finished attempt is walked as Cbc walks it, then must hold a solving
+    // command: the stop names the attempt's lines.
+    const auto finishAttempt = [&]() {
+        if (current.empty()) return;
+        checkCbcAttempt(place, words);
+        if (current.find("-branch") == std::string::npos && current.find("-solv") == std::string::npos) {
+            const std::string attemptLines =
+                firstLine == lastLine ? formatText("the end of the attempt on line %d", firstLine)
+                                      : formatText("the end of the attempt of lines %d to %d", firstLine, lastLine);
+            fail(
+                "Error in <addCbcSolvingAttempt>: command line does not contain any solving command "
+                "(needs either -solve or -branch)\nDon't forget the minuses!\n%s%s",
+                readFailedLine(fileName, lastLine, {}, attemptLines).c_str(), place.fileTrouble.c_str());
+        }
+        addCbcSolvingAttempt(current);
+        current.clear();
+        words.clear();
+    };
+    std::string line;
     while (readWholeLine(file.get(), line, false, fileName)) {
         ++lineNumber;
-        const std::vector<std::string> words = wordsOfLine(line);
-        refuseOverlongCbcWord(fileName, lineNumber, words);
+        if (lineNumber == 1 && line.starts_with("\xEF\xBB\xBF"))
+            place.fileTrouble = "The file begins with a UTF-8 byte-order mark: save it without one.\n";
+        std::size_t last = line.size();
+        while (last > 0 && isBlank(line[last - 1])) --last;
+        const std::string text = line.substr(0, last);
+        refuseOverlongCbcWord(place, lineNumber, cbcWordsOf(text));
         std::size_t first = 0;
         while (first < line.size() && isBlank(line[first])) ++first;
         if (first == line.size()) continue;
         if (line.compare(first, 2, "//") == 0) continue;
         if (line[first] == '#') {
-            if (!current.empty()) {
-                addCbcSolvingAttempt(current);
-                current.clear();
-            }
-            attemptHasWord = false;
+            finishAttempt();
             continue;
         }
-        refuseCbcWordsThatRead(fileName, lineNumber, words, attemptHasWord);
-        warnOfUnknownCbcWords(fileName, lineNumber, words);
-        std::size_t last = line.size();
-        while (last > 0 && isBlank(line[last - 1])) --last;
+        if (current.empty()) firstLine = lineNumber;
+        lastLine = lineNumber;
+        for (std::string& word : cbcWordsOf(text))
+            if (word != kNoPrioritiesWord) words.push_back(PlacedWord{std::move(word), lineNumber});
         current += ' ';
-        current.append(line, 0, last);
+        current += text;
         // An attempt is one command line for Cbc, however many lines of the
         // file it takes: it is bounded like a line.
         if (current.size() > kMaxLineLength) {
-            fail(
-                "Error in cbc options file '%s', line %d: the command lines of one attempt hold more than %zu "
-                "characters, the most the program takes in one command line\n",
-                fileName.c_str(), lineNumber, kMaxLineLength);
+            failInFile(place, lineNumber,
+                       "the command lines of one attempt hold more than %zu characters, the most the program takes "
+                       "in one command line\n",
+                       kMaxLineLength);
         }
     }
-    if (!current.empty()) addCbcSolvingAttempt(current);
+    finishAttempt();
 }
 
 // ---------------------------------------------------------------------------

@@ -196,7 +196,27 @@ TEST_F(CbcEngineTest, OptionsFileWordsCbcDoesNotKnowAreWarnedOfOnceAtTheRead) {
         {"in the second attempt", "-solve\n#\n// comment -secnds\n-log 0 -tiem 5\n-branch\n", {"4:-tiem"}},
         {"two dashes", "--seconds 60 -solve\n", {"1:--seconds"}},
         {"known words", "-SECONDS 60 -sec=5 -cutoff -1e9 -ratio 0.01 -cuts on -preprocess off -strong 5 -solve\n", {}},
-        {"values and the program's own word", "-log 0 !nopriorities -solve 60 x.mps\n", {}},
+        {"values across lines, commands without a dash, the program's own word",
+         "-log\n0 !nopriorities -directory x seconds 5 solve -printMask -solve\n",
+         {}},
+        // Cbc takes a word without "-" where it expects a command as the
+        // command of that name: one it does not know is passed over alike.
+        {"words in a command's place after a command that takes no value",
+         "-log 0 -solve 60 x.mps\n",
+         {"1:60", "1:x.mps"}},
+        {"a negative number where a command stands", "-log 0 -5 -solve\n", {"1:-5"}},
+        {"stdin is no command of Cbc (as a reading command's value it is refused with the command)",
+         "-log 0 stdin -solve\n",
+         {"1:stdin"}},
+        {"an abbreviation of several commands, its value said with it", "-log 0 -cu 5 -solve\n", {"1:-cu"}},
+        {"after an unknown command, a word that is not a number is a command",
+         "-log 0 -cutff nan -solve\n",
+         {"1:-cutff", "1:nan"}},
+        {"a byte of another encoding is shown escaped",
+         "-log 0 -s\xE9"
+         "conds 60 -solve\n",
+         {"1:-s\\xE9conds"}},
+        {"a carriage return inside a line", "-log\r0 -solve\n", {"1:-log\\x0D0"}},
     };
     for (const Case& c : cases) {
         testsupport::RunState run;  // a fresh log for this case
@@ -266,6 +286,28 @@ TEST_F(CbcEngineTest, OptionsFileWordsThatMakeCbcReadInputAreRefused) {
         {"first after the program's own word", "-solve\n#\n!nopriorities\nlog 0 -solve\n",
          "4: the attempt begins with 'log', which Cbc takes as the name of a model file to read in place of the "
          "run's problem; begin the attempt with a command such as -log\n"},
+        // Cbc takes a later word without "-" as a command when it is not the
+        // value of the command before it.
+        {"import without a dash, with its file name", "-log 0 -slog 0 import tiny.mps -solve -quit\n",
+         "1: the command 'import' (Cbc: \"Import model from mps file\") " + beside},
+        {"import of standard input, on the next line", "-log 0\nimport /dev/stdin -solve\n",
+         "2: the command 'import' (Cbc: \"Import model from mps file\") " + beside},
+        {"stored cuts", "-log 0 readStored -solve\n",
+         "1: the command 'readStored' (Cbc: \"Import stored cuts from file\") " + beside},
+        {"a solution", "-log 0 restoreSolution -solve\n",
+         "1: the command 'restoreSolution' (Cbc: \"reads solution from file\") " + beside},
+        {"restore", "-log 0 restore -solve\n",
+         "1: the command 'restore' (Cbc: \"Restore model from binary file\") " + beside},
+        {"basisIn", "-log 0 basisIn -solve\n",
+         "1: the command 'basisIn' (Cbc: \"Import basis from bas file\") " + beside},
+        {"unitTest", "-log 0 unitTest -solve\n", "1: the command 'unitTest' (Cbc: \"Do unit test\") " + beside},
+        {"netlib", "-log 0 netlib -solve\n",
+         "1: the command 'netlib' (Cbc: \"Solve entire netlib test set\") " + beside},
+        {"miplib", "-log 0 miplib -solve\n", "1: the command 'miplib' (Cbc: \"Do some of miplib test set\") " + beside},
+        {"environment", "-log 0 environment -solve\n",
+         "1: the command 'environment' (Cbc: \"Read commands from environment\") " + beside},
+        {"after a value that is a command's name", "-log 0 -directory import restore -solve\n",
+         "1: the command 'restore' (Cbc: \"Restore model from binary file\") " + beside},
     };
     for (const Case& c : cases) {
         const std::string file = writeOptions(c.text).string();
@@ -278,6 +320,165 @@ TEST_F(CbcEngineTest, OptionsFileWordsThatMakeCbcReadInputAreRefused) {
     ASSERT_EQ(cbcSolvingAttempts().size(), 1u);
     EXPECT_EQ(cbcSolvingAttempts()[0].cbcArgumentArray,
               args({"cbc", "-log", "0", "-directory", "import", "-printMask", "x", "-solve", "-quit"}));
+}
+
+// Each value is checked as Cbc reads it, against the kind of its command and
+// the range of Cbc's own parameter table, narrowed where a value inside the
+// table crashed the library; the stop names the file, the value's line, the
+// command, the value and the range.
+TEST_F(CbcEngineTest, OptionsFileValuesOutsideWhatCbcTakesAreRefused) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string message;  // after "Error in cbc options file '<file>', line "
+    };
+    const std::string cutoff =
+        "the command '-cutoff' (Cbc: \"Bound on the objective value for all solutions\") takes a number from -1e+30 "
+        "to 1e+30 (Cbc's own table takes -1.79769e+308 to 1.79769e+308, but on farm problems values beyond this range "
+        "crashed the Cbc library), and ";
+    const std::string integerTolerance =
+        "the command '-integerTolerance' (Cbc: \"For a feasible solution no integer variable may be more than this "
+        "away from an integer value\") takes a number from 1e-20 to 0.5, and ";
+    const std::string log =
+        "the command '-log' (Cbc: \"Level of detail in Coin branch and Cut output\") takes a whole number from -63 to "
+        "63, and ";
+    const std::string ratio =
+        "the command '-ratio' (Cbc: \"Stop when gap between best possible and best known is less than this fraction "
+        "of larger of two\") takes a number from 0 to 1.79769e+308, and ";
+    const Case cases[] = {
+        {"not a number", "-log 0 -cutoff nan -solve\n", "1: " + cutoff + "'nan' is not a number\n"},
+        {"not a number after =", "-log 0 -cutoff=nan -solve\n",
+         "1: the command '-cutoff=nan'" + cutoff.substr(std::string("the command '-cutoff'").size()) +
+             "'nan' is not a number\n"},
+        {"infinite", "-log 0 -cutoff -inf -solve\n", "1: " + cutoff + "'-inf' is not a number\n"},
+        {"beyond what a double holds", "-log 0 -cutoff 1e999 -solve\n",
+         "1: " + cutoff + "1e999 is outside that range\n"},
+        {"inside the table, crashing the library", "-log 0 -cutoff 1e308 -solve\n",
+         "1: " + cutoff + "1e308 is outside that range\n"},
+        {"hexadecimal", "-log 0 -cutoff 0x10 -solve\n", "1: " + cutoff + "'0x10' is not a number\n"},
+        {"tolerance not a number, value on the next line", "-log 0 -integerTolerance\nnan -solve\n",
+         "2: " + integerTolerance + "'nan' is not a number\n"},
+        {"tolerance beyond the table, an abbreviation", "-log 0 -integerT 0.6 -solve\n",
+         "1: the command '-integerT' (Cbc: \"For a feasible solution no integer variable may be more than this away "
+         "from an integer value\") takes a number from 1e-20 to 0.5, and 0.6 is outside that range\n"},
+        {"primal tolerance inside the table, crashing the library", "-log 0 -primalTolerance 2147483648 -solve\n",
+         "1: the command '-primalTolerance' (Cbc: \"For a feasible solution no primal infeasibility, i.e., constraint "
+         "violation, may exceed this value\") takes a number from 1e-20 to 1 (Cbc's own table takes 1e-20 to "
+         "1.79769e+308, but on farm problems values beyond this range crashed the Cbc library), and 2147483648 is "
+         "outside that range\n"},
+        {"threads inside the table, crashing the library", "-log 0 -threads -1 -solve\n",
+         "1: the command '-threads' (Cbc: \"Number of threads to try and use\") takes a whole number from 0 to 100 "
+         "(Cbc's own table takes -100 to 100000, but on farm problems values beyond this range crashed the Cbc "
+         "library), and -1 is outside that range\n"},
+        {"a count that took the library gigabytes", "-log 0 -maxSavedSolutions 2147483647 -solve\n",
+         "1: the command '-maxSavedSolutions' (Cbc: \"Maximum number of solutions to save\") takes a whole number "
+         "from 0 to 1000000 (Cbc's own table takes 0 to 2147483647, but on farm problems values beyond this range made "
+         "the Cbc library take gigabytes of memory), and 2147483647 is outside that range\n"},
+        {"trailing letters", "-log 5abc -solve\n", "1: " + log + "'5abc' is not a whole number\n"},
+        {"a fraction for a whole number", "-log 1.5 -solve\n", "1: " + log + "'1.5' is not a whole number\n"},
+        {"beyond an int", "-log 2147483648 -solve\n", "1: " + log + "2147483648 is outside that range\n"},
+        {"beyond a long", "-log -99999999999999999999 -solve\n",
+         "1: " + log + "-99999999999999999999 is outside that range\n"},
+        {"a command word where the value belongs", "-log -solve\n", "1: " + log + "'-solve' is not a whole number\n"},
+        {"a decimal comma", "-log 0 -ratio 0,01 -solve\n",
+         "1: " + ratio + "'0,01' is not a number (a decimal comma?)\n"},
+        {"a percent sign", "-log 0 -ratio 0.01% -solve\n", "1: " + ratio + "'0.01%' is not a number\n"},
+        {"a byte of another encoding", "-log 0 -ratio 0.01\xA0 -solve\n",
+         "1: " + ratio + "'0.01\\xA0' is not a number\n"},
+        {"a keyword Cbc does not have", "-log 0 -cuts maybe -solve\n",
+         "1: the command '-cuts' (Cbc: \"Switches all cut generators on or off\") takes one of off, on, root, "
+         "ifmove, forceOn, and 'maybe' is none of them\n"},
+        {"no value before the attempt ends", "-solve -log 0\n-seconds\n#\n-solve\n",
+         "2: the command '-seconds' (Cbc: \"maximum seconds\") takes a value, and the attempt ends before one (Cbc "
+         "would take the program's closing -quit for it)\n"},
+        {"in the second attempt, without a dash", "-solve\n#\n-log 0\nthreads 100001 -solve\n",
+         "4: the command 'threads' (Cbc: \"Number of threads to try and use\") takes a whole number from 0 to 100 "
+         "(Cbc's own table takes -100 to 100000, but on farm problems values beyond this range crashed the Cbc "
+         "library), and 100001 is outside that range\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = writeOptions(c.text).string();
+        EXPECT_STOPS(readCbcOptionsFile(file), 1,
+                     literalPattern("Error in cbc options file '" + file + "', line " + c.message))
+            << c.name;
+    }
+    // The ends of each range, Cbc's number forms and keywords in any case and
+    // abbreviation are taken as they are.
+    releaseCbcSolvingAttempts();
+    const std::string edges =
+        "-log -63 -log=63 -cutoff 1e30 -cutoff -1e+30 -integerTolerance 0.5 -integerT 1e-20 -primalT 1E0 "
+        "-threads 0 -threads +100 -seconds -1 -ratio .5 -cuts ON -preprocess OFF -nodeStrategy DEPTH -solve\n";
+    readCbcOptionsFile(writeOptions(edges).string());
+    ASSERT_EQ(cbcSolvingAttempts().size(), 1u);
+    EXPECT_EQ(cbcSolvingAttempts()[0].argumentCount(), 30);
+}
+
+// Commands and keywords that abort the process or corrupt its memory inside
+// the Cbc library on the program's problems are refused at the read.
+TEST_F(CbcEngineTest, OptionsFileCommandsThatCrashCbcAreRefused) {
+    struct Case {
+        std::string text;
+        std::string message;  // after "Error in cbc options file '<file>', line 1: "
+    };
+    const std::string crashes =
+        "crashes the Cbc library (it aborts the process or corrupts its memory), so an "
+        "attempt cannot use it\n";
+    const Case cases[] = {
+        {"-log 0 -eitherSimplex -solve\n",
+         "the command '-eitherSimplex' (Cbc: \"Do dual or primal simplex algorithm\") " + crashes},
+        {"-log 0 fakeBound 1e10 -solve\n",
+         "the command 'fakeBound' (Cbc: \"All bounds <= this value - DEBUG\") " + crashes},
+        {"-log 0 -doH -solve\n", "the command '-doH' (Cbc: \"Do heuristics before any preprocessing\") " + crashes},
+        {"-log 0 -network -solve\n", "the command '-network' (Cbc: \"Tries to make network matrix\") " + crashes},
+    };
+    for (const Case& c : cases) {
+        const std::string file = writeOptions(c.text).string();
+        EXPECT_STOPS(readCbcOptionsFile(file), 1,
+                     literalPattern("Error in cbc options file '" + file + "', line 1: " + c.message))
+            << c.text;
+    }
+}
+
+// What about the file explains a refused word is said with it, and bytes
+// that are not printable are shown escaped.
+TEST_F(CbcEngineTest, OptionsFileMistakesAreToldWithTheirCause) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string message;  // after the file's name
+    };
+    const std::string mark = "The file begins with a UTF-8 byte-order mark: save it without one.\n";
+    const std::string modelFile =
+        "which Cbc takes as the name of a model file to read in place of the run's problem; begin the attempt with a "
+        "command such as -log\n";
+    const std::string noSolve =
+        "Error in <addCbcSolvingAttempt>: command line does not contain any solving command (needs either -solve or "
+        "-branch)\nDon't forget the minuses!\nRead failed in ";
+    const Case cases[] = {
+        {"a byte-order mark before a comment", "\xEF\xBB\xBF// attempts\n-log 0 -solve\n",
+         "', line 1: the attempt begins with '\\xEF\\xBB\\xBF//', " + modelFile + mark},
+        {"a byte-order mark before a command", "\xEF\xBB\xBF-log 0 -solve\n",
+         "', line 1: the attempt begins with '\\xEF\\xBB\\xBF-log', " + modelFile + mark},
+        {"a byte-order mark, a refusal further on", "\xEF\xBB\xBF-log 0 -solve\n#\n-log 0 -cutoff nan -solve\n",
+         "', line 1: the attempt begins with '\\xEF\\xBB\\xBF-log', " + modelFile + mark},
+    };
+    for (const Case& c : cases) {
+        const std::string file = writeOptions(c.text).string();
+        EXPECT_STOPS(readCbcOptionsFile(file), 1, literalPattern("Error in cbc options file '" + file + c.message))
+            << c.name;
+    }
+    // An attempt without a solving command: the message of the attempt list,
+    // then where the attempt ends and its lines.
+    const Case noSolving[] = {
+        {"closed by #", "// two attempts\n-solve\n#\n-log 0\n-seconds 5\n#\n",
+         ", line 5, at the end of the attempt of lines 4 to 5\n"},
+        {"at the end of the file", "-solve\n#\n-log 0 !nopriorities\n// a comment\n",
+         ", line 3, at the end of the attempt on line 3\n"},
+    };
+    for (const Case& c : noSolving) {
+        const std::string file = writeOptions(c.text).string();
+        EXPECT_STOPS(readCbcOptionsFile(file), 1, literalPattern(noSolve + file + c.message)) << c.name;
+    }
 }
 
 TEST_F(CbcEngineTest, OptionsFileReplacesEarlierAttemptsAndDefaultWithoutName) {
