@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,21 @@ TEST_F(ClusterLotteryTest, ActualDataCountsBeyondTheirBoundsStopTheRun) {
     write("input/dat/ptAssets0_" + std::to_string(pop.getLastClusterId()) + ".dat", rowsWith(2, 10000.0));
     c.readAssetsFromFile();
     EXPECT_EQ(c.getAssetMatrix().getValue(1, 8), 10000.0);
+}
+
+// The population file's place of a career's lifespan is found by reading it
+// again: a file gone by then is named alone, in the one form of the line.
+TEST_F(ClusterLotteryTest, APopulationFileGoneBeforeItsPlaceIsNeededIsNamedAlone) {
+    const std::string copy = (dir / "gone_pop.dat").string();
+    std::filesystem::copy_file(fixture("basic_pop.dat"), copy);
+    c_liste gone{settings(), globalTimeHandler, currentRandomStream(), 0, poptest::basicSetup()};
+    gone.readInputFromFile(copy);
+    std::filesystem::remove(copy);
+    const std::string name = write("clu.dat", "1\n1 1\n10 0 0 4 100 1\n0 0\n0\n");
+    const std::string message = fatalMessageOf([&] { gone.addCCluster(name); });
+    EXPECT_NE(message.find(copy + ": the lifespan of career [10] is 3\nRead failed in " + copy + "\n"),
+              std::string::npos)
+        << message;
 }
 
 TEST_F(ClusterLotteryTest, InvalidClusterFilesStopTheRun) {
