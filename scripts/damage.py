@@ -6,7 +6,8 @@ Each input file of each scenario (input/ and solver/) is damaged in turn:
 missing, empty, truncated, cut in the middle of a number, a number replaced
 by -1, 0, 1e300, nan, a word, a huge integer, the int limits and the numbers
 just beyond them (2147483647, 2147483648, -2147483649) or the largest double
-and its negative, a count one more or one less
+and its negative, a number written with a decimal comma or with a semicolon
+glued to it, a count one more or one less
 than the records that follow, a number split in two, two numbers joined, a
 line or a multi-line record deleted or duplicated, a wrong grid header, very
 long lines and tokens, a line of 10^5 values or of 10^6 characters, Windows
@@ -86,6 +87,15 @@ NUMBER_REPLACEMENTS = [
     ("intmin-minus1", b"-2147483649"),
     ("dblmax", b"1.7976931348623157e308"),
     ("dblmax-neg", b"-1.7976931348623157e308"),
+]
+# A number with characters glued to it, as a user's locale or a slip makes
+# it: a decimal comma (the point made a comma, ",5" added to a whole number)
+# and a separator right after the number. Each is one word that is no
+# number; a reader must refuse it, not read the number and blame the rest
+# on the next value.
+GLUED_REPLACEMENTS = [
+    ("decimal-comma", lambda text: text.replace(b".", b",", 1) if b"." in text else text + b",5"),
+    ("trailing-semicolon", lambda text: text + b";"),
 ]
 # The MILP-template sweep: every number of the MILP template files of these
 # scenarios replaced in turn by each of these values (numbers a solver takes
@@ -223,6 +233,8 @@ def file_damages(data, numbers_per_file=8, lines_per_file=5):
     for i in spread(len(numbers), numbers_per_file):
         for tag, new in NUMBER_REPLACEMENTS:
             out.append(("number%d-%s" % (i, tag), replace_number(data, numbers[i], new)))
+        for tag, glue in GLUED_REPLACEMENTS:
+            out.append(("number%d-%s" % (i, tag), replace_number(data, numbers[i], glue(numbers[i].group(0)))))
     for i in count_candidates(data, numbers):
         value = int(numbers[i].group(0))
         out.append(("count%d-plus1" % i, replace_number(data, numbers[i], str(value + 1).encode())))

@@ -61,6 +61,21 @@ double realValue(char letter, const std::string& value) {
     return x;
 }
 
+// The seed of -S: a whole number of the range of an int, every one of which
+// the generator takes. A number beyond that range or with a fraction is told
+// with the range, as other options with a range are; a value that is no
+// number at all is told so.
+int seedValue(char letter, const std::string& value) {
+    const char* start = value.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long long n = std::strtoll(start, &end, 10);
+    if (end != start && *end == '\0' && errno != ERANGE && n >= INT_MIN && n <= INT_MAX) return static_cast<int>(n);
+    const double x = std::strtod(start, &end);
+    if (end == start || *end != '\0' || !std::isfinite(x)) failNotANumber(letter, value);
+    fail("Error: Option -%c%s: the seed is a whole number from %d to %d\n", letter, value.c_str(), INT_MIN, INT_MAX);
+}
+
 // Creates the directory when it cannot be opened as one; a path that exists
 // but is not a directory is left alone. A folder that cannot be made stops
 // the run at once, naming it with the system's reason: every output of the
@@ -245,7 +260,9 @@ const CommandLineOption kCommandLineOptions[] = {
      },
      UsageSection::Control, "-R<#>", "Rounding, number of digits"},
     {'S', false,
-     [](SettingsHandler& s, ParseState&, char letter, const std::string& value) { s.setSeed(intValue(letter, value)); },
+     [](SettingsHandler& s, ParseState&, char letter, const std::string& value) {
+         s.setSeed(seedValue(letter, value));
+     },
      UsageSection::Control, "-S<#>", "Seed value for random generator"},
     {'U', false,
      [](SettingsHandler& s, ParseState&, char letter, const std::string& value) {

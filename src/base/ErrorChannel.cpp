@@ -524,6 +524,8 @@ std::string refusedReadLine() {
 
 }  // namespace
 
+std::string placeOfRefusedRead() { return refusedReadLine(); }
+
 void formatScanFailure(int result, const char* name) {
     const std::string where = refusedReadLine();
     if (result == -1) {

@@ -46,3 +46,9 @@ std::string readFailedLine(const std::string& fileName, long long line, std::str
 // forms it; "Read failed in <file>" alone for 0, or for a file that cannot
 // be read again.
 std::string placeOfValueRead(std::FILE* file, const std::string& fileName, long valuesBack);
+
+// The line that says where the read the reader helpers refused last stands
+// (their note, or else the read position of the input file opened last), as
+// the scan check's message ends with it; empty when no input file is open.
+// For a reader whose stop after a failed scan has a message of its own.
+std::string placeOfRefusedRead();

@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include "base/ErrorChannel.h"
+#include "base/InputPlace.h"
 #include "base/OutputFile.h"
 
 // ---------------------------------------------------------------------------
@@ -91,7 +92,7 @@ SettingsHandler::SettingsHandler() = default;
 double SettingsHandler::getPlotEdgeLength() const { return std::sqrt(switchValues.PLOTSIZE * 10000.0); }
 std::string SettingsHandler::getPlotSizePlace() const {
     if (!switchValues.plotSizePlace.empty()) return switchValues.plotSizePlace;
-    return "In " + getFullTevraFilename(4, 1100, -1, -1, -1, -1, -1, -1) + "\n";
+    return placeOfValueRead(nullptr, getFullTevraFilename(4, 1100, -1, -1, -1, -1, -1, -1), 0);
 }
 
 namespace {

@@ -68,7 +68,7 @@ void lsfarm::checkBlockInMilp(std::FILE* file, const std::string& fileName, cons
     // The anchor's value is named where it stands (row0 three values before
     // the record's end, col0 two), the read position kept.
     const long position = std::ftell(file);
-    std::string place = "In " + fileName + "\n";
+    std::string place = placeOfValueRead(nullptr, fileName, 0);
     if (position >= 0 && anchor.end >= 0 && std::fseek(file, anchor.end, SEEK_SET) == 0) {
         place = placeOfValueRead(file, fileName, rowsOut ? 3 : 2);
         std::fseek(file, position, SEEK_SET);

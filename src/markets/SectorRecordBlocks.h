@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/ErrorChannel.h"
+#include "base/InputPlace.h"
 #include "base/SettingsHandler.h"
 #include "base/TestFlags.h"
 #include "utilities/FileHelpers.h"
@@ -34,7 +35,10 @@ bool nextRecordIsOfSector(const SettingsHandler& runSettings, std::FILE* file, i
         if (runSettings.getTestFlag(TestFlag::WriteInputsBack)) std::printf("Reached end-of-file\n%s\n", noMoreRecords);
         return false;
     }
-    if (result == 0) fail("Error when reading %s from file: %d\n", records, -1);
+    // A value that is no number is named with its reason, file and line.
+    if (result == 0)
+        fail("Error when reading %s from file: %d\n%s%s", records, -1, getScanFailureNote().c_str(),
+             placeOfRefusedRead().c_str());
     catchment = next;
     check(scanInt(file, sector), "sectorID_");
     refuseRecordsAfterEndMarker(file, catchment, sector);

@@ -444,7 +444,8 @@ std::string c_liste::placeOfLifeSpan(int careerID) const {
     // right before the offset noted at the read.
     const auto placeBefore = [this](long offset) {
         FileHandle again(offset >= 0 ? std::fopen(fileName.c_str(), "r") : nullptr);
-        if (again == nullptr || std::fseek(again.get(), offset, SEEK_SET) != 0) return "In " + fileName + "\n";
+        if (again == nullptr || std::fseek(again.get(), offset, SEEK_SET) != 0)
+            return placeOfValueRead(nullptr, fileName, 0);
         return placeOfValueRead(again.get(), fileName, 1);
     };
     for (const careerRecord& c : careers)

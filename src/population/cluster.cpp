@@ -100,8 +100,11 @@ void cluster::checkScan(int result, const char* label) const {
         writeToFile(testFileName());
     }
     const char* reason = result == -1 ? "End of file was reached\n" : "Found bad data format\n";
-    fail("\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n%s%s", result,
-         getNumVarsRead(), label, reason, result == 0 ? getScanFailureNote().c_str() : "");
+    // The value's file, line and word follow, as after the scan check's own
+    // message.
+    fail("\nError[%d] when scanning input file\nCheck input variable[%d]\nError when reading: %s\n%s%s%s", result,
+         getNumVarsRead(), label, reason, result == 0 ? getScanFailureNote().c_str() : "",
+         placeOfRefusedRead().c_str());
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // soil-to-NRU groups.
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -407,6 +408,15 @@ std::vector<int> readSectorsToDeactivate(const SettingsHandler& runSettings) {
             noteRefusedValueRead(file.get(), count - i);
             stopAtValue(formatText("GIS ID %g of %s is out of range\n", id, name.c_str()), 0,
                         formatText("GIS ID %d", i + 1));
+        }
+        // A fraction would leave out another sector than the one written
+        // (1.5 as the sector of GIS ID 1).
+        if (id != std::trunc(id)) {
+            setNumVarsRead(i + 1);
+            setScanFailureNote("The GIS ID is not a whole number.\n");
+            noteRefusedValueRead(file.get(), count - i);
+            stopAtValue(formatText("GIS ID %s of %s is not a whole number\n", shortestText(id).c_str(), name.c_str()),
+                        0, formatText("GIS ID %d", i + 1));
         }
         ids.push_back(static_cast<int>(id));
     }

@@ -23,6 +23,7 @@
 #include "base/ErrorChannel.h"
 #include "base/InputPlace.h"
 #include "base/NumberText.h"
+#include "base/NumberWord.h"
 #include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
 
@@ -208,6 +209,15 @@ void skipRestOfWord(std::FILE* file) {
     if (ch != EOF) std::ungetc(ch, file);
 }
 
+// The note on a word that begins with a number but goes on without a blank
+// ("0,8", "130x"); a file whose position is not known (a pipe) has no text
+// to show.
+std::string gluedNote(const std::string& text) {
+    if (text.empty())
+        return "The value is not a number: other characters follow its number with no blank between them.\n";
+    return gluedCharactersNote(text);
+}
+
 }  // namespace
 
 int scanInt(std::FILE* file, int& value) {
@@ -247,15 +257,21 @@ int scanInt(std::FILE* file, int& value) {
     }
     if (ch != EOF) std::ungetc(ch, file);
     --taken;  // the character after the digits, kept back or the end of file
-    // A fraction, an exponent or letters glued to the digits: the number is
-    // not a whole number as written ("1e300" is not 1 followed by "e300").
-    const bool notWhole = ch == '.' || ch == 'e' || ch == 'E' || (ch != EOF && std::isalpha(ch));
-    if (tooLarge || notWhole || (!negative && magnitude == kLimit)) {
+    // Anything glued to the digits makes the word no whole number: a
+    // fraction or an exponent ("1e300" is not 1 followed by "e300"), letters,
+    // a decimal comma or a separator ("2,5" is not 2 followed by ",5").
+    const bool glued = ch != EOF && !std::isspace(ch);
+    if (tooLarge || glued || (!negative && magnitude == kLimit)) {
         const long current = std::ftell(file);
         noteRefusedRead(file, current >= 0 ? current - taken : -1);
         const std::string text = textFrom(file, current >= 0 ? current - taken : -1);
         skipRestOfWord(file);
-        setScanFailureNote("The value " + text + " is not a whole number that fits an int.\n" + fileTrouble(file));
+        // A number that is not whole or too large for an int, or a word
+        // that is no number at all.
+        const std::string note = !glued || isNumberWord(text) ? "The value " + shownValueText(text) +
+                                                                    " is not a whole number that fits an int.\n"
+                                                              : gluedNote(text);
+        setScanFailureNote(note + fileTrouble(file));
         return 0;
     }
     value = static_cast<int>(negative ? -magnitude : magnitude);
@@ -296,7 +312,12 @@ bool isHexDigit(int ch) { return isDigit(ch) || (lowered(ch) >= 'a' && lowered(c
 
 }  // namespace
 
-int scanLikePercentLf(std::FILE* file, double& value, int& taken) {
+namespace {
+
+// The scan of scanLikePercentLf; with wholeWord given, also whether the
+// number is its word as a whole: the characters gathered convert entirely
+// and white space or the end of the file follows them.
+int scanNumber(std::FILE* file, double& value, int& taken, bool* wholeWord) {
     // The characters of the number, as the C library's scan gathers them
     // before it converts them with strtod: white space, a sign, then "nan",
     // "inf" or "infinity" (any case), or decimal or "0x" hexadecimal digits
@@ -398,8 +419,17 @@ int scanLikePercentLf(std::FILE* file, double& value, int& taken) {
     const double read = std::strtod(text, &end);
     if (end == text) return 0;
     value = read;
+    if (wholeWord != nullptr) {
+        const int next = in.next();
+        in.keepBack(next);
+        *wholeWord = end == text + size && (next == EOF || isSpace(next));
+    }
     return 1;
 }
+
+}  // namespace
+
+int scanLikePercentLf(std::FILE* file, double& value, int& taken) { return scanNumber(file, value, taken, nullptr); }
 
 int scanDouble(std::FILE* file, double& value) {
     clearScanFailure();
@@ -408,8 +438,9 @@ int scanDouble(std::FILE* file, double& value) {
     // included) give the number's position, which only a refused value
     // needs: no position is asked of the file for every value.
     int taken = 0;
-    const int result = scanLikePercentLf(file, read, taken);
-    if (result == 1 && std::isfinite(read)) {
+    bool wholeWord = false;
+    const int result = scanNumber(file, read, taken, &wholeWord);
+    if (result == 1 && wholeWord && std::isfinite(read)) {
         value = read;
         return 1;
     }
@@ -417,10 +448,16 @@ int scanDouble(std::FILE* file, double& value) {
     const long start = current >= 0 ? current - taken : -1;
     noteRefusedRead(file, start);
     if (result == 1) {
+        // A number with characters glued to it ("0,8", "130x") is refused
+        // whole: its tail is not left for the next value.
         std::string text = textFrom(file, start);
-        if (text.empty()) text = formatText("%g", read);
         skipRestOfWord(file);
-        setScanFailureNote("The value " + text + " is not a finite number.\n" + fileTrouble(file));
+        if (!wholeWord) {
+            setScanFailureNote(gluedNote(text) + fileTrouble(file));
+            return 0;
+        }
+        if (text.empty()) text = formatText("%g", read);
+        setScanFailureNote("The value " + shownValueText(text) + " is not a finite number.\n" + fileTrouble(file));
         return 0;
     }
     if (result == 0) setScanFailureNote(fileTrouble(file));
@@ -725,12 +762,16 @@ unsigned int scanCheckedUnsigned(std::FILE* file, const char* name) {
         next = std::fgetc(file);
         if (next != EOF) std::ungetc(next, file);
     }
-    const bool notWhole = next == '.' || next == 'e' || next == 'E' || (next != EOF && std::isalpha(next));
-    if (result == 1 &&
-        (notWhole || read < 0 || read > static_cast<long long>(std::numeric_limits<unsigned int>::max()))) {
+    // Anything glued to the digits makes the word no whole number (see
+    // scanInt).
+    const bool glued = next != EOF && !std::isspace(next);
+    if (result == 1 && (glued || read < 0 || read > static_cast<long long>(std::numeric_limits<unsigned int>::max()))) {
         skipRestOfWord(file);
-        setScanFailureNote("The value " + textFrom(file, start) + " is not a whole number from 0 to " +
-                           std::to_string(std::numeric_limits<unsigned int>::max()) + ".\n");
+        const std::string text = textFrom(file, start);
+        setScanFailureNote(!glued || isNumberWord(text)
+                               ? "The value " + shownValueText(text) + " is not a whole number from 0 to " +
+                                     std::to_string(std::numeric_limits<unsigned int>::max()) + ".\n"
+                               : gluedNote(text));
         result = 0;
     }
     if (result != 1) noteRefusedRead(file, start);

@@ -19,15 +19,20 @@ int scanWord(std::FILE* file, std::string& word);
 // Reads one integer like a "%d" scan (white space, an optional sign, decimal
 // digits) and returns 1, 0 or EOF like that scan. A number that does not fit
 // an int is not stored and counts as a failed read (0) instead of wrapping.
-// A number written with a fraction, an exponent or letters glued to its
-// digits ("2.5", "1e300", "3x") is refused as a whole (0, the word passed
-// over) rather than read up to the first non-digit; a refused number leaves
-// its reason for the scan check's message (setScanFailureNote).
+// A number is the whole word: one written with a fraction or an exponent
+// ("2.5", "1e300") or with any other character glued to its digits ("3x",
+// "2,5", "7;") is refused as a whole (0, the word passed over) rather than
+// read up to the first non-digit, so that its tail is not taken for the
+// next value; a refused number leaves its reason for the scan check's
+// message (setScanFailureNote).
 int scanInt(std::FILE* file, int& value);
 
 // Reads one real number like a "%lf" scan and returns 1, 0 or EOF like that
 // scan; a number that is not finite ("nan", "inf", "1e999") is not stored
-// and counts as a failed read (0), its text noted for the scan check.
+// and counts as a failed read (0), its text noted for the scan check. The
+// number must be its whole word, as for scanInt: a decimal comma ("0,8"),
+// a separator or letters glued to it ("130;", "5x", "1e") are refused as a
+// whole. A word that does not begin with a number is left unread (0).
 int scanDouble(std::FILE* file, double& value);
 
 // Reads one real number exactly as fscanf(file, "%lf%n", &value, &taken)

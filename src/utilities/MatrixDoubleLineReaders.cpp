@@ -2,6 +2,7 @@
 // value by value, rows of varying length, triplets), the WaSiM statistics
 // files, and the library-based coupling (TDT), which this build does not
 // contain: its operations check their configuration file and exchange nothing.
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "base/ErrorChannel.h"
+#include "base/InputPlace.h"
+#include "base/NumberWord.h"
 #include "base/SettingsHandler.h"
 #include "utilities/FileHelpers.h"
 #include "utilities/MatrixDouble.h"
@@ -40,6 +43,19 @@ FileHandle openConfigFile(const std::string& configFile, const char* mayNotExist
         matrix_detail::stopUnreadable(configFile, where, reason);
     }
     return in;
+}
+
+// A value of a line with characters glued to its number ("1,5", "7x") is
+// no number; taken as a number and the start of the next value, the line's
+// values would end at it and the rest of the line be lost. It stops the run
+// naming the word, the file and the line.
+[[noreturn]] void refuseGluedValue(FILE* in, long long lineNumber, const std::string& line, std::size_t start) {
+    const std::size_t end = line.find_first_of(" \t\n\v\f\r", start);
+    const std::string word = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const std::string name = inputFileName(in);
+    fail("Error in <MatrixDouble::readMatDyn>: a value of a line cannot be read\n%s%s",
+         gluedCharactersNote(word).c_str(),
+         readFailedLine(name.empty() ? "the input file" : name, lineNumber, word).c_str());
 }
 }  // namespace
 
@@ -94,12 +110,21 @@ int MatrixDouble::readMatDyn(FILE* in) {
     int expected = 0;
     std::string line;
     std::vector<double> values;
+    long long lineNumber = 0;
     while (readWholeLine(in, line)) {
+        ++lineNumber;
         values.clear();
         std::istringstream tokens(line);
         double v = 0;
-        while (tokens >> v)
+        for (;;) {
+            tokens >> std::ws;
+            const std::streamoff start = tokens.tellg();
+            if (!(tokens >> v)) break;
+            const int next = tokens.peek();
+            if (next != std::char_traits<char>::eof() && !std::isspace(next))
+                refuseGluedValue(in, lineNumber, line, static_cast<std::size_t>(start));
             if (v != kNoValueMarker) values.push_back(v);
+        }
         const int count = static_cast<int>(values.size());
         if (row == 0) {
             resize(1, count);

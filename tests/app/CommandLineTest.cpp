@@ -201,6 +201,9 @@ TEST_F(CommandLineTest, BadOptionsStopTheRunNamingTheOption) {
         return "Error: Option -R" + n +
                ": the rounding digits run from 0 to 1074 (the decimals a double can have; the default is 5)\n";
     };
+    const auto kSeedRange = [](const std::string& n) {
+        return "Error: Option -S" + n + ": the seed is a whole number from -2147483648 to 2147483647\n";
+    };
     struct Case {
         std::vector<std::string> words;
         std::string message;
@@ -231,6 +234,14 @@ TEST_F(CommandLineTest, BadOptionsStopTheRunNamingTheOption) {
         {{"-Ndemo", "-R-1"}, "^" + literalPattern(kRoundingRange("-1"))},
         {{"-Ndemo", "-R1075"}, "^" + literalPattern(kRoundingRange("1075"))},
         {{"-Ndemo", "-R9999999999"}, "^" + literalPattern(kRoundingRange("9999999999"))},
+        // A seed is a whole number of an int: beyond that range, or with a
+        // fraction, the range is told.
+        {{"-Ndemo", "-S99999999999"}, "^" + literalPattern(kSeedRange("99999999999"))},
+        {{"-Ndemo", "-S2147483648"}, "^" + literalPattern(kSeedRange("2147483648"))},
+        {{"-Ndemo", "-S-2147483649"}, "^" + literalPattern(kSeedRange("-2147483649"))},
+        {{"-Ndemo", "-S99999999999999999999"}, "^" + literalPattern(kSeedRange("99999999999999999999"))},
+        {{"-Ndemo", "-S1.5"}, "^" + literalPattern(kSeedRange("1.5"))},
+        {{"-Ndemo", "-S5e3"}, "^" + literalPattern(kSeedRange("5e3"))},
         {{"-Ndemo", "-T100"}, "Error: Option -T100: test flag 100 out of range \\(0 to 99\\)"},
         {{"-Ndemo", "-T-1"}, "Error: Option -T-1: test flag -1 out of range \\(0 to 99\\)"},
         {{"-Ndemo", "-Tabc"}, "Error: Option -T expects a number, received 'abc'"},
@@ -292,6 +303,11 @@ TEST_F(CommandLineTest, EdgeValuesThatMeanSomethingAreKept) {
     EXPECT_EQ(s().getRoundingDigits(), 0);
     parse({"-Ndemo", "-R1074"});
     EXPECT_EQ(s().getRoundingDigits(), 1074);
+    // The ends of the seed's range are seeds (a positive one is negated).
+    parse({"-Ndemo", "-S-2147483648"});
+    EXPECT_EQ(s().getSeed(), -2147483647 - 1);
+    parse({"-Ndemo", "-S2147483647"});
+    EXPECT_EQ(s().getSeed(), -2147483647);
 }
 
 TEST_F(CommandLineTest, BadWordIsRefusedSayingWhyOnTheScreenAndInTheLog) {

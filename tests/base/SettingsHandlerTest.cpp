@@ -230,9 +230,14 @@ TEST_F(SettingsHandlerTest, PlotEdgeLengthIsTheSideOfASquareCellInMetres) {
     std::filesystem::create_directories(dir / "input" / "dat");
     writeFile(dir / "input" / "dat" / "_BData.dat",
               "1 1 0 0 0 0 0 0 0 0  0 0 0 0 0 0 0 0 0 0 0 0  0.25 0 1 0 0  0 0 0 0 0 0.5 0 0 0 0 0 0 0  0");
+    const std::string path = (dir / "input" / "dat" / "_BData.dat").string();
+    // Before the read, the place of PLOTSIZE is its file alone; after it,
+    // the value's line.
+    EXPECT_EQ(s().getPlotSizePlace(), "Read failed in " + path + "\n");
     s().readBasicData();
     EXPECT_DOUBLE_EQ(s().getPlotSize(), 0.25);
     EXPECT_DOUBLE_EQ(getPlotEdgeLength(), 50.0);
+    EXPECT_EQ(s().getPlotSizePlace(), "Read failed in " + path + ", line 1, at \"0.25\"\n");
 }
 
 TEST_F(SettingsHandlerTest, TestFlagsSetClearAndRefuseNumbersOutsideTheirList) {

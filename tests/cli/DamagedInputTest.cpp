@@ -984,10 +984,101 @@ const Damage kCbcOptionsDamages[] = {
      {"The file begins with a UTF-8 byte-order mark"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Damages, DamagedInputTest, ::testing::ValuesIn(kDamages));
 INSTANTIATE_TEST_SUITE_P(CbcOptions, DamagedInputTest,
                          ::testing::ValuesIn(onBothEngines({std::begin(kCbcOptionsDamages),
                                                             std::end(kCbcOptionsDamages)})));
+
+// A number with characters glued to it (a decimal comma as a German or
+// French locale types it, a letter, a separator, a percent sign) is refused
+// as the value it stands for, with its whole word, its file and its line:
+// not read in part, with its tail blamed on the next value (the next field,
+// the next price, the next line's count).
+const std::string kGluedSemicolon = " (a separator? Values are separated by blanks, tabs or line ends).\n";
+const Damage kGluedNumbers[] = {
+    {"valley",
+     "input/dat/valleyBData.dat",
+     Edit::ReplaceOnLine,
+     1,
+     "10 0.8 0",
+     "10 0,8 0",
+     {"Error when reading: SHARE_DEMAND_MET\nThe value 0,8 is not a number: \",8\" follows 0 with no blank between "
+      "them (a decimal comma? Numbers take a decimal point: 0.8).\n",
+      "valleyBData.dat, line 1, at \"0,8\"\n"},
+     {"valleyBData.dat, line 1, at \"0,8\""}},
+    {"valley",
+     "input/dat/valleyMarket0.dat",
+     Edit::ReplaceOnLine,
+     3,
+     "130.0",
+     "130,5",
+     {"Error when reading: sales prices (Market)\nThe value 130,5 is not a number: \",5\" follows 130 with no blank "
+      "between them (a decimal comma? Numbers take a decimal point: 130.5).\n",
+      "valleyMarket0.dat, line 3, at \"130,5\"\n"},
+     {"valleyMarket0.dat, line 3, at \"130,5\""}},
+    {"valley",
+     "input/dat/valleyMarket0.dat",
+     Edit::ReplaceOnLine,
+     3,
+     "130.0",
+     "130x",
+     {"Error when reading: sales prices (Market)\nThe value 130x is not a number: \"x\" follows 130 with no blank "
+      "between them.\n",
+      "valleyMarket0.dat, line 3, at \"130x\"\n"},
+     {}},
+    {"valley",
+     "input/dat/valleyMarket0.dat",
+     Edit::ReplaceOnLine,
+     3,
+     "130.0",
+     "130;",
+     {"The value 130; is not a number: \";\" follows 130 with no blank between them" + kGluedSemicolon,
+      "valleyMarket0.dat, line 3, at \"130;\"\n"},
+     {}},
+    {"valley",
+     "input/dat/valleyMarket0.dat",
+     Edit::ReplaceOnLine,
+     3,
+     "130.0",
+     "130%",
+     {"The value 130% is not a number: \"%\" follows 130 with no blank between them.\n",
+      "valleyMarket0.dat, line 3, at \"130%\"\n"},
+     {}},
+    // The last price of the row: the next line's count is not blamed.
+    {"valley",
+     "input/dat/valleyMarket0.dat",
+     Edit::ReplaceOnLine,
+     3,
+     "190.0",
+     "190.0;",
+     {"Check input variable[12]\nError when reading: sales prices (Market)\nThe value 190.0; is not a number: "
+      "\";\" follows 190.0 with no blank between them" +
+          kGluedSemicolon,
+      "valleyMarket0.dat, line 3, at \"190.0;\"\n"},
+     {}},
+    // Grid maps: a cell and a header value.
+    {"valley",
+     "input/gis/CatchMap00Soil.txt",
+     Edit::ReplaceOnLine,
+     8,
+     "0 1 1 0",
+     "0 1 1,5 0",
+     {"Error when reading: Matrix Value\nThe value 1,5 is not a number: \",5\" follows 1 with no blank between them "
+      "(a decimal comma? Numbers take a decimal point: 1.5).\n",
+      "CatchMap00Soil.txt, line 8, at \"1,5\"\n"},
+     {}},
+    {"valley",
+     "input/gis/CatchMap00Soil.txt",
+     Edit::ReplaceOnLine,
+     5,
+     "cellsize 100",
+     "cellsize 100m",
+     {"Error when reading: Cell Size\nThe value 100m is not a number: \"m\" follows 100 with no blank between them.\n",
+      "CatchMap00Soil.txt, line 5, at \"100m\"\n"},
+     {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Damages, DamagedInputTest, ::testing::ValuesIn(kDamages));
+INSTANTIATE_TEST_SUITE_P(GluedNumbers, DamagedInputTest, ::testing::ValuesIn(kGluedNumbers));
 INSTANTIATE_TEST_SUITE_P(PlacedRefusals, DamagedInputTest, ::testing::ValuesIn(kPlacedRefusals));
 INSTANTIATE_TEST_SUITE_P(ColumnBounds, DamagedInputTest,
                          ::testing::ValuesIn(onBothEngines({std::begin(kColumnBoundDamages),

@@ -119,6 +119,9 @@ TEST_F(ExistingRentalContractsTest, BlocksThatCannotBeReadStopTheRun) {
          "\nError[-1] when scanning input file\nCheck input variable[4]\nError when reading: duration_\nBecause it "
          "reaches EOF.\n"},
         {"no next catchment", 3, "12 4 5 300 3\nx", "Error when reading existing rental contracts from file: -1\n"},
+        {"a next catchment with a separator glued to it", 3, "12 4 5 300 3\n2;",
+         "Error when reading existing rental contracts from file: -1\nThe value 2; is not a number: \";\" follows 2 "
+         "with no blank between them (a separator? Values are separated by blanks, tabs or line ends).\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -163,6 +164,21 @@ TEST_F(ClusterLotteryTest, ActualDataCountsBeyondTheirBoundsStopTheRun) {
     EXPECT_EQ(c.getAssetMatrix().getValue(1, 8), 10000.0);
 }
 
+// The population file's place of a career's lifespan is found by reading it
+// again: a file gone by then is named alone, in the one form of the line.
+TEST_F(ClusterLotteryTest, APopulationFileGoneBeforeItsPlaceIsNeededIsNamedAlone) {
+    const std::string copy = (dir / "gone_pop.dat").string();
+    std::filesystem::copy_file(fixture("basic_pop.dat"), copy);
+    c_liste gone{settings(), globalTimeHandler, currentRandomStream(), 0, poptest::basicSetup()};
+    gone.readInputFromFile(copy);
+    std::filesystem::remove(copy);
+    const std::string name = write("clu.dat", "1\n1 1\n10 0 0 4 100 1\n0 0\n0\n");
+    const std::string message = fatalMessageOf([&] { gone.addCCluster(name); });
+    EXPECT_NE(message.find(copy + ": the lifespan of career [10] is 3\nRead failed in " + copy + "\n"),
+              std::string::npos)
+        << message;
+}
+
 TEST_F(ClusterLotteryTest, InvalidClusterFilesStopTheRun) {
     const std::string twentyOne = [] {
         std::string s = "1\n1 21\n10 0 0 3";
@@ -201,7 +217,15 @@ TEST_F(ClusterLotteryTest, InvalidClusterFilesStopTheRun) {
              fixture("basic_pop.dat") + ", line 1, at \"2\"\n"},
         {"1\n0 0\n0 0\n",
          "\nError[-1] when scanning input file\nCheck input variable[5]\nError when reading: "
-         "numberRowsInFixCostMatrix\nEnd of file was reached\n"},
+         "numberRowsInFixCostMatrix\nEnd of file was reached\n" +
+             testsupport::readFailedLine(name, 3)},
+        // A value that cannot be read is named with its word and line: a
+        // number with a separator glued to it is refused whole.
+        {"1\n1; 1\n10 0 0 3 100 1\n0 0\n0\n",
+         "\nError[0] when scanning input file\nCheck input variable[1]\nError when reading: numberSexAgeGroups, "
+         "numberLotterySegments\nFound bad data format\nThe value 1; is not a number: \";\" follows 1 with no blank "
+         "between them (a separator? Values are separated by blanks, tabs or line ends).\n" +
+             testsupport::readFailedLine(name, 2, "1;")},
         // Counts the rest of the file cannot hold stop before anything is sized.
         {"1\n2000000000 1\n10 0 0 3\n", "Error when reading cluster file " + name +
                                             ":\n2000000000 sex-age groups announced, more than the rest of "
@@ -234,7 +258,8 @@ TEST_F(ClusterLotteryTest, InvalidClusterFilesStopTheRun) {
                                       "program takes; refused above 100000\n"},
         {"1\n0 0\n1 1\n5 0 x\n",
          "\nError[0] when scanning input file\nCheck input variable[7]\nError when reading: asset lottery\nFound bad "
-         "data format\n"},
+         "data format\n" +
+             testsupport::readFailedLine(name, 4, "x")},
     };
     for (const Case& c : cases) {
         c_liste fresh{settings(), globalTimeHandler, currentRandomStream(), 0, poptest::basicSetup()};

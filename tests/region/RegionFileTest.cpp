@@ -287,6 +287,25 @@ TEST_F(RegionFileTest, UnreadableDeactivationFileStopsTheRunNamingTheLineAndTheV
         {"2\n4\n", noIds + scan(-1, 2, "GIS ID 2", "", 2, "")},
         {"1", "numSectorsToDeactivate[1] exceeds the file " + off +
                   "\nThe count on line 1 is more than the 0 values after it (values read so far: 1)\n"},
+        // A GIS ID is read as a number and must be a whole one: a fraction
+        // is not cut to the sector of its whole part, and characters glued
+        // to it are not passed over.
+        {"2\n4\n1.5\n", "GIS ID 1.5 of " + off + " is not a whole number\n" +
+                            scan(0, 2, "GIS ID 2", "The GIS ID is not a whole number.\n", 3, "1.5")},
+        {"2\n2.9 4\n", "GIS ID 2.9 of " + off + " is not a whole number\n" +
+                           scan(0, 1, "GIS ID 1", "The GIS ID is not a whole number.\n", 2, "2.9")},
+        {"1\n2abc\n",
+         "Failed when reading the 1 GIS IDs of " + off + "\n" +
+             scan(0, 1, "GIS ID 1", "The value 2abc is not a number: \"abc\" follows 2 with no blank between them.\n",
+                  2, "2abc")},
+        {"2\n4,7\n", noIds + scan(0, 1, "GIS ID 1",
+                                  "The value 4,7 is not a number: \",7\" follows 4 with no blank between them (a "
+                                  "decimal comma? Numbers take a decimal point: 4.7).\n",
+                                  2, "4,7")},
+        {"2;\n4\n7\n", noCount + scan(0, 0, "numSectorsToDeactivate",
+                                      "The value 2; is not a number: \";\" follows 2 with no blank between them (a "
+                                      "separator? Values are separated by blanks, tabs or line ends).\n",
+                                      1, "2;")},
         // A GIS ID beyond the range of an int is refused, not converted.
         {"2\n4\n04444444444\n",
          "GIS ID 4.44444e+09 of " + off + " is out of range\n" +

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -403,20 +404,161 @@ TEST_F(FileHelpersTest, RefusedNumbersLeaveTheirReasonForTheScanCheck) {
               "\nError[0] when scanning input file\nCheck input variable[1]\nError when reading: second\n"
               "The value nan is not a finite number.\n");
     std::fclose(f);
-    // UTF-16 text without its byte-order mark: the values that read are
-    // taken ("0\n" reads as 0), and the first that cannot be read names the
-    // encoding.
+    // UTF-16 text without its byte-order mark: its first number has a 0
+    // byte glued to it, and the refusal names the encoding.
     using namespace std::string_literals;
     std::ofstream(path("u.txt"), std::ios::binary) << "0\0\n\0"
                                                       "5\0\n\0"s;
     f = std::fopen(path("u.txt").c_str(), "r");
     ASSERT_NE(f, nullptr);
     setNumVarsRead(0);
-    EXPECT_EQ(scanCheckedInt(f, "first"), 0);
-    EXPECT_EQ(testsupport::fatalMessageOf([&] { scanCheckedInt(f, "second"); }),
-              "\nError[0] when scanning input file\nCheck input variable[1]\nError when reading: second\n"
+    EXPECT_EQ(testsupport::fatalMessageOf([&] { scanCheckedInt(f, "first"); }),
+              "\nError[0] when scanning input file\nCheck input variable[0]\nError when reading: first\n"
+              "The value 0\\x00 is not a number: \"\\x00\" follows 0 with no blank between them.\n"
               "The file is UTF-16 text (every other byte is 0): save it as plain text (ASCII or UTF-8).\n");
     std::fclose(f);
+}
+
+// A number is its whole word: characters glued to it make the word no
+// number, refused as a whole with the word and a hint where one fits, and
+// its tail is not left to be taken for (or blamed on) the next value.
+TEST_F(FileHelpersTest, NumbersWithCharactersGluedToThemAreRefusedWhole) {
+    enum class Read { Int, Double, Unsigned };
+    struct Case {
+        Read read;
+        const char* text;
+        int result;
+        double value;  // 7 when untouched
+        int nextChar;  // the character left for the next read
+        const char* note;
+    };
+    const Case cases[] = {
+        {Read::Double, "0,8 0", 0, 7, ' ',
+         "The value 0,8 is not a number: \",8\" follows 0 with no blank between them (a decimal comma? Numbers take "
+         "a decimal point: 0.8).\n"},
+        {Read::Double, "130,5\n140.0", 0, 7, '\n',
+         "The value 130,5 is not a number: \",5\" follows 130 with no blank between them (a decimal comma? Numbers "
+         "take a decimal point: 130.5).\n"},
+        {Read::Double, "-1,5e3", 0, 7, EOF,
+         "The value -1,5e3 is not a number: \",5e3\" follows -1 with no blank between them (a decimal comma? "
+         "Numbers take a decimal point: -1.5e3).\n"},
+        {Read::Double, "1,000,000", 0, 7, EOF,
+         "The value 1,000,000 is not a number: \",000,000\" follows 1 with no blank between them (a decimal comma? "
+         "Numbers take a decimal point).\n"},
+        {Read::Double, "130x 1", 0, 7, ' ',
+         "The value 130x is not a number: \"x\" follows 130 with no blank between them.\n"},
+        {Read::Double, "130;\n", 0, 7, '\n',
+         "The value 130; is not a number: \";\" follows 130 with no blank between them (a separator? Values are "
+         "separated by blanks, tabs or line ends).\n"},
+        {Read::Double, "130%", 0, 7, EOF,
+         "The value 130% is not a number: \"%\" follows 130 with no blank between them.\n"},
+        {Read::Double, "1e 2", 0, 7, ' ',
+         "The value 1e is not a number: \"e\" follows 1 with no blank between them.\n"},
+        {Read::Double, "1.5.3", 0, 7, EOF,
+         "The value 1.5.3 is not a number: \".3\" follows 1.5 with no blank between them.\n"},
+        {Read::Double, "7-3", 0, 7, EOF,
+         "The value 7-3 is not a number: \"-3\" follows 7 with no blank between them.\n"},
+        {Read::Double, "infx", 0, 7, EOF,
+         "The value infx is not a number: \"x\" follows inf with no blank between them.\n"},
+        {Read::Double, "2.5\t,", 1, 2.5, '\t', ""},
+        {Read::Double, "-3e2\r\n", 1, -300, '\r', ""},
+        {Read::Int, "6x5 1", 0, 7, ' ',
+         "The value 6x5 is not a number: \"x5\" follows 6 with no blank between them.\n"},
+        {Read::Int, "2,5\n", 0, 7, '\n',
+         "The value 2,5 is not a number: \",5\" follows 2 with no blank between them (a decimal comma? Numbers take "
+         "a decimal point: 2.5).\n"},
+        {Read::Int, "7; 8", 0, 7, ' ',
+         "The value 7; is not a number: \";\" follows 7 with no blank between them (a separator? Values are separated "
+         "by blanks, tabs or line ends).\n"},
+        {Read::Int, "130%", 0, 7, EOF,
+         "The value 130% is not a number: \"%\" follows 130 with no blank between them.\n"},
+        {Read::Int, "2.5x", 0, 7, EOF,
+         "The value 2.5x is not a number: \"x\" follows 2.5 with no blank between them.\n"},
+        {Read::Int, "2.5 x", 0, 7, ' ', "The value 2.5 is not a whole number that fits an int.\n"},
+        {Read::Int, "-4\v", 1, -4, '\v', ""},
+        {Read::Unsigned, "4,2", 0, 7, EOF,
+         "The value 4,2 is not a number: \",2\" follows 4 with no blank between them (a decimal comma? Numbers take "
+         "a decimal point: 4.2).\n"},
+        {Read::Unsigned, "3;", 0, 7, EOF,
+         "The value 3; is not a number: \";\" follows 3 with no blank between them (a separator? Values are "
+         "separated by blanks, tabs or line ends).\n"},
+        {Read::Unsigned, "1.5", 0, 7, EOF, "The value 1.5 is not a whole number from 0 to 4294967295.\n"},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(path("n.txt"), std::ios::binary) << c.text;
+        const FileHandle f = openInputFile(path("n.txt"));
+        ASSERT_TRUE(f) << c.text;
+        setNumVarsRead(0);
+        double value = 7;
+        int result = 0;
+        if (c.read == Read::Double) {
+            result = scanDouble(f.get(), value);
+        } else if (c.read == Read::Int) {
+            int whole = 7;
+            result = scanInt(f.get(), whole);
+            value = whole;
+        } else {
+            // The checked reader stops the run: its note is the message's.
+            std::string message;
+            try {
+                testsupport::capturedStdout([&] { value = scanCheckedUnsigned(f.get(), "u"); });
+                result = 1;
+            } catch (const FatalError& stop) {
+                message = stop.what();
+            }
+            if (result == 0) {
+                const std::string head = "Error when reading: u\n";
+                EXPECT_EQ(message.substr(message.find(head) + head.size(), std::strlen(c.note)), c.note) << c.text;
+            }
+        }
+        EXPECT_EQ(result, c.result) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+        EXPECT_EQ(std::fgetc(f.get()), c.nextChar) << c.text;
+        if (c.read != Read::Unsigned) {
+            EXPECT_EQ(getScanFailureNote(), c.note) << c.text;
+        }
+    }
+}
+
+// The scan check's stop for such a word names the value that is refused,
+// its whole word and where it stands, not the next field.
+TEST_F(FileHelpersTest, ScanCheckNamesTheWordWithTheCharactersGluedToItsNumber) {
+    const struct {
+        const char* text;
+        int valuesBefore;  // read before the refused one
+        bool whole;        // the refused value is read as a whole number
+        const char* message;
+        const char* where;
+    } cases[] = {
+        {"1 0,8 0\n", 1, false,
+         "The value 0,8 is not a number: \",8\" follows 0 with no blank between them (a decimal comma? Numbers take "
+         "a decimal point: 0.8).\n",
+         "line 1, at \"0,8\""},
+        {"1\n130x 140.0\n", 1, false, "The value 130x is not a number: \"x\" follows 130 with no blank between them.\n",
+         "line 2, at \"130x\""},
+        {"10 1\n190.0;\n0\n", 2, false,
+         "The value 190.0; is not a number: \";\" follows 190.0 with no blank between them (a separator? Values are "
+         "separated by blanks, tabs or line ends).\n",
+         "line 2, at \"190.0;\""},
+        {"1 6x5 9\n", 1, true, "The value 6x5 is not a number: \"x5\" follows 6 with no blank between them.\n",
+         "line 1, at \"6x5\""},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(path("in.txt")) << c.text;
+        const FileHandle f = openInputFile(path("in.txt"));
+        setNumVarsRead(0);
+        for (int k = 0; k < c.valuesBefore; ++k) scanCheckedDouble(f.get(), "first");
+        const std::string message = testsupport::fatalMessageOf([&] {
+            if (c.whole)
+                scanCheckedInt(f.get(), "second");
+            else
+                scanCheckedDouble(f.get(), "second");
+        });
+        EXPECT_NE(message.find(std::string("Error when reading: second\n") + c.message + "Read failed in " +
+                               path("in.txt") + ", " + c.where + "\n"),
+                  std::string::npos)
+            << c.text << ": " << message;
+    }
 }
 
 TEST_F(FileHelpersTest, FileCanHoldCountsOneByteAValueFromThePosition) {

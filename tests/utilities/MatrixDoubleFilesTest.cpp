@@ -383,11 +383,20 @@ TEST_F(MatrixFiles, HeaderLargerThanFileIsAClearError) {
     writeFile(dir.file("big.txt"), cases[2].text);
     const auto outcome = runCaptured([&] { MatrixDouble().readWithSize(dir.file("big.txt")); });
     EXPECT_NE(outcome.output.find("Probably error when reading file!\n rows: 3000\n cols: 4000\n"), std::string::npos);
-    // Values packed without blanks still fit their header.
+    // Values in the least room they can take, a character and a blank each,
+    // fit their header.
+    writeFile(dir.file("tight.txt"), "2 2\n1 2\n3 4");
+    MatrixDouble tight;
+    tight.readWithSize(dir.file("tight.txt"));
+    EXPECT_EQ(cellsOf(tight), cellsOf(makeMatrix({{1, 2}, {3, 4}})));
+    // Values packed without blanks are one word, which is no number: it is
+    // refused whole, not read as the numbers its signs start.
     writeFile(dir.file("packed.txt"), "2 2\n1-2-3-4");
-    MatrixDouble packed;
-    packed.readWithSize(dir.file("packed.txt"));
-    EXPECT_EQ(cellsOf(packed), cellsOf(makeMatrix({{1, -2}, {-3, -4}})));
+    EXPECT_EQ(
+        testsupport::fatalMessageOf([&] { MatrixDouble().readWithSize(dir.file("packed.txt")); }),
+        "\nError[0] when scanning input file\nCheck input variable[2]\nError when reading: reading matrix double\n"
+        "The value 1-2-3-4 is not a number: \"-2-3-4\" follows 1 with no blank between them.\n" +
+            testsupport::readFailedLine(dir.file("packed.txt"), 2, "1-2-3-4"));
 }
 
 // A dense size that no memory holds stops with the allocation's own message

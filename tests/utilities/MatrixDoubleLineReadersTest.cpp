@@ -80,6 +80,30 @@ TEST_F(MatrixLineReaders, RowsOfVaryingLength) {
     MatrixDouble w;
     EXPECT_EQ(w.readDynamicFromFile(dir.file("word.txt")), 2);
     EXPECT_EQ(cellsOf(w), cellsOf(makeMatrix({{5}, {1}})));  // the marker is dropped, the rest cut to one column
+
+    // A word that begins with a number and goes on without a blank is no
+    // number: the run stops at it rather than end the line's values there.
+    const struct {
+        const char* text;
+        int line;
+        const char* word;
+        const char* note;
+    } glued[] = {
+        {"5 1,5 7\n", 1, "1,5",
+         "The value 1,5 is not a number: \",5\" follows 1 with no blank between them (a decimal comma? Numbers take a "
+         "decimal point: 1.5).\n"},
+        {"1 2\n3 4x\n", 2, "4x", "The value 4x is not a number: \"x\" follows 4 with no blank between them.\n"},
+        {"1 2;\n", 1, "2;",
+         "The value 2; is not a number: \";\" follows 2 with no blank between them (a separator? Values are separated "
+         "by blanks, tabs or line ends).\n"},
+    };
+    for (const auto& c : glued) {
+        writeFile(dir.file("glued.txt"), c.text);
+        EXPECT_EQ(testsupport::fatalMessageOf([&] { MatrixDouble().readDynamicFromFile(dir.file("glued.txt")); }),
+                  std::string("Error in <MatrixDouble::readMatDyn>: a value of a line cannot be read\n") + c.note +
+                      testsupport::readFailedLine(dir.file("glued.txt"), c.line, c.word))
+            << c.text;
+    }
 }
 
 TEST_F(MatrixLineReaders, RowFromStreamAndTriplets) {
