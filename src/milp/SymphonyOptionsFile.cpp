@@ -92,68 +92,81 @@ void refuseNameSymphonyCannotTake(const LinePlace& place, std::string_view name)
            name.size(), SymphonyEngine::MAX_PARAMETER_NAME_LENGTH);
 }
 
-SymphonySetting parseIntegerLine(const LinePlace& place, std::string_view line) {
-    const std::vector<std::string_view> fields = splitFields(line);
-    if (fields.size() < 2) {
-        failAt(place, {},
-               "Error in symphony options file: Found nothing where name of integer parameter "
-               "expected\n");
-    }
-    if (fields.size() < 3) {
-        failAt(place, {},
-               "Error in symphony options file: Found nothing where integer parameter value "
-               "expected\n");
-    }
-    refuseNameSymphonyCannotTake(place, fields[1]);
-    const std::string valueText(fields[2]);
+// A value is one word, read whole: a number with anything after it (5abc,
+// 0,01, 0.01%) is refused with the whole word, and with what the rest most
+// likely means; an integer parameter takes a whole number only (5e-9 and 5.0
+// are refused, not read as 5).
+std::string hintForValue(std::string_view word, std::size_t numberEnd, SymphonySetting::Kind kind) {
+    const std::string text(word);
+    const std::string_view rest = word.substr(numberEnd);
     char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(valueText.c_str(), &end, 10);
-    if (end == valueText.c_str() || errno == ERANGE || value < INT_MIN || value > INT_MAX) {
-        failWithField(place,
-                      "Error in symphony options file: Found '%s' where integer parameter value "
-                      "expected\n",
-                      fields[2]);
-    }
-    SymphonySetting setting;
-    setting.name = std::string(fields[1]);
-    setting.kind = SymphonySetting::Kind::Integer;
-    setting.intValue = static_cast<int>(value);
-    return setting;
+    const double asDouble = std::strtod(text.c_str(), &end);
+    if (kind == SymphonySetting::Kind::Integer && (rest.front() == '.' || rest.front() == 'e' || rest.front() == 'E') &&
+        end == text.c_str() + text.size() && std::isfinite(asDouble))
+        return " (an integer parameter takes a whole number, without a point or an exponent)";
+    if (rest.starts_with(",")) return " (a decimal comma? write the number with a decimal point)";
+    if (rest.starts_with("%")) return " (a percent sign? write the number alone)";
+    return {};
 }
 
-SymphonySetting parseDoubleLine(const LinePlace& place, std::string_view line) {
+// A field after the value that begins like a number (5 -2, 0 ,01, 1 000)
+// most likely belongs to the value: it is refused, not dropped. Other
+// fields after the value are ignored, as a comment.
+bool beginsLikeNumber(std::string_view field) {
+    std::size_t i = 0;
+    while (i < field.size() && (field[i] == '+' || field[i] == '-')) ++i;
+    if (i < field.size() && (field[i] == '.' || field[i] == ',')) ++i;
+    return i < field.size() && field[i] >= '0' && field[i] <= '9';
+}
+
+SymphonySetting parseParameterLine(const LinePlace& place, std::string_view line, SymphonySetting::Kind kind) {
+    const bool integer = kind == SymphonySetting::Kind::Integer;
+    const char* kindName = integer ? "integer" : "double";
     const std::vector<std::string_view> fields = splitFields(line);
     if (fields.size() < 2) {
-        failAt(place, {},
-               "Error in symphony options file: Found nothing where name of double parameter "
-               "expected\n");
+        failAt(place, {}, "Error in symphony options file: Found nothing where name of %s parameter expected\n",
+               kindName);
     }
     if (fields.size() < 3) {
-        failAt(place, {},
-               "Error in symphony options file: Found nothing where double parameter value "
-               "expected\n");
-    }
-    const std::string valueText(fields[2]);
-    char* end = nullptr;
-    const double value = std::strtod(valueText.c_str(), &end);
-    if (end == valueText.c_str() || !std::isfinite(value)) {
-        failWithField(place,
-                      "Error in symphony options file: Found '%s' where double parameter value "
-                      "expected\n",
-                      fields[2]);
+        failAt(place, {}, "Error in symphony options file: Found nothing where %s parameter value expected\n",
+               kindName);
     }
     refuseNameSymphonyCannotTake(place, fields[1]);
-    if (std::fabs(value) >= SymphonyEngine::MAX_PARAMETER_MAGNITUDE) {
+    const std::string_view word = fields[2];
+    const std::string valueText(word);
+    char* end = nullptr;
+    errno = 0;
+    SymphonySetting setting;
+    setting.kind = kind;
+    bool readable = false;
+    if (integer) {
+        const long value = std::strtol(valueText.c_str(), &end, 10);
+        readable = end != valueText.c_str() && errno != ERANGE && value >= INT_MIN && value <= INT_MAX;
+        setting.intValue = static_cast<int>(value);
+    } else {
+        setting.doubleValue = std::strtod(valueText.c_str(), &end);
+        readable = end != valueText.c_str() && std::isfinite(setting.doubleValue);
+    }
+    const auto numberEnd = static_cast<std::size_t>(end - valueText.c_str());
+    if (!readable || numberEnd != word.size()) {
+        const std::string hint = readable ? hintForValue(word, numberEnd, kind) : std::string();
+        failAt(place, word, "Error in symphony options file: Found '%s' where %s parameter value expected%s\n",
+               shownValueText(word).c_str(), kindName, hint.c_str());
+    }
+    if (fields.size() > 3 && beginsLikeNumber(fields[3])) {
+        failAt(place, fields[3],
+               "Error in symphony options file: the %s parameter value %s is followed by '%s', which begins like a "
+               "number: a value is one word (a field after it is ignored only when it does not begin like a "
+               "number)\n",
+               kindName, shownValueText(word).c_str(), shownValueText(fields[3]).c_str());
+    }
+    if (!integer && std::fabs(setting.doubleValue) >= SymphonyEngine::MAX_PARAMETER_MAGNITUDE) {
         failWithField(place,
                       "Error in symphony options file: the double parameter value %s is beyond what SYMPHONY takes "
                       "(a magnitude below 1e100)\n",
-                      fields[2]);
+                      word);
     }
-    SymphonySetting setting;
     setting.name = std::string(fields[1]);
-    setting.kind = SymphonySetting::Kind::Double;
-    setting.doubleValue = value;
     return setting;
 }
 // SYMPHONY passes over a parameter it does not have (a misspelt name, or an
@@ -185,12 +198,18 @@ void readSymphonyOptionsFile(const std::string& fileName, SymphonySolvingSequenc
     sequence.stopSecondFailed = false;
     sequence.stopReachedLimit = false;
 
-    // A directory opens like a file but reads as empty.
+    // A directory opens like a file but reads as empty: it is told as the
+    // system tells it.
+    FileHandle in = openInputFile(fileName, kMaxOptionsFileBytes, InputKind::Lines);
+    int reason = errno;
     std::error_code notChecked;
-    const FileHandle in = openInputFile(fileName, kMaxOptionsFileBytes, InputKind::Lines);
-    if (!in || std::filesystem::is_directory(fileName, notChecked)) {
+    if (in && std::filesystem::is_directory(fileName, notChecked)) {
+        in.reset();
+        reason = EISDIR;
+    }
+    if (!in) {
         fail("Error: Could not open specified symphony options file: %s\n%s", fileName.c_str(),
-             in ? "" : systemReasonLine().c_str());
+             systemReasonLine(reason).c_str());
     }
     // The reader's messages name the file themselves; it counts no values
     // for the scan check, so a stop here adds no reading context to the log.
@@ -224,10 +243,10 @@ void readSymphonyOptionsFile(const std::string& fileName, SymphonySolvingSequenc
         }
         auto& list = sequence.stages[static_cast<std::size_t>(stage)];
         if (text.starts_with("int ")) {
-            list.push_back(parseIntegerLine(place, text));
+            list.push_back(parseParameterLine(place, text, SymphonySetting::Kind::Integer));
             warnIfRefused(checker, place, list.back());
         } else if (text.starts_with("double ")) {
-            list.push_back(parseDoubleLine(place, text));
+            list.push_back(parseParameterLine(place, text, SymphonySetting::Kind::Double));
             warnIfRefused(checker, place, list.back());
         } else {
             failAt(place, splitFields(text).front(), "Error in symphony options file: Invalid line:\n%s\n",

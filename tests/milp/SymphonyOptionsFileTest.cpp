@@ -61,7 +61,7 @@ TEST_F(SymphonyOptionsFileTest, StageKeywordsCollectParametersInFileOrder) {
                                   "tevra_failed\n"
                                   "double gap_limit 2.5 ignored fields\n"
                                   "  \ttevra_second_failed: only the keyword counts\n"
-                                  "int node_limit 3abc\n"
+                                  "int node_limit +3\t// words after the value are a comment\n"
                                   "tevra_reached_limit\n"
                                   "double time_limit 1e2\n"
                                   "tevra_failed\n"
@@ -149,9 +149,14 @@ TEST_F(SymphonyOptionsFileTest, MalformedLinesStopTheRunWithTheirMessageAndPlace
     // the file and the field refused (none: the end of the line).
     struct Case {
         std::string text;
-        const char* message;
+        std::string message;
         std::string field;
     };
+    const std::string kWhole = " (an integer parameter takes a whole number, without a point or an exponent)\n";
+    const std::string kComma = " (a decimal comma? write the number with a decimal point)\n";
+    const std::string kOneWord =
+        ", which begins like a number: a value is one word (a field after it is ignored only when it does not "
+        "begin like a number)\n";
     const Case cases[] = {
         {"int \n", "Found nothing where name of integer parameter expected\n", ""},
         {"int verbosity\n", "Found nothing where integer parameter value expected\n", ""},
@@ -163,6 +168,22 @@ TEST_F(SymphonyOptionsFileTest, MalformedLinesStopTheRunWithTheirMessageAndPlace
         {"double gap_limit x1\n", "Found 'x1' where double parameter value expected\n", "x1"},
         {"double gap_limit nan\n", "Found 'nan' where double parameter value expected\n", "nan"},
         {"double gap_limit 1e999\n", "Found '1e999' where double parameter value expected\n", "1e999"},
+        // A value is its whole word, never the number at its start.
+        {"int verbosity 5abc\n", "Found '5abc' where integer parameter value expected\n", "5abc"},
+        {"int verbosity 0x10\n", "Found '0x10' where integer parameter value expected\n", "0x10"},
+        {"int verbosity 5e-9\n", "Found '5e-9' where integer parameter value expected" + kWhole, "5e-9"},
+        {"int verbosity 5.0\n", "Found '5.0' where integer parameter value expected" + kWhole, "5.0"},
+        {"int verbosity 1,5\n", "Found '1,5' where integer parameter value expected" + kComma, "1,5"},
+        {"double gap_limit 0,01\n", "Found '0,01' where double parameter value expected" + kComma, "0,01"},
+        {"double gap_limit 0.01%\n",
+         "Found '0.01%' where double parameter value expected (a percent sign? write the number alone)\n", "0.01%"},
+        {"double gap_limit 1e\n", "Found '1e' where double parameter value expected\n", "1e"},
+        {"double gap_limit 0.5\x01\n", "Found '0.5\\x01' where double parameter value expected\n", "0.5\\x01"},
+        // A field after the value that begins like a number belongs to it.
+        {"int verbosity 5 -2\n", "the integer parameter value 5 is followed by '-2'" + kOneWord, "-2"},
+        {"double gap_limit 0 ,01\n", "the double parameter value 0 is followed by ',01'" + kOneWord, ",01"},
+        {"double time_limit 1 000\n", "the double parameter value 1 is followed by '000'" + kOneWord, "000"},
+        {"double time_limit 60 .5 s\n", "the double parameter value 60 is followed by '.5'" + kOneWord, ".5"},
         // SYMPHONY writes name and value into a buffer of its own: what would
         // overrun it is refused at the read.
         {"double gap_limit 1e300\n",
@@ -234,13 +255,19 @@ TEST_F(SymphonyOptionsFileTest, FloodsAreRefusedNamingTheFileAndTheBound) {
                                 "(ASCII or UTF-8).\n"));
 }
 
-TEST_F(SymphonyOptionsFileTest, MissingFileStopsTheRun) {
-    const std::string path = (dir / "nowhere.opt").string();
-    SymphonySolvingSequence seq;
-    EXPECT_STOPS(readSymphonyOptionsFile(path, seq), 1,
-                 literalPattern("Error: Could not open specified symphony options file: " + path + "\n"));
-    EXPECT_STOPS(readSymphonyOptionsFile(dir.string(), seq), 1,
-                 literalPattern("Error: Could not open specified symphony options file: " + dir.string() + "\n"));
+TEST_F(SymphonyOptionsFileTest, FileThatCannotBeReadStopsTheRunWithTheSystemsReason) {
+    // A directory opens like a file and reads as empty: it is told as a file
+    // that is not there is.
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {{(dir / "nowhere.opt").string(), "No such file or directory"}, {dir.string(), "Is a directory"}};
+    for (const auto& c : cases) {
+        SymphonySolvingSequence seq;
+        EXPECT_STOPS(readSymphonyOptionsFile(c.path, seq), 1,
+                     literalPattern("Error: Could not open specified symphony options file: " + c.path + "\n" +
+                                    c.reason + "\n"));
+    }
 }
 
 TEST_F(SymphonyOptionsFileTest, RunWideReaderUsesTheNameGivenWithOptionS) {
