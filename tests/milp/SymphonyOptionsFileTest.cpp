@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <OsiSymSolverInterface.hpp>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -282,4 +284,109 @@ TEST_F(SymphonyOptionsFileTest, RunWideReaderUsesTheNameGivenWithOptionS) {
     EXPECT_TRUE(seq.stopSecondFailed);
     EXPECT_FALSE(seq.stopReachedLimit);
     expectStage(seq, 2, {{"gap_limit", Kind::Double, 1}});
+}
+
+TEST_F(SymphonyOptionsFileTest, SettingsThatCrashSymphonyOrNeverEndAreRefusedWithTheRangeThatWorks) {
+    // The library takes each of these lines and then crashes, loops for
+    // ever or asks for more memory than a machine has at the first solve:
+    // the read refuses the value, naming the range this program takes.
+    struct Case {
+        std::string text;
+        std::string name;
+        std::string taken;
+        std::string field;
+    };
+    const std::string anyButZero = "any whole number but 0";
+    const Case cases[] = {
+        {"int warm_start 1", "warm_start", "0 only", "1"},
+        {"int TM_warm_start -1", "TM_warm_start", "0 only", "-1"},
+        {"int max_cp_num 2147483647", "max_cp_num", "1 only", "2147483647"},
+        {"int max_cp_num 0", "max_cp_num", "1 only", "0"},
+        {"int max_cp_num -1", "max_cp_num", "1 only", "-1"},
+        {"int TM_max_cp_num 2", "TM_max_cp_num", "1 only", "2"},
+        {"int max_active_nodes 0", "max_active_nodes", anyButZero, "0"},
+        {"double TM_max_active_nodes 0", "TM_max_active_nodes", anyButZero, "0"},
+        {"int prep_level 3", "prep_level", "at most 2", "3"},
+        {"double prep_level 2147483647", "prep_level", "at most 2", "2147483647"},
+        {"int colgen_in_first_phase 16", "colgen_in_first_phase", "0 to 15", "16"},
+        {"int TM_colgen_in_first_phase -1", "TM_colgen_in_first_phase", "0 to 15", "-1"},
+        {"int branch_on_cuts 1", "branch_on_cuts", "0 only", "1"},
+        {"int select_candidates_default 9", "select_candidates_default", "10 only", "9"},
+        {"int LP_shall_we_branch_default 0", "LP_shall_we_branch_default", anyButZero, "0"},
+        {"int max_cut_num_per_iter_root -1", "max_cut_num_per_iter_root", "0 or more", "-1"},
+        {"int LP_max_cut_num_per_iter -2147483648", "LP_max_cut_num_per_iter", "0 or more", "-2147483648"},
+        {"int cut_pool_check_frequency 0", "cut_pool_check_frequency", anyButZero, "0"},
+        {"int LP_generate_cgl_clique_cuts_freq 0", "LP_generate_cgl_clique_cuts_freq", anyButZero, "0"},
+        {"int ds_frequency 0", "ds_frequency", anyButZero, "0"},
+        {"int tailoff_gap_backsteps 1000001", "tailoff_gap_backsteps", "at most 1000000", "1000001"},
+        {"int LP_tailoff_obj_backsteps 2147483647", "LP_tailoff_obj_backsteps", "at most 1000000", "2147483647"},
+        // A parameter that takes a word ends the process on a number.
+        {"int compare_candidates_default_str 1", "compare_candidates_default_str", "a word (no number)", "1"},
+        {"double TM_colgen_in_second_phase_str 0.5", "TM_colgen_in_second_phase_str", "a word (no number)", "0.5"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = write("// header\ntevra_failed\n" + c.text + " // the comment\n");
+        SymphonySolvingSequence seq;
+        EXPECT_STOPS(readSymphonyOptionsFile(path, seq), 1,
+                     "^" +
+                         literalPattern("Error in symphony options file: SYMPHONY's parameter " + c.name + " takes " +
+                                        c.taken + " in this program; " + c.field + " is refused: ") +
+                         "[^\n]+\n" + literalPattern("Read failed in " + path + ", line 3, at \"" + c.field + "\"\n"))
+            << c.text;
+    }
+    // The edges of each range are read, and the library has each name.
+    SymphonySolvingSequence seq;
+    testing::internal::CaptureStderr();
+    readSymphonyOptionsFile(write("int warm_start 0\nint max_cp_num 1\nint max_active_nodes -1\n"
+                                  "int max_active_nodes 1\nint prep_level 2\nint prep_level -1\n"
+                                  "int colgen_in_first_phase 0\nint colgen_in_first_phase 15\nint branch_on_cuts 0\n"
+                                  "int max_cut_num_per_iter 0\nint cut_pool_check_frequency -1\n"
+                                  "int generate_cgl_clique_cuts_freq 1\ndouble ds_frequency 2\n"
+                                  "int tailoff_gap_backsteps 1000000\nint tailoff_obj_backsteps -2147483648\n"
+                                  "int select_candidates_default 10\nint shall_we_branch_default -1\n"),
+                            seq);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(seq.stages[SYMPHONY_STAGE_START].size(), 17u);
+}
+
+TEST_F(SymphonyOptionsFileTest, ADoubleValueForAnIntegerParameterIsReadOnlyWhenTheLibraryTakesItAsItIs) {
+    // SYMPHONY sets a parameter by its name whatever the kind of the value:
+    // an integer for a double parameter is that number, a double for an
+    // integer parameter is cut toward zero (5.7 as 5) and wraps beyond the
+    // range of an int (3e9 as -1294967296). A whole number is applied as it
+    // is; any other is refused.
+    SymphonyEngine library;
+    library.initSymphony();
+    ASSERT_EQ(library.applySettings({{"verbosity", Kind::Double, 0, 5.0}, {"gap_limit", Kind::Integer, 7, 0.0}}), 0);
+    int verbosity = 0;
+    double gapLimit = 0.0;
+    ASSERT_TRUE(library.interface()->getSymParam(std::string("verbosity"), verbosity));
+    ASSERT_TRUE(library.interface()->getSymParam(std::string("gap_limit"), gapLimit));
+    EXPECT_EQ(verbosity, 5);
+    EXPECT_DOUBLE_EQ(gapLimit, 7.0);
+    library.applySettings({{"verbosity", Kind::Double, 0, 5.7}});
+    library.interface()->getSymParam(std::string("verbosity"), verbosity);
+    EXPECT_EQ(verbosity, 5);
+
+    SymphonySolvingSequence seq;
+    testing::internal::CaptureStderr();
+    readSymphonyOptionsFile(write("double verbosity 5\nint gap_limit 7\ndouble node_limit -1e3\n"), seq);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    expectStage(seq, SYMPHONY_STAGE_START,
+                {{"verbosity", Kind::Double, 5}, {"gap_limit", Kind::Integer, 7}, {"node_limit", Kind::Double, -1000}});
+
+    for (const char* value : {"5.7", "-0.5", "3e9", "-2147483649", "1e99"}) {
+        for (const char* name : {"verbosity", "max_active_nodes", "ds_frequency"}) {
+            const std::string path = write(std::string("double ") + name + " " + value + "\n");
+            EXPECT_STOPS(readSymphonyOptionsFile(path, seq), 1,
+                         "^" +
+                             literalPattern(std::string("Error in symphony options file: SYMPHONY's ") + name +
+                                            " is an integer parameter: the library cuts a double value for it to a "
+                                            "whole number and wraps one beyond -2147483648 to 2147483647 around, so "
+                                            "it would not take " +
+                                            value + " as it is (give a whole number within that range)\n") +
+                             literalPattern("Read failed in " + path + ", line 1, at \"" + value + "\"\n"))
+                << name << " " << value;
+        }
+    }
 }
