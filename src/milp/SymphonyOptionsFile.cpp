@@ -317,12 +317,24 @@ SymphonySetting parseParameterLine(const LinePlace& place, std::string_view line
     refuseValueSymphonyCannotTake(place, setting, word, checker);
     return setting;
 }
-// SYMPHONY passes over a parameter it does not have (a misspelt name, or an
-// integer parameter given as a double) without a word, in every solve: each
-// line is tried once on an interface of its own, and one the library refuses
-// is said once, naming the file, the line and the name. The run goes on.
+// SYMPHONY passes over a parameter it does not have (a misspelt name, or a
+// text parameter that takes no number, such as problem_name) without a
+// word, in every solve: each line is tried once on an interface of its own,
+// and one the library refuses is said once, naming the file, the line and
+// the name. The run goes on.
+//
+// A parameter that takes a text (a program's name, a folder) takes a number
+// as its text, without a word: that is said once too.
 void warnIfRefused(SymphonyEngine& checker, const LinePlace& place, const SymphonySetting& setting) {
-    if (checker.applySettings({setting}) == 0) return;
+    if (checker.applySettings({setting}) == 0) {
+        std::string text;
+        if (!checker.interface()->getSymParam(setting.name, text)) return;
+        warn(
+            "Warning: SYMPHONY options file %s, line %zu: SYMPHONY's '%s' is a text parameter: the library takes the "
+            "number as the text '%s'\n",
+            place.file.c_str(), place.line, shownValueText(setting.name).c_str(), shownValueText(text).c_str());
+        return;
+    }
     warn(
         "Warning: SYMPHONY options file %s, line %zu: SYMPHONY has no %s parameter '%s', so the line is not "
         "applied\n",

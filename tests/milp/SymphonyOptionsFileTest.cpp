@@ -97,7 +97,9 @@ TEST_F(SymphonyOptionsFileTest, ParametersSymphonyDoesNotHaveAreWarnedOfOnceAtTh
         "double gap_limit 0.01\n"
         "tevra_second_failed\n"
         "int foo_param 3\n"
-        "double time_limit 60\n");
+        "double time_limit 60\n"
+        "int problem_name 5\n"
+        "double tm_exe 2.5\n");
     readSymphonyOptionsFile(file, seq);
     const std::string err = testing::internal::GetCapturedStderr();
     closeErrorLog();
@@ -105,11 +107,16 @@ TEST_F(SymphonyOptionsFileTest, ParametersSymphonyDoesNotHaveAreWarnedOfOnceAtTh
         return "Warning: SYMPHONY options file " + file + ", line " + std::to_string(line) + ": SYMPHONY has no " +
                kind + " parameter '" + name + "', so the line is not applied\n";
     };
+    // A text parameter that takes a number takes it as its text.
+    const std::string asText = "Warning: SYMPHONY options file " + file +
+                               ", line 10: SYMPHONY's 'tm_exe' is a text parameter: the library takes the number as "
+                               "the text '2.500000000000000000000000000000'\n";
     EXPECT_EQ(err, warning(1, "integer", "verbosty") + "\n" + warning(4, "double", "gap_limti") + "\n" +
-                       warning(7, "integer", "foo_param") + "\n");
+                       warning(7, "integer", "foo_param") + "\n" + warning(9, "integer", "problem_name") + "\n" +
+                       asText + "\n");
     const std::string log = testsupport::readFile(dir / "_.err");
-    for (const std::string& w :
-         {warning(1, "integer", "verbosty"), warning(4, "double", "gap_limti"), warning(7, "integer", "foo_param")})
+    for (const std::string& w : {warning(1, "integer", "verbosty"), warning(4, "double", "gap_limti"),
+                                 warning(7, "integer", "foo_param"), asText})
         EXPECT_NE(log.find(w), std::string::npos) << log;
     expectStage(seq, SYMPHONY_STAGE_START, {{"verbosty", Kind::Integer, -2}, {"verbosity", Kind::Integer, -2}});
 }
