@@ -236,7 +236,7 @@ const ParameterLimit* parameterLimitOf(std::string_view name) {
 // A double value for an integer parameter is cut toward zero by the library
 // (5.7 is taken as 5), and one beyond the range of an int wraps around (3e9
 // is taken as -1294967296): it is refused unless it is a whole number that
-// the library takes as it is. A value refused by the library's range above
+// the library takes as it is. A value outside its parameter's range above
 // is refused naming the range. The check needs no solve: the library is
 // only asked whether it has the parameter as an integer one.
 void refuseValueSymphonyCannotTake(const LinePlace& place, const SymphonySetting& setting, std::string_view word,
@@ -317,6 +317,7 @@ SymphonySetting parseParameterLine(const LinePlace& place, std::string_view line
     refuseValueSymphonyCannotTake(place, setting, word, checker);
     return setting;
 }
+
 // SYMPHONY passes over a parameter it does not have (a misspelt name, or a
 // text parameter that takes no number, such as problem_name) without a
 // word, in every solve: each line is tried once on an interface of its own,
