@@ -289,8 +289,10 @@ const CommandLineOption kCommandLineOptions[] = {
      UsageSection::Control, "-Z<filename>", "File to override switches for dynamics"},
     {'J', false,
      [](SettingsHandler&, ParseState&, char letter, const std::string& value) {
+         // One rule for every number that is no engine of this build (0 and 3
+         // named libraries it does not have): the refusal names the engines.
          const int solver = intValue(letter, value);
-         if (solver > 3 || solver < 0)
+         if (solver != SOLVER_SYMPHONY && solver != SOLVER_CBC)
              fail(Stop::StderrAtOnce, "Error: Undefined solver chosen in command line option -J\n%s",
                   kSolverEnginesLine);
          setDefaultSolver(solver);

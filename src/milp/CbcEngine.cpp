@@ -467,12 +467,18 @@ void readCbcOptionsFile(const std::string& fileName) {
         return;
     }
     releaseCbcSolvingAttempts();
-    // A directory opens like a file but reads as empty.
+    // A directory opens like a file but reads as empty: it is told as the
+    // system tells it.
+    FileHandle file = openInputFile(fileName, kMaxOptionsFileBytes, InputKind::Lines);
+    int reason = errno;
     std::error_code notChecked;
-    const FileHandle file = openInputFile(fileName, kMaxOptionsFileBytes, InputKind::Lines);
-    if (!file || std::filesystem::is_directory(fileName, notChecked)) {
+    if (file && std::filesystem::is_directory(fileName, notChecked)) {
+        file.reset();
+        reason = EISDIR;
+    }
+    if (!file) {
         fail("Error: Could not open specified cbc options file: '%s'\n%s", fileName.c_str(),
-             file ? "" : systemReasonLine().c_str());
+             systemReasonLine(reason).c_str());
     }
     // The reader's messages name the file themselves; it counts no values
     // for the scan check, so a stop here adds no reading context to the log.

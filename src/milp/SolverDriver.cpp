@@ -31,10 +31,8 @@ void warnSolverOutOfMemory() {
 
 void setDefaultSolver(int solver) {
     if (solver != SOLVER_SYMPHONY && solver != SOLVER_CBC) {
-        fail(
-            "Error in mpPrbl::setDefaultSolver\nSolver[%d] not defined for this "
-            "executable\nCheck if you are correctly using 32bit or 64bit\n%s",
-            solver, kSolverEnginesLine);
+        fail("Error in mpPrbl::setDefaultSolver\nSolver[%d] not defined for this executable\n%s", solver,
+             kSolverEnginesLine);
     }
     defaultSolver = solver;
 }

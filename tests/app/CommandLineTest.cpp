@@ -212,15 +212,16 @@ TEST_F(CommandLineTest, BadOptionsStopTheRunNamingTheOption) {
         {{}, ""},
         {{"-N", "s1"}, ""},
         {{"-Ndemo", "-K"}, ""},
-        // A solver number that is no engine: the refusal names the engines.
+        // A solver number that is no engine, 0 and 3 (libraries this build
+        // does not have) as any other: one refusal, naming the engines.
         {{"-Ndemo", "-J4"},
          "^Error: Undefined solver chosen in command line option -J\n" + literalPattern(kEngines) + "$"},
         {{"-Ndemo", "-J-1"},
          "^Error: Undefined solver chosen in command line option -J\n" + literalPattern(kEngines) + "$"},
         {{"-Ndemo", "-J0"},
-         "Error in mpPrbl::setDefaultSolver\nSolver\\[0\\] not defined.*\n" + literalPattern(kEngines)},
+         "^Error: Undefined solver chosen in command line option -J\n" + literalPattern(kEngines) + "$"},
         {{"-Ndemo", "-J3"},
-         "Error in mpPrbl::setDefaultSolver\nSolver\\[3\\] not defined.*\n" + literalPattern(kEngines)},
+         "^Error: Undefined solver chosen in command line option -J\n" + literalPattern(kEngines) + "$"},
         // An export number outside the range says the export numbers (not
         // the settings' test flags); beyond a long long as well.
         {{"-Ndemo", "-A105"}, "^" + literalPattern(kExportRange("105"))},

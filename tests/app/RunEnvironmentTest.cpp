@@ -451,9 +451,9 @@ TEST_F(RunEnvironmentTest, AScreenThatGoesAwayBeforeAnEarlyEndIsTheLogsLastEntry
         const char* before;  // the entry before the loss; none when empty
     };
     for (const Case& c : {Case{"-J0", 1,
-                               "Solver[0] not defined for this executable\nCheck if you are correctly "
-                               "using 32bit or 64bit\nThe solver engines of this executable are 1 (SYMPHONY, "
-                               "-J1) and 2 (Cbc, -J2, used without -J)\n\nExit program\n\n-----"},
+                               "Error: Undefined solver chosen in command line option -J\nThe solver engines of "
+                               "this executable are 1 (SYMPHONY, -J1) and 2 (Cbc, -J2, used without -J)\n\nExit "
+                               "program\n\n-----"},
                           Case{"-T76", 0, ""}}) {
         const fs::path out = dir / (std::string("closed") + c.option);
         fs::create_directories(out);  // -J0 is refused before -O makes the folder

@@ -534,9 +534,9 @@ const Damage kDamages[] = {
      0,
      "",
      "",
-     {"Error in symphony options file: Unknown tevra option: tevra_failed\r\nRead failed in ",
-      "/solver/symphony.opt, line 3, at \"tevra_failed\\x0D\"\nThe file has Windows line ends (carriage returns): save "
-      "it with Unix line ends.\n"},
+     {"Error in symphony options file: Found '-2\\x0D' where integer parameter value expected\nRead failed in ",
+      "/solver/symphony.opt, line 2, at \"-2\\x0D\"\nThe file has Windows line ends (carriage returns): save it with "
+      "Unix line ends.\n"},
      {"The file has Windows line ends"},
      {"-J1"}},
     {"valley",

@@ -492,11 +492,16 @@ TEST_F(CbcEngineTest, OptionsFileReplacesEarlierAttemptsAndDefaultWithoutName) {
 }
 
 TEST_F(CbcEngineTest, OptionsFileErrorsAreFatal) {
-    EXPECT_STOPS(readCbcOptionsFile((dir / "missing.opt").string()), 1,
-                 "Error: Could not open specified cbc options file: '.*missing.opt'");
-    // A directory opens like a file and reads as empty: no attempt at all.
-    EXPECT_STOPS(readCbcOptionsFile(dir.string()), 1,
-                 literalPattern("Error: Could not open specified cbc options file: '" + dir.string() + "'\n"));
+    // A directory opens like a file and reads as empty: it is told with the
+    // system's reason, as a file that is not there.
+    const struct {
+        std::string path;
+        const char* reason;
+    } unopened[] = {{(dir / "missing.opt").string(), "No such file or directory"}, {dir.string(), "Is a directory"}};
+    for (const auto& c : unopened)
+        EXPECT_STOPS(
+            readCbcOptionsFile(c.path), 1,
+            literalPattern("Error: Could not open specified cbc options file: '" + c.path + "'\n" + c.reason + "\n"));
     const std::string logOnly = writeOptions("-log 0\n#\n-solve\n").string();
     EXPECT_STOPS(readCbcOptionsFile(logOnly), 1, "needs either -solve or -branch");
 }

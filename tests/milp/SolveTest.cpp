@@ -291,7 +291,8 @@ TEST_P(SolveTest, UnboundedFarmFailsTheSolveOnBothEngines) {
         {"unbounded, level 0", soldLabour, inEveryStage("int prep_level 0\n"), 3, 5400},
         {"unbounded, level 1", soldLabour, inEveryStage("int prep_level 1\n"), 3, 5400},
         {"unbounded, level 2", soldLabour, inEveryStage("int prep_level 2\n"), 3, 5400},
-        {"unbounded, level 3", soldLabour, inEveryStage("int prep_level 3\n"), 3, 5400},
+        // Levels above 2 are refused when the options file is read (the
+        // library's preprocessing crashes there on an infeasible problem).
         {"unbounded, level 0, retry stopped", soldLabour, "int prep_level 0\ntevra_failed\ntevra_stop\n", 1, 5400},
         {"free below, no options file", freeBelow, "", 1, 5400},
         {"free below, level 0", freeBelow, inEveryStage("int prep_level 0\n"), 3, 5400},

@@ -29,8 +29,7 @@ TEST_F(SolverDriverTest, UndefinedSolverStopsTheRun) {
     for (int solver : {0, 3, -1, 7}) {
         EXPECT_STOPS(setDefaultSolver(solver), 1,
                      "Error in mpPrbl::setDefaultSolver\nSolver\\[" + std::to_string(solver) +
-                         "\\] not defined for this executable\nCheck if you are correctly using "
-                         "32bit or 64bit\n");
+                         "\\] not defined for this executable\n" + testsupport::literalPattern(kSolverEnginesLine));
     }
 }
 

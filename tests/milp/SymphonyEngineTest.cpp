@@ -969,3 +969,69 @@ TEST_F(SymphonyEngineTest, RowActivitiesAreTheLibrarysBitForBit) {
         engine.releaseModel();
     }
 }
+
+// The SYMPHONY options file takes some parameters only within a range:
+// outside it the library crashes, or a solve never ends, on such problems as
+// these. At each edge of each range the library still solves a MILP, one
+// that needs branching, and proves an infeasible one, also one that only its
+// integer column makes infeasible (2x = 1, where the preprocessing of a
+// level above 2 crashes); an unbounded problem stays of unknown outcome.
+TEST_F(SymphonyEngineTest, AtTheEdgesOfTheRangesTheOptionsFileTakesTheLibrarySolves) {
+    Problem half;
+    half.matrix.setDimensions(1, 0);
+    const int row[] = {0};
+    const double two[] = {2};
+    half.matrix.appendCol(1, row, two);
+    half.colLower = {0};
+    half.colUpper = {10};
+    half.objective = {1};
+    half.rowLower = {1};
+    half.rowUpper = {1};
+    half.integers = {0};
+
+    const Problem bag = knapsack();
+    ASSERT_EQ(solve(bag, SymphonySolvingSequence{}), MilpStatus::Solved);
+    const double bagOptimum = engine.getObjValue();
+    engine.releaseModel();
+
+    const SymphonySetting edges[] = {
+        intSetting("warm_start", 0),
+        intSetting("max_cp_num", 1),
+        intSetting("max_active_nodes", -1),
+        intSetting("max_active_nodes", 1),
+        intSetting("max_active_nodes", 2147483647),
+        intSetting("prep_level", 2),
+        intSetting("prep_level", -2147483648),
+        intSetting("colgen_in_first_phase", 0),
+        intSetting("colgen_in_first_phase", 15),
+        intSetting("select_candidates_default", 10),
+        intSetting("shall_we_branch_default", 1),
+        intSetting("shall_we_branch_default", -1),
+        intSetting("branch_on_cuts", 0),
+        intSetting("max_cut_num_per_iter_root", 0),
+        intSetting("max_cut_num_per_iter", 0),
+        intSetting("cut_pool_check_frequency", -1),
+        intSetting("cut_pool_check_frequency", 1),
+        intSetting("generate_cgl_clique_cuts_freq", 1),
+        intSetting("ds_frequency", 1),
+        intSetting("tailoff_gap_backsteps", 1000000),
+        intSetting("tailoff_obj_backsteps", 1000000),
+    };
+    for (const SymphonySetting& edge : edges) {
+        SCOPED_TRACE(edge.name + " " + std::to_string(edge.intValue));
+        SymphonySolvingSequence seq;
+        seq.stages[SYMPHONY_STAGE_START] = {edge};
+        ASSERT_EQ(solve(smallMilp(), seq), MilpStatus::Solved);
+        EXPECT_NEAR(engine.getObjValue(), 20.0, 1e-6);
+        engine.releaseModel();
+        ASSERT_EQ(solve(bag, seq), MilpStatus::Solved);
+        EXPECT_NEAR(engine.getObjValue(), bagOptimum, 1e-6);
+        engine.releaseModel();
+        EXPECT_EQ(solve(infeasibleMilp(), seq), MilpStatus::PrimalInfeasible);
+        engine.releaseModel();
+        EXPECT_EQ(solve(half, seq), MilpStatus::PrimalInfeasible);
+        engine.releaseModel();
+        EXPECT_EQ(solve(unboundedLp(1e30, -1e20, 5), seq), MilpStatus::Unknown);
+        engine.releaseModel();
+    }
+}
