@@ -618,6 +618,13 @@ const RefusedValue kRefusedValues[] = {
      "GIS ID",
      "line 3: the GIS ID 2 of sector lowerValley is on no cell of the sector map "
      "in/input/gis/CatchMap00Sector.txt\nThe map's sectors have the GIS IDs 1 (no data: -1)."},
+    // A replacement object that no object of the network has: the run
+    // would stop when an entry of the tractor leaves the inventory.
+    {"succession",
+     {{"input/dat/valleyNetwork0.dat", 5, "0.0 0.0 -1 -1", "0.0 0.0 0 -1"}},
+     "zombieObject",
+     "the zombieObject (replacement object) of object 10 is 0, an ID that no object of the network has\nRead "
+     "failed in in/input/dat/valleyNetwork0.dat, line 5, at \"0\"\nThe network's objects are 10, 11 and 12"},
     {"dry", {{kBasic, 1, "1 2 1", "11 2 1"}}, "NUM_SUBCATCH", "NUM_SUBCATCH[11] out of range"},
     {"dry", {{kBasic, 1, "1 2 1", "1 750 1"}}, "NUM_SECTORS", "NUM_SECTORS[750] out of range"},
     {"dry", {{kBasic, 3, "1.0 0.1", "0 0.1"}}, "PLOTSIZE", "PLOTSIZE[0] out of range"},
