@@ -452,6 +452,17 @@ const Damage kTracedValues[] = {
      {"Soil type 5 greater than 1 = indicated number of soil types (2) - 1\n"
       "@/input/gis/CatchMap00Soil.txt: the soil type 5 in cell (column 0, row 2; rows count from 0 at the map's "
       "southern edge, its last line) is not below"}},
+    // A soil map whose header asks for more columns than its lines hold.
+    {"valley",
+     "input/gis/CatchMap00Soil.txt",
+     Edit::ReplaceOnLine,
+     1,
+     0,
+     "ncols 4",
+     "ncols 5",
+     {"Error in grid @/input/gis/CatchMap00Soil.txt: the header and the rows disagree: the header says ncols 5, but "
+      "line 7 (row 1 of 3 from the north) holds 4 values\nThe rows hold 12 values in all, where ncols 5 x nrows 3 = "
+      "15\n"}},
     // A farmstead ID written on a second cell, in the other sector: each
     // sector would make a household of farm 1, and farm 2 none.
     {"valley",
