@@ -1,6 +1,7 @@
 #include "population/s_liste.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -12,6 +13,7 @@
 #include "base/FormatText.h"
 #include "base/InputPlace.h"
 #include "base/LandMarketParameters.h"
+#include "base/NumberText.h"
 #include "base/OutputFile.h"
 #include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
@@ -85,6 +87,7 @@ void s_liste::readObject(std::FILE* in, investmentObject& o, std::array<long, 2>
     readInt(o.innovativeness, line4);
     readDouble(o.shareEC, line4);
     readDouble(o.rateDC, line4);
+    refuseRateBeyondTheMilp(in, catalogue.fileName, o);
     if (catalogue.setup.speclMdl == 5) {
         scan(scanInt(in, o.availableUntil), "availableUntil");
         scan(scanDouble(in, o.avgInflationRatePast), "avgInflationRatePast");
@@ -126,6 +129,29 @@ void s_liste::checkIndicesOfObject(const std::string& path, const investmentObje
         fail("Error in network file %s: object[%d] has segment (innovativeness) %d; segments are numbered from 0\n",
              path.c_str(), o.objectID, o.innovativeness);
     }
+}
+
+// The credit of a purchase (the price beyond the equity share) bears the
+// object's interest rate: its yearly interest and its debt service (the
+// annuity, largest over a horizon of one year) go into the households'
+// MILPs, whose values are rounded only up to 1e9. A rate that makes either
+// of them for one unit not finite or larger stops the run at its read (the
+// rate is the value just read), naming the object and what it would cost; a
+// rate outside -1 to 1 that stays within is only warned of below.
+void s_liste::refuseRateBeyondTheMilp(std::FILE* in, const std::string& path, const investmentObject& o) const {
+    constexpr double kLargestMilpValue = 1e9;
+    const double credit = o.purPrice * (1.0 - o.shareEC);
+    const double interest = o.rateDC * credit;
+    const double service = annuityFactor(1, o.rateDC) * credit;
+    const auto within = [&](double v) { return std::isfinite(v) && std::fabs(v) <= kLargestMilpValue; };
+    if (within(interest) && within(service)) return;
+    fail(
+        "Error in network file %s: the interest rate of debt (rateDC) of object %d is %s: the credit of one unit "
+        "(purchase price %s x (1 - equity share %s)) would bear a yearly interest of %s and a debt service of up "
+        "to %s, and values written into a MILP are rounded only up to 1e9\n%s",
+        path.c_str(), o.objectID, shortestText(o.rateDC).c_str(), shortestText(o.purPrice).c_str(),
+        shortestText(o.shareEC).c_str(), shortestText(interest).c_str(), shortestText(service).c_str(),
+        placeOfValueRead(in, path, 1).c_str());
 }
 
 // A replacement object is bought when an entry of the object leaves the

@@ -130,6 +130,8 @@ private:
     // Reads one object; replacementAt gets the read positions just after its
     // two replacement objects (kept -1 when they are not read).
     void readObject(std::FILE* in, investmentObject& o, std::array<long, 2>& replacementAt);
+    // The object's credit must give the MILP figures it can take.
+    void refuseRateBeyondTheMilp(std::FILE* in, const std::string& path, const investmentObject& o) const;
     void checkIndicesOfObject(const std::string& path, const investmentObject& o) const;
     void refuseMissingReplacements(std::FILE* in, const std::string& path,
                                    const std::vector<std::array<long, 2>>& replacementAt) const;

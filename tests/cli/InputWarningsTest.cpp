@@ -735,6 +735,13 @@ const RefusedValue kRefusedValues[] = {
      {{"input/dat/valleyNetwork0.dat", 5, "0 0.3", "-1 0.3"}},
      "investmentObject: innovativeness - shareEC - rateDC",
      "object[10] has segment (innovativeness) -1"},
+    // An interest rate whose interest on the tractor's credit lies beyond
+    // the MILP's numbers: refused at its read, not at the first MILP.
+    {"dry",
+     {{"input/dat/valleyNetwork0.dat", 5, "0 0.3 0.06", "0 0.3 1e20"}},
+     "investmentObject: innovativeness - shareEC - rateDC",
+     "the interest rate of debt (rateDC) of object 10 is 1e+20: the credit of one unit (purchase price 60000 x (1 - "
+     "equity share 0.3)) would bear a yearly interest of 4.2e+24"},
     {"dry",
      {{"input/dat/valleySegment0_0.dat", 6, "0 2 0", "1 2 0"}},
      "innovationsInSegment: innovationID - available - accessible",

@@ -143,6 +143,45 @@ TEST_F(NetworkTest, ReplacementObjectsAreObjectsOfTheNetwork) {
     }
 }
 
+TEST_F(NetworkTest, AnInterestRateBeyondTheMilpIsRefusedAtItsRead) {
+    // One object of price 1000 and equity share 0.5: its credit of 500
+    // bears the rate. Rates outside -1 to 1 whose figures stay within 1e9
+    // are only warned of.
+    struct Case {
+        const char* rate;
+        const char* refused;  // the figures named, "" for none
+    };
+    const Case cases[] = {
+        {"0.05", ""},
+        {"-3", ""},
+        {"1000", ""},
+        {"1e7",
+         "1e+07: the credit of one unit (purchase price 1000 x (1 - equity share 0.5)) would bear a yearly "
+         "interest of 5e+09 and a debt service of up to 5000000500"},
+        {"-2147483649",
+         "-2147483649: the credit of one unit (purchase price 1000 x (1 - equity share 0.5)) would "
+         "bear a yearly interest of -1073741824500 and a debt service of up to 500"},
+        {"1e300",
+         "1e+300: the credit of one unit (purchase price 1000 x (1 - equity share 0.5)) would bear a yearly "
+         "interest of 5e+302 and a debt service of up to inf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        const std::string path = write(
+            "rates.dat", std::string("1\n7 -1 1 0\n1000.0 10 -1 1.0\n1 2 -1 1.0\n0 0.5 ") + c.rate + "\nobject\n");
+        s_liste net(settings(), globalTimeHandler, 0, networkSetup());
+        if (*c.refused == '\0') {
+            net.readInputFromFile(path);
+            EXPECT_EQ(net.getInvestmentObjects().at(0).rateDC, std::stod(c.rate));
+            continue;
+        }
+        EXPECT_EQ(fatalMessageOf([&] { net.readInputFromFile(path); }),
+                  "Error in network file " + path + ": the interest rate of debt (rateDC) of object 7 is " + c.refused +
+                      ", and values written into a MILP are rounded only up to 1e9\nRead failed in " + path +
+                      ", line 5, at \"" + c.rate + "\"\n");
+    }
+}
+
 TEST_F(NetworkTest, EchoFileUnderTestFlagOne) {
     settings().setTestFlag(1);
     s_liste net(settings(), globalTimeHandler, 3, networkSetup());
