@@ -783,6 +783,15 @@ const RefusedValue kRefusedValues[] = {
      "Error in CropWat file in/input/dat/valleyCropWat.dat, line 3: Crop Yield Start Value of the activity in LP "
      "column [3] is -1e+06, beyond the largest number of a MILP; refused outside -99999 to 99999 (option "
      "-U)\nIn activity 1 (counted from 0) of CropWat file in/input/dat/valleyCropWat.dat\n"},
+    // A Kc value whose water demand the MILP cannot take: refused at its
+    // read, not as a coefficient of the first MILP.
+    {"irrigated",
+     {{"input/dat/valleyCropWat.dat", 2, "0.9 0.6", "0.9 1e300"}},
+     "monthly kc values",
+     "Error in CropWat file in/input/dat/valleyCropWat.dat, line 2: monthly kc values (crop coefficient of "
+     "irrigation month 5) of the activity in LP column [1] is 1e+300, beyond the largest number of a MILP; refused "
+     "outside -99999 to 99999 (option -U)\nIn activity 0 (counted from 0) of CropWat file "
+     "in/input/dat/valleyCropWat.dat\n"},
     // The Kc values of a crop-water record follow the calendar's irrigation
     // months (the file holds 6 per activity for its 4 activities, and the
     // zero-labour columns).
