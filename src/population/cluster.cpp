@@ -8,7 +8,6 @@
 #include "base/ErrorChannel.h"
 #include "base/FormatText.h"
 #include "base/InputPlace.h"
-#include "base/NumberText.h"
 #include "base/OutputFile.h"
 #include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
@@ -220,19 +219,6 @@ void cluster::readInputFromFile(const ClusterCareers& careers) {
             if (c < 2) intFromFileValue(v, "the asset lottery of " + fileName, r, c);
             if (lotteries && c >= lotteryLeadingColumns && (c - lotteryLeadingColumns) % 2 == 0)
                 warnOfLotteryBound(fileName, "the asset lottery's row", r, (c - lotteryLeadingColumns) / 2, v);
-            // A stage's value is the units of the object a household gets:
-            // with the object's capacity per unit it becomes a right-hand side
-            // of the household's MILP, whose values are rounded only up to 1e9.
-            if (lotteries && c >= lotteryLeadingColumns && (c - lotteryLeadingColumns) % 2 == 1 &&
-                !(std::fabs(v) <= 1e9)) {
-                fail(
-                    "Error in cluster file %s: the units of stage %d of the asset lottery's row %d (object %d) are "
-                    "%s, beyond 1e9; the units of an object give the household's MILP its capacity, and values "
-                    "written into a MILP are rounded only up to 1e9\n%s",
-                    fileName.c_str(), (c - lotteryLeadingColumns) / 2 + 1, r + 1,
-                    static_cast<int>(assetLottery.getValue(r, 0)), shortestText(v).c_str(),
-                    placeOfValueRead(f, fileName, 1).c_str());
-            }
             assetLottery.setValue(r, c, v);
         }
         assetLottery.setValue(r, baseColumns, 0.0);

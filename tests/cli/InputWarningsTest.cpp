@@ -618,14 +618,6 @@ const RefusedValue kRefusedValues[] = {
      "GIS ID",
      "line 3: the GIS ID 2 of sector lowerValley is on no cell of the sector map "
      "in/input/gis/CatchMap00Sector.txt\nThe map's sectors have the GIS IDs 1 (no data: -1)."},
-    // Units of an object in the asset lottery that the MILP cannot take:
-    // refused at their read, not as the first MILP's capacity.
-    {"perennials_livestock",
-     {{"input/dat/valleyClu0_0.dat", 8, "100 4", "100 1e300"}},
-     "asset lottery",
-     "the units of stage 2 of the asset lottery's row 3 (object 11) are 1e+300, beyond 1e9; the units of an object "
-     "give the household's MILP its capacity, and values written into a MILP are rounded only up to 1e9\nRead "
-     "failed in in/input/dat/valleyClu0_0.dat, line 8, at \"1e300\""},
     // A replacement object that no object of the network has: the run
     // would stop when an entry of the tractor leaves the inventory.
     {"succession",
