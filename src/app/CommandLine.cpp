@@ -278,6 +278,7 @@ const CommandLineOption kCommandLineOptions[] = {
          // -Y0 stops after the set-up; a negative count runs no period
          // and would end as completed.
          s.setNumYears(intValue(letter, value));
+         s.setNumYearsGiven(true);
          if (s.getNumYears() < 0) fail("Error: Option -Y%s: the number of years must not be negative\n", value.c_str());
      },
      UsageSection::Control, "-Y<#>", "Stop simulation after <#> years"},

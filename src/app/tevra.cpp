@@ -12,6 +12,7 @@
 #include "app/EarlierResults.h"
 #include "app/RunLock.h"
 #include "base/ErrorChannel.h"
+#include "base/FormatText.h"
 #include "base/LandMarketParameters.h"
 #include "crops/cultivo.h"
 #include "markets/AgentProducerOrganization.h"
@@ -224,8 +225,37 @@ void tevra::initLearningAndSolvers() {
             timeFile.c_str(), calendar.getTotalPeriods(), calendar.getStartMonth(), calendar.getStartYear(),
             calendar.getStopMonth(), calendar.getStopYear());
     }
+    warnOfYearsBeyondTheCalendar(timeFile);
     readSymphonyOptionsFile();
     readCbcOptionsFile();
+}
+
+// -Y sets the number of years to simulate; the run simulates the smaller of
+// it and the calendar's periods. What a run then does that the user may
+// not expect is said once at set-up: -Y0 simulates no period (the set-up
+// and the spin-up rounds only), and a -Y beyond the calendar stops at the
+// calendar's last period.
+void tevra::warnOfYearsBeyondTheCalendar(const std::string& timeFile) const {
+    const SettingsHandler& s = settingsMember;
+    if (!s.getNumYearsGiven()) return;
+    const TimeHandler& calendar = globalTimeHandler;
+    const int years = s.getNumYears();
+    const int periods = calendar.getTotalPeriods();
+    if (years == 0) {
+        const int spinUp = s.getNumberSpinUpRounds();
+        const std::string rounds =
+            spinUp > 0 ? formatText(" and its %d spin-up round%s", spinUp, spinUp == 1 ? "" : "s") : std::string();
+        warn(
+            "Warning: -Y0: the run simulates none of the %d periods of the time file %s; it ends after the "
+            "set-up%s\n",
+            periods, timeFile.c_str(), rounds.c_str());
+    } else if (years > periods && periods >= 1) {
+        warn(
+            "Warning: -Y%d asks for %d years, but the time file %s gives %d period%s (from %d/%d to %d/%d): the "
+            "run simulates %d\n",
+            years, years, timeFile.c_str(), periods, periods == 1 ? "" : "s", calendar.getStartMonth(),
+            calendar.getStartYear(), calendar.getStopMonth(), calendar.getStopYear(), periods);
+    }
 }
 
 void tevra::initCouplingRaster() {

@@ -63,6 +63,7 @@ private:
     // A warning at set-up when map exports meet a region of several
     // catchments, where the first map stops the run.
     void warnOfMapsOfSeveralCatchments() const;
+    void warnOfYearsBeyondTheCalendar(const std::string& timeFile) const;
     void resetNumberOfPeriods(int n) const;
     void advanceTime(int* period, TimeHandler& calendar);
     void initNetworkMatrices();

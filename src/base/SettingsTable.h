@@ -158,6 +158,7 @@
     RUN(int, seed, Seed, -2502, Get)                                                                            \
     RUN(int, resetLastYear, ResetLastYear, -1, Get)                                                             \
     RUN(int, numYears, NumYears, 999, GetSet)                                                                   \
+    RUN(bool, numYearsGiven, NumYearsGiven, false, GetSet)                                                      \
     /* coupling */                                                                                              \
     RUN(bool, SPATIAL_ON, SpatialOn, true, GetSetFree)                                                          \
     RUN(bool, SPATIALLY_ALLOCATE_ON, SpatiallyAllocateOn, false, GetSetFree)                                    \

@@ -122,6 +122,18 @@ bool InfoHydro::readFromFile(std::FILE* in, int /*numberOfStressMonths*/, const 
     for (int m = 0; m < totalMonths; ++m) {
         double v = 0.0;
         checkScanWithNote(scanDouble(in, v), "monthly kc values", stopNote);
+        // The coefficient times the month's evapotranspiration is the crop's
+        // water demand, a coefficient of the MILP: beyond the largest number
+        // of a MILP it is refused as a yield is.
+        const double bound = settings.getLpUpperBound();
+        if (!(v >= -bound && v <= bound)) {
+            fail(
+                "Error in CropWat file %s, line %lld: monthly kc values (crop coefficient of irrigation month %d) of "
+                "the activity in LP column [%d] is %s, beyond the largest number of a MILP; refused outside %s to %s "
+                "(option -U)\n%s",
+                inputFileName(in).c_str(), lineOfReadPosition(in), m, columnInLP, shortestText(v).c_str(),
+                shortestText(-bound).c_str(), shortestText(bound).c_str(), stopNote.c_str());
+        }
         // A crop uses at most a few times the reference evapotranspiration:
         // a coefficient beyond is said once and used as read. The month is
         // counted from 0, as the output tables count irrigation months.

@@ -1,14 +1,19 @@
 #include "population/s_liste.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "base/ErrorChannel.h"
+#include "base/FormatText.h"
 #include "base/InputPlace.h"
 #include "base/LandMarketParameters.h"
+#include "base/NumberText.h"
 #include "base/OutputFile.h"
 #include "base/RequiredLink.h"
 #include "base/SettingsHandler.h"
@@ -64,7 +69,7 @@ void s_liste::scan(int result, const char* label) const {
     checkScanResult(result, label);
 }
 
-void s_liste::readObject(std::FILE* in, investmentObject& o) {
+void s_liste::readObject(std::FILE* in, investmentObject& o, std::array<long, 2>& replacementAt) {
     // Each value of a line is read and checked on its own under the line's label.
     const auto readInt = [&](int& v, const char* label) { scan(scanInt(in, v), label); };
     const auto readDouble = [&](double& v, const char* label) { scan(scanDouble(in, v), label); };
@@ -82,6 +87,7 @@ void s_liste::readObject(std::FILE* in, investmentObject& o) {
     readInt(o.innovativeness, line4);
     readDouble(o.shareEC, line4);
     readDouble(o.rateDC, line4);
+    refuseRateBeyondTheMilp(in, catalogue.fileName, o);
     if (catalogue.setup.speclMdl == 5) {
         scan(scanInt(in, o.availableUntil), "availableUntil");
         scan(scanDouble(in, o.avgInflationRatePast), "avgInflationRatePast");
@@ -96,7 +102,9 @@ void s_liste::readObject(std::FILE* in, investmentObject& o) {
         scan(scanDouble(in, o.resaleTopup), "resaleTopup");
         scan(scanDouble(in, o.reducedResaleTopupPerYearOfAge), "reducedResaleTopupPerYearOfAge");
         scan(scanInt(in, o.zombieObject), "zombieObject");
+        replacementAt[0] = std::ftell(in);
         scan(scanInt(in, o.zombieObjectWhenDisinvest), "zombieObjectWhenDisinvest");
+        replacementAt[1] = std::ftell(in);
     }
     // One separator, then the rest of the line is the name, whatever its
     // length, so that the next object starts on the next line.
@@ -121,6 +129,70 @@ void s_liste::checkIndicesOfObject(const std::string& path, const investmentObje
         fail("Error in network file %s: object[%d] has segment (innovativeness) %d; segments are numbered from 0\n",
              path.c_str(), o.objectID, o.innovativeness);
     }
+}
+
+// The credit of a purchase (the price beyond the equity share) bears the
+// object's interest rate: its yearly interest and its debt service (the
+// annuity, largest over a horizon of one year) go into the households'
+// MILPs, whose values are rounded only up to 1e9. A rate that makes either
+// of them for one unit not finite or larger stops the run at its read (the
+// rate is the value just read), naming the object and what it would cost; a
+// rate outside -1 to 1 that stays within is only warned of below.
+void s_liste::refuseRateBeyondTheMilp(std::FILE* in, const std::string& path, const investmentObject& o) const {
+    constexpr double kLargestMilpValue = 1e9;
+    const double credit = o.purPrice * (1.0 - o.shareEC);
+    const double interest = o.rateDC * credit;
+    const double service = annuityFactor(1, o.rateDC) * credit;
+    const auto within = [&](double v) { return std::isfinite(v) && std::fabs(v) <= kLargestMilpValue; };
+    if (within(interest) && within(service)) return;
+    fail(
+        "Error in network file %s: the interest rate of debt (rateDC) of object %d is %s: the credit of one unit "
+        "(purchase price %s x (1 - equity share %s)) would bear a yearly interest of %s and a debt service of up "
+        "to %s, and values written into a MILP are rounded only up to 1e9\n%s",
+        path.c_str(), o.objectID, shortestText(o.rateDC).c_str(), shortestText(o.purPrice).c_str(),
+        shortestText(o.shareEC).c_str(), shortestText(interest).c_str(), shortestText(service).c_str(),
+        placeOfValueRead(in, path, 1).c_str());
+}
+
+// A replacement object is bought when an entry of the object leaves the
+// inventory, at the end of its life (zombieObject) or sold
+// (zombieObjectWhenDisinvest); -1 buys none. An ID that no object of the
+// network has would stop the run at the first entry that leaves, years into
+// it: every such field is named at the read, with the IDs the network has.
+void s_liste::refuseMissingReplacements(std::FILE* in, const std::string& path,
+                                        const std::vector<std::array<long, 2>>& replacementAt) const {
+    const std::vector<investmentObject>& objects = catalogue.objects;
+    std::set<int> ids;
+    for (const investmentObject& o : objects) ids.insert(o.objectID);
+    std::string lines;
+    for (std::size_t k = 0; k < objects.size(); ++k) {
+        const investmentObject& o = objects[k];
+        const struct {
+            const char* field;
+            int value;
+        } fields[] = {{"zombieObject", o.zombieObject}, {"zombieObjectWhenDisinvest", o.zombieObjectWhenDisinvest}};
+        for (std::size_t f = 0; f < 2; ++f) {
+            const int v = fields[f].value;
+            if (v == -1 || (v >= 0 && ids.count(v) != 0)) continue;
+            const std::optional<ValuePlace> place = locateValue(in, replacementAt[k][f], 1);
+            lines +=
+                formatText("the %s (replacement object) of object %d is %d, an ID that no object of the network has\n",
+                           fields[f].field, o.objectID, v);
+            lines += place ? readFailedLine(path, place->line, place->text) : "Read failed in " + path + "\n";
+        }
+    }
+    if (lines.empty()) return;
+    std::string held;
+    std::size_t i = 0;
+    for (const int id : ids) {
+        if (i > 0) held += i + 1 == ids.size() ? " and " : ", ";
+        held += std::to_string(id);
+        ++i;
+    }
+    fail(
+        "Error in network file %s: a replacement object that does not exist\n%sThe network's objects are %s; a "
+        "replacement object is one of them, or -1 for none\n",
+        path.c_str(), lines.c_str(), held.empty() ? "(none)" : held.c_str());
 }
 
 // An object ID that stands on more than one record (a record copied, or two
@@ -167,10 +239,12 @@ void s_liste::readInputFromFile(const std::string& path) {
     }
     catalogue.objects.clear();
     hasDisinvest = false;
+    std::vector<std::array<long, 2>> replacementAt;
     for (int k = 0; k < numObjects; ++k) {
         catalogue.objects.emplace_back();
         investmentObject& o = catalogue.objects.back();
-        readObject(in.get(), o);
+        replacementAt.push_back({-1, -1});
+        readObject(in.get(), o, replacementAt.back());
         // Values the object cannot mean are said once and used as read.
         const std::string object = " of object " + std::to_string(o.objectID);
         if (o.purPrice < 0.0) warnOutsideMeaning(path, "purchase price" + object, o.purPrice, "0 or more");
@@ -191,6 +265,7 @@ void s_liste::readInputFromFile(const std::string& path) {
         }
         checkIndicesOfObject(path, o);
     }
+    refuseMissingReplacements(in.get(), path, replacementAt);
     in.reset();
     warnOfRepeatedObjects(path);
     catalogue.index();

@@ -2,6 +2,7 @@
 // households share, the grouping of the objects by innovation, the chain of
 // segments sorted by threshold, and the yearly diffusion of innovations.
 #pragma once
+#include <array>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -126,8 +127,14 @@ public:
 
 private:
     void scan(int result, const char* label) const;
-    void readObject(std::FILE* in, investmentObject& o);
+    // Reads one object; replacementAt gets the read positions just after its
+    // two replacement objects (kept -1 when they are not read).
+    void readObject(std::FILE* in, investmentObject& o, std::array<long, 2>& replacementAt);
+    // The object's credit must give the MILP figures it can take.
+    void refuseRateBeyondTheMilp(std::FILE* in, const std::string& path, const investmentObject& o) const;
     void checkIndicesOfObject(const std::string& path, const investmentObject& o) const;
+    void refuseMissingReplacements(std::FILE* in, const std::string& path,
+                                   const std::vector<std::array<long, 2>>& replacementAt) const;
     void warnOfRepeatedObjects(const std::string& path) const;
 
     const SettingsHandler& runSettings;

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "base/ErrorChannel.h"
+#include "base/FileHandle.h"
 #include "base/InputPlace.h"
 #include "base/OutputFile.h"
 #include "base/SettingsHandler.h"
@@ -262,14 +263,79 @@ void Raster2D::initializeFile(FILE* file) {
     initializeFromFile(file);
 }
 
+namespace {
+// Cells that end before the header's ncols x nrows are read mostly mean that
+// the header and the lines of cells disagree: said with the first line of
+// cells whose number of values is not ncols, or the number of lines when
+// each holds ncols. Reads from cellsStart (just after the header) and, when
+// the file holds enough values after all, goes back to where it was: the
+// scan check then says what stops the read.
+void refuseCellsThatDisagreeWithTheHeader(FILE* file, long cellsStart, int rows, int cols) {
+    const long position = std::ftell(file);
+    if (position < 0 || cellsStart < 0) return;
+    std::fseek(file, cellsStart, SEEK_SET);
+    const long long headerLine = lineOfReadPosition(file);
+    const long long wanted = static_cast<long long>(rows) * cols;
+    long long line = headerLine;
+    long long total = 0;
+    long long valuesOfLine = 0;
+    long long linesOfCells = 0;
+    long long firstOtherLine = 0;  // the first line of cells whose count is not ncols
+    long long countOfOtherLine = 0;
+    long long rowOfOtherLine = 0;
+    bool inWord = false;
+    const auto endLine = [&] {
+        if (valuesOfLine == 0) return;
+        ++linesOfCells;
+        if (valuesOfLine != cols && firstOtherLine == 0) {
+            firstOtherLine = line;
+            countOfOtherLine = valuesOfLine;
+            rowOfOtherLine = linesOfCells;
+        }
+        valuesOfLine = 0;
+    };
+    for (int ch = std::fgetc(file); ch != EOF && total <= wanted; ch = std::fgetc(file)) {
+        const bool blank = ch == ' ' || (ch >= '\t' && ch <= '\r');
+        if (!blank && !inWord) {
+            ++total;
+            ++valuesOfLine;
+        }
+        inWord = !blank;
+        if (ch == '\n') {
+            endLine();
+            ++line;
+        }
+    }
+    endLine();
+    std::clearerr(file);
+    std::fseek(file, position, SEEK_SET);
+    if (total >= wanted) return;
+    const std::string name = inputFileName(file);
+    if (firstOtherLine > 0) {
+        fail(
+            "Error in grid %s: the header and the rows disagree: the header says ncols %d, but line %lld (row %lld "
+            "of %d from the north) holds %lld value%s\nThe rows hold %lld values in all, where ncols %d x nrows %d "
+            "= %lld\n",
+            name.c_str(), cols, firstOtherLine, rowOfOtherLine, rows, countOfOtherLine,
+            countOfOtherLine == 1 ? "" : "s", total, cols, rows, wanted);
+    }
+    fail(
+        "Error in grid %s: the header and the rows disagree: the header says nrows %d, but %lld lines of cells of "
+        "ncols %d values follow it\n",
+        name.c_str(), rows, linesOfCells, cols);
+}
+}  // namespace
+
 void Raster2D::readCellsFromFile(FILE* file) {
     // A grid without columns (or rows) has no cells: its other count may be
     // anything the header says and must not drive an empty walk.
     if (rows <= 0 || cols <= 0) return;
+    const long cellsStart = std::ftell(file);
     for (int r = rows - 1; r >= 0; --r) {
         for (int c = 0; c < cols; ++c) {
             double v = 0.0;
             const int result = scanDouble(file, v);
+            if (result == EOF) refuseCellsThatDisagreeWithTheHeader(file, cellsStart, rows, cols);
             checkScanResult(result, "Matrix Value");
             values.setValue(r, c, v);
         }
@@ -351,8 +417,15 @@ void Raster2D::readHeaderAllocate(FILE* file, CellsAfterHeader cells) {
     if (cells == CellsAfterHeader::SparseBlock) return;  // the block sizes the cells
     // A grid whose cells the rest of the file cannot hold is not allocated
     // for: the scan check stops the run at the first cell missing.
-    if (cells == CellsAfterHeader::Dense && newRows > 0 && newCols > 0)
-        matrix_detail::checkValuesFitInFile(file, static_cast<long long>(newRows) * newCols, "Matrix Value");
+    if (cells == CellsAfterHeader::Dense && newRows > 0 && newCols > 0) {
+        const long long count = static_cast<long long>(newRows) * newCols;
+        const long long remaining = bytesLeftInFile(file);
+        // A file too short for its cells (each takes two characters at
+        // least) is looked at before anything is allocated.
+        if (remaining >= 0 && count > (remaining + 1) / 2)
+            refuseCellsThatDisagreeWithTheHeader(file, std::ftell(file), newRows, newCols);
+        matrix_detail::checkValuesFitInFile(file, count, "Matrix Value");
+    }
     resize(newRows, newCols);
 }
 

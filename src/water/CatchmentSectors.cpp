@@ -52,6 +52,34 @@ int smallestInColumn(const MatrixDouble& positions, int col) {
     return smallest;
 }
 
+// Each farmstead is one cell of the farm map under an ID of its own: a
+// household is made for every cell, so an ID on two cells would make two
+// households of one farm (one in each sector, the farm of another ID left
+// out). The first ID met a second time, in file order (northern row first),
+// stops the run, naming both cells. A value that is no farmstead ID (no data,
+// negative, not an integer) is left to the checks of the cut.
+void refuseRepeatedFarmsteads(const Raster2D& farm, const std::string& fileName) {
+    std::unordered_map<int, std::pair<int, int>> firstCell;  // ID -> (row, column)
+    const auto lineOf = [&](int r, int c) {
+        // The six header lines hold twelve words; the cells follow row by row.
+        return lineOfValue(fileName, 12 + static_cast<long long>(farm.getRows() - 1 - r) * farm.getCols() + c);
+    };
+    for (int r = farm.getRows() - 1; r >= 0; --r)
+        for (int c = 0; c < farm.getCols(); ++c) {
+            const double v = farm.getValue(r, c);
+            if (v == static_cast<double>(farm.getNoDataValue()) || !(v >= 0.0 && v < 2147483648.0)) continue;
+            const int id = static_cast<int>(v);
+            const auto [known, added] = firstCell.try_emplace(id, r, c);
+            if (added) continue;
+            const auto [r0, c0] = known->second;
+            fail(
+                "Error in map %s (Farm): farmstead ID %d stands on two cells, (column %d, row %d) on line %lld and "
+                "(column %d, row %d) on line %lld (rows count from 0 at the map's southern edge, its last line); a "
+                "farmstead is one cell, with an ID that no other cell has\n",
+                fileName.c_str(), id, c0, r0, lineOf(r0, c0), c, r, lineOf(r, c));
+        }
+}
+
 // The catchment grids read for the cut, with the content and parameter
 // index each is handed over with.
 struct CatchmentGrid {
@@ -230,6 +258,7 @@ void scuenca::readAndExtractSectorMapsFromCatchMaps() {
         return *grids.back();
     };
     const CatchmentGrid& farm = read(0, -1);
+    refuseRepeatedFarmsteads(farm.grid, farm.grid.getContentString());
     const CatchmentGrid& cluster = read(3, -1);
     const CatchmentGrid& network = read(4, -1);
     const CatchmentGrid& population = read(5, -1);

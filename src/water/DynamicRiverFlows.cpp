@@ -28,6 +28,7 @@ void DynamicRiverFlows::loadRiverFlows(const std::string& fileName) {
         std::cout << "  ... Norhtern hemisphere : " << northern << std::endl;
     }
     allocateSeries(earliest, years, rivers, northern != 0);
+    hemisphereFlagRead = northern;
     MatrixDouble flows(1, 12);
     const long long records = static_cast<long long>(rivers) * years;
     for (long long k = 0; k < records; ++k) {
@@ -78,6 +79,26 @@ void DynamicRiverFlows::warnOfYearsWithoutRecord(const std::string& fileName, co
                 fileName.c_str(), riverId, year, calendar.getName().c_str(), year);
         }
     }
+}
+
+void DynamicRiverFlows::refuseOtherHemisphere(const std::string& fileName, const TimeHandler& calendar) const {
+    if (northernHemisphere == calendar.isNorthernHemisphere()) return;
+    const auto hemisphere = [](bool northern) { return northern ? "northern" : "southern"; };
+    // Where each flag stands: the fourth value of the series, the eleventh
+    // of the time file (when the calendar was read from one).
+    const auto onLine = [](const std::string& file, long long index) {
+        const long long line = file.empty() ? 0 : lineOfValue(file, index);
+        return line > 0 ? formatText(" on line %lld", line) : std::string();
+    };
+    const std::string timeFile = calendar.getName();
+    fail(
+        "Error: the river-flow series %s is of the %s hemisphere (its hemisphere flag %d%s), the calendar of the "
+        "time file %s of the %s hemisphere (its Is Northern Hemisphere%s is %s)\nThe run looks up the flows of "
+        "every month with the calendar's hemisphere: give the series the calendar's flag (0 southern, any other "
+        "value northern)\n",
+        fileName.c_str(), hemisphere(northernHemisphere), hemisphereFlagRead, onLine(fileName, 3).c_str(),
+        timeFile.c_str(), hemisphere(calendar.isNorthernHemisphere()), onLine(timeFile, 10).c_str(),
+        calendar.isNorthernHemisphere() ? "not 0" : "0");
 }
 
 void DynamicRiverFlows::writeRiverFlows(const std::string& fileName) const {

@@ -25,6 +25,10 @@ public:
     // that the calendar's periods take but the file gives no record for:
     // the year keeps the flows it was allocated with (0 in every month).
     void warnOfYearsWithoutRecord(const std::string& fileName, const TimeHandler& calendar) const;
+    // A series is looked up with the calendar's hemisphere in every month: a
+    // series of the other hemisphere stops the run at set-up, naming both
+    // files with their flags.
+    void refuseOtherHemisphere(const std::string& fileName, const TimeHandler& calendar) const;
     // Writes the series as a listing (not readable by loadRiverFlows).
     void writeRiverFlows(const std::string& fileName) const;
 
@@ -79,6 +83,7 @@ private:
     std::vector<MatrixDouble> yearGrids;
     // The file loadRiverFlows read (empty: none).
     std::string seriesFile;
+    int hemisphereFlagRead = 1;  // the file's flag as written
     // The (river id, year) records the file gave.
     std::set<std::pair<int, int>> recordsRead;
 };

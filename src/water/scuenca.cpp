@@ -171,6 +171,7 @@ void scuenca::loadDynamicRiverFlows(const std::string& fileName) {
     if (fileExists(fileName, true)) dynamicFlowsLoaded = true;
     if (dynamicFlowsLoaded) {
         riverFlows.loadRiverFlows(fileName);
+        riverFlows.refuseOtherHemisphere(fileName, calendar);
         riverFlows.warnOfYearsWithoutRecord(fileName, calendar);
     }
 }

@@ -146,13 +146,39 @@ protected:
 };
 
 TEST_F(TopObjectTest, NumberOfPeriodsIsTheSmallerOfCalendarAndYears) {
+    // What the run then does is told at set-up through the error channel
+    // (logged), where -Y0 simulates no period or -Y asks for more than the
+    // calendar's 3 periods; "" for nothing told.
     const struct {
         std::vector<std::string> options;
         int periods;
-    } cases[] = {{{}, 3}, {{"-Y2"}, 2}, {{"-Y3"}, 3}, {{"-Y5"}, 3}, {{"-Y0"}, 0}};
+        const char* told;
+    } cases[] = {
+        {{}, 3, ""},
+        {{"-Y2"}, 2, ""},
+        {{"-Y3"}, 3, ""},
+        {{"-Y5"},
+         3,
+         "Warning: -Y5 asks for 5 years, but the time file @ gives 3 periods (from 4/2020 to 3/2023): the "
+         "run simulates 3\n"},
+        {{"-Y999"}, 3, "Warning: -Y999 asks for 999 years, but the time file @ gives 3 periods"},
+        {{"-Y0"},
+         0,
+         "Warning: -Y0: the run simulates none of the 3 periods of the time file @; it ends after the "
+         "set-up\n"},
+    };
     writeInput(BasicData{});
     for (const auto& c : cases) {
         start(c.options);
+        SCOPED_TRACE(c.options.empty() ? "no -Y" : c.options[0]);
+        const std::string log = readFile(dir / "run" / "s1.err");
+        if (*c.told == '\0') {
+            EXPECT_EQ(log.find("-Y"), std::string::npos) << log;
+        } else {
+            std::string told = c.told;
+            told.replace(told.find('@'), 1, globalTimeHandler.getName());
+            EXPECT_NE(log.find(told), std::string::npos) << log;
+        }
         EXPECT_EQ(top->getNumberOfPeriods(), c.periods) << (c.options.empty() ? "no -Y" : c.options[0]);
         EXPECT_EQ(top->getNumberOfSpinUpRounds(), 0);
         EXPECT_EQ(theTopObject, top.get());

@@ -807,10 +807,12 @@ const Damage kPlacedRefusals[] = {
      1,
      "2020 6 1 1",
      "2020 6 1 0",
-     {"Inconsistent data with regards to hemisphere\n",
-      "input/dat/valleyRiverFlows_FullTimeSeries0.dat: the series' hemisphere flag (the header's fourth value) says "
-      "southern, the calendar northern\n"},
-     {}},
+     // Refused at set-up, before the first period's water.
+     {"input/dat/valleyRiverFlows_FullTimeSeries0.dat is of the southern hemisphere (its hemisphere flag 0 on line "
+      "1), the calendar of the time file ",
+      "input/dat/valleyTimeHandler.dat of the northern hemisphere (its Is Northern Hemisphere on line 10 is not "
+      "0)\nThe run looks up the flows of every month with the calendar's hemisphere"},
+     {"input/dat/valleyRiverFlows_FullTimeSeries0.dat is of the southern hemisphere"}},
     {"irrigated",
      "input/dat/valleyNirtRiverFlows0.dat",
      Edit::ReplaceOnLine,

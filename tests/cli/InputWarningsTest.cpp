@@ -618,6 +618,13 @@ const RefusedValue kRefusedValues[] = {
      "GIS ID",
      "line 3: the GIS ID 2 of sector lowerValley is on no cell of the sector map "
      "in/input/gis/CatchMap00Sector.txt\nThe map's sectors have the GIS IDs 1 (no data: -1)."},
+    // A replacement object that no object of the network has: the run
+    // would stop when an entry of the tractor leaves the inventory.
+    {"succession",
+     {{"input/dat/valleyNetwork0.dat", 5, "0.0 0.0 -1 -1", "0.0 0.0 0 -1"}},
+     "zombieObject",
+     "the zombieObject (replacement object) of object 10 is 0, an ID that no object of the network has\nRead "
+     "failed in in/input/dat/valleyNetwork0.dat, line 5, at \"0\"\nThe network's objects are 10, 11 and 12"},
     {"dry", {{kBasic, 1, "1 2 1", "11 2 1"}}, "NUM_SUBCATCH", "NUM_SUBCATCH[11] out of range"},
     {"dry", {{kBasic, 1, "1 2 1", "1 750 1"}}, "NUM_SECTORS", "NUM_SECTORS[750] out of range"},
     {"dry", {{kBasic, 3, "1.0 0.1", "0 0.1"}}, "PLOTSIZE", "PLOTSIZE[0] out of range"},
@@ -728,6 +735,13 @@ const RefusedValue kRefusedValues[] = {
      {{"input/dat/valleyNetwork0.dat", 5, "0 0.3", "-1 0.3"}},
      "investmentObject: innovativeness - shareEC - rateDC",
      "object[10] has segment (innovativeness) -1"},
+    // An interest rate whose interest on the tractor's credit lies beyond
+    // the MILP's numbers: refused at its read, not at the first MILP.
+    {"dry",
+     {{"input/dat/valleyNetwork0.dat", 5, "0 0.3 0.06", "0 0.3 1e20"}},
+     "investmentObject: innovativeness - shareEC - rateDC",
+     "the interest rate of debt (rateDC) of object 10 is 1e+20: the credit of one unit (purchase price 60000 x (1 - "
+     "equity share 0.3)) would bear a yearly interest of 4.2e+24"},
     {"dry",
      {{"input/dat/valleySegment0_0.dat", 6, "0 2 0", "1 2 0"}},
      "innovationsInSegment: innovationID - available - accessible",
@@ -769,6 +783,15 @@ const RefusedValue kRefusedValues[] = {
      "Error in CropWat file in/input/dat/valleyCropWat.dat, line 3: Crop Yield Start Value of the activity in LP "
      "column [3] is -1e+06, beyond the largest number of a MILP; refused outside -99999 to 99999 (option "
      "-U)\nIn activity 1 (counted from 0) of CropWat file in/input/dat/valleyCropWat.dat\n"},
+    // A Kc value whose water demand the MILP cannot take: refused at its
+    // read, not as a coefficient of the first MILP.
+    {"irrigated",
+     {{"input/dat/valleyCropWat.dat", 2, "0.9 0.6", "0.9 1e300"}},
+     "monthly kc values",
+     "Error in CropWat file in/input/dat/valleyCropWat.dat, line 2: monthly kc values (crop coefficient of "
+     "irrigation month 5) of the activity in LP column [1] is 1e+300, beyond the largest number of a MILP; refused "
+     "outside -99999 to 99999 (option -U)\nIn activity 0 (counted from 0) of CropWat file "
+     "in/input/dat/valleyCropWat.dat\n"},
     // The Kc values of a crop-water record follow the calendar's irrigation
     // months (the file holds 6 per activity for its 4 activities, and the
     // zero-labour columns).

@@ -452,6 +452,41 @@ const Damage kTracedValues[] = {
      {"Soil type 5 greater than 1 = indicated number of soil types (2) - 1\n"
       "@/input/gis/CatchMap00Soil.txt: the soil type 5 in cell (column 0, row 2; rows count from 0 at the map's "
       "southern edge, its last line) is not below"}},
+    // A soil map whose header asks for more columns than its lines hold.
+    {"valley",
+     "input/gis/CatchMap00Soil.txt",
+     Edit::ReplaceOnLine,
+     1,
+     0,
+     "ncols 4",
+     "ncols 5",
+     {"Error in grid @/input/gis/CatchMap00Soil.txt: the header and the rows disagree: the header says ncols 5, but "
+      "line 7 (row 1 of 3 from the north) holds 4 values\nThe rows hold 12 values in all, where ncols 5 x nrows 3 = "
+      "15\n"}},
+    // A farmstead ID written on a second cell, in the other sector: each
+    // sector would make a household of farm 1, and farm 2 none.
+    {"valley",
+     "input/gis/CatchMap00Farm.txt",
+     Edit::ReplaceOnLine,
+     7,
+     0,
+     "1 -1 2 -1",
+     "1 -1 1 -1",
+     {"Error in map @/input/gis/CatchMap00Farm.txt (Farm): farmstead ID 1 stands on two cells, (column 0, row 2) on "
+      "line 7 and (column 2, row 2) on line 7 (rows count from 0 at the map's southern edge, its last line); a "
+      "farmstead is one cell, with an ID that no other cell has\n"}},
+    // A replacement object that the network does not hold, bought only when
+    // an entry of the storage building is sold, years into a run.
+    {"succession",
+     "input/dat/valleyNetwork0.dat",
+     Edit::ReplaceOnLine,
+     10,
+     0,
+     "0.0 0.0 -1 -1",
+     "0.0 0.0 -1 0",
+     {"the zombieObjectWhenDisinvest (replacement object) of object 11 is 0, an ID that no object of the network "
+      "has\nRead failed in @/input/dat/valleyNetwork0.dat, line 10, at \"0\"\nThe network's objects are 10, 11 "
+      "and 12; a replacement object is one of them, or -1 for none\n"}},
     // Livestock anchors that lie in the MILP, but whose herd rows or sales
     // columns run past it with the type's lifespan.
     {"perennials_livestock",

@@ -85,9 +85,101 @@ TEST_F(NetworkTest, SpecialModelFiveReadsDisinvestmentFields) {
     EXPECT_EQ(o.firstDisinvestActivity, 4);
     EXPECT_EQ(o.numDisinvestActivities, 2);
     EXPECT_DOUBLE_EQ(o.reducedResaleTopupPerYearOfAge, 0.01);
-    EXPECT_EQ(o.zombieObjectWhenDisinvest, 202);
+    EXPECT_EQ(o.zombieObject, 201);
+    EXPECT_EQ(o.zombieObjectWhenDisinvest, 200);
     EXPECT_EQ(o.name, "Harvester");
     EXPECT_EQ(net.hasDisinvestActivities(), 1);
+    EXPECT_EQ(net.getInvestmentObjects().at(1).zombieObject, -1);
+}
+
+TEST_F(NetworkTest, ReplacementObjectsAreObjectsOfTheNetwork) {
+    // Objects 10, 11 and 12 with their two replacement objects (at the end of
+    // life, when sold); each object takes 6 lines after the count, its
+    // replacements on the fifth. A replacement may name a later object or the
+    // object itself.
+    struct Case {
+        std::array<std::array<int, 2>, 3> replacements;
+        const char* refused;  // the lines that name the fields, "" for none
+    };
+    const Case cases[] = {
+        {{{{-1, -1}, {-1, -1}, {-1, -1}}}, ""},
+        {{{{12, 10}, {11, -1}, {-1, 10}}}, ""},
+        {{{{0, 0}, {-1, -1}, {-1, -1}}},
+         "the zombieObject (replacement object) of object 10 is 0, an ID that no object of the network has\n"
+         "Read failed in @, line 6, at \"0\"\n"
+         "the zombieObjectWhenDisinvest (replacement object) of object 10 is 0, an ID that no object of the network "
+         "has\nRead failed in @, line 6, at \"0\"\n"},
+        {{{{-1, -1}, {-1, -1}, {13, -2}}},
+         "the zombieObject (replacement object) of object 12 is 13, an ID that no object of the network has\n"
+         "Read failed in @, line 18, at \"13\"\n"
+         "the zombieObjectWhenDisinvest (replacement object) of object 12 is -2, an ID that no object of the network "
+         "has\nRead failed in @, line 18, at \"-2\"\n"},
+        {{{{-1, -1}, {-1, 100}, {-1, -1}}},
+         "the zombieObjectWhenDisinvest (replacement object) of object 11 is 100, an ID that no object of the "
+         "network has\nRead failed in @, line 12, at \"100\"\n"},
+    };
+    for (const Case& c : cases) {
+        std::string text = "3\n";
+        for (int k = 0; k < 3; ++k) {
+            text += std::to_string(10 + k) + " -1 1 0\n100.0 10 -1 1.0\n1 2 -1 1.0\n0 1.0 0.0\n";
+            text += "1000 0.0 0 0 0.5 1.0 -1 0 0 0.0 0.0 " + std::to_string(c.replacements[k][0]) + " " +
+                    std::to_string(c.replacements[k][1]) + "\nobject\n";
+        }
+        const std::string path = write("replacements.dat", text);
+        s_liste net(settings(), globalTimeHandler, 0, networkSetup(5));
+        if (std::string(c.refused).empty()) {
+            net.readInputFromFile(path);
+            EXPECT_EQ(net.getInvestmentObjects().at(2).zombieObjectWhenDisinvest, c.replacements[2][1]);
+            continue;
+        }
+        const std::string message = fatalMessageOf([&] { net.readInputFromFile(path); });
+        std::string lines = c.refused;
+        for (std::size_t at = lines.find('@'); at != std::string::npos; at = lines.find('@'))
+            lines.replace(at, 1, path);
+        EXPECT_EQ(message, "Error in network file " + path + ": a replacement object that does not exist\n" + lines +
+                               "The network's objects are 10, 11 and 12; a replacement object is one of them, or -1 "
+                               "for none\n")
+            << text;
+    }
+}
+
+TEST_F(NetworkTest, AnInterestRateBeyondTheMilpIsRefusedAtItsRead) {
+    // One object of price 1000 and equity share 0.5: its credit of 500
+    // bears the rate. Rates outside -1 to 1 whose figures stay within 1e9
+    // are only warned of.
+    struct Case {
+        const char* rate;
+        const char* refused;  // the figures named, "" for none
+    };
+    const Case cases[] = {
+        {"0.05", ""},
+        {"-3", ""},
+        {"1000", ""},
+        {"1e7",
+         "1e+07: the credit of one unit (purchase price 1000 x (1 - equity share 0.5)) would bear a yearly "
+         "interest of 5e+09 and a debt service of up to 5000000500"},
+        {"-2147483649",
+         "-2147483649: the credit of one unit (purchase price 1000 x (1 - equity share 0.5)) would "
+         "bear a yearly interest of -1073741824500 and a debt service of up to 500"},
+        {"1e300",
+         "1e+300: the credit of one unit (purchase price 1000 x (1 - equity share 0.5)) would bear a yearly "
+         "interest of 5e+302 and a debt service of up to inf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        const std::string path = write(
+            "rates.dat", std::string("1\n7 -1 1 0\n1000.0 10 -1 1.0\n1 2 -1 1.0\n0 0.5 ") + c.rate + "\nobject\n");
+        s_liste net(settings(), globalTimeHandler, 0, networkSetup());
+        if (*c.refused == '\0') {
+            net.readInputFromFile(path);
+            EXPECT_EQ(net.getInvestmentObjects().at(0).rateDC, std::stod(c.rate));
+            continue;
+        }
+        EXPECT_EQ(fatalMessageOf([&] { net.readInputFromFile(path); }),
+                  "Error in network file " + path + ": the interest rate of debt (rateDC) of object 7 is " + c.refused +
+                      ", and values written into a MILP are rounded only up to 1e9\nRead failed in " + path +
+                      ", line 5, at \"" + c.rate + "\"\n");
+    }
 }
 
 TEST_F(NetworkTest, EchoFileUnderTestFlagOne) {

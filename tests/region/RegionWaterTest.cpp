@@ -54,6 +54,8 @@ protected:
         writeSectorMaps(3);
         writeIrrigationInputs(3, 2);
         globalTimeHandler.setTestDefaults();
+        // The series the tests write are of the northern hemisphere.
+        globalTimeHandler.setNorthernHemisphere(true);
         theRegionUnderTest = std::make_unique<region>(table, settings());
         theRegionUnderTest->initGlobalPointers(globalTimeHandler);
         theRegionUnderTest->readRegionFile();

@@ -103,8 +103,19 @@ TEST_F(Raster2DCoreTest, MalformedHeadersAndCellsStopWithMessages) {
         {"NCOLS 2.5\nNROWS 1\nXLLCORNER 0\nYLLCORNER 0\nCELLSIZE 30\nNODATA_VALUE -9999\n7 8\n",
          "the value of NCOLS must be a whole number, got 2.5"},
         {"NCOLS 2\nNROWS x\n", "Error when reading: Number of Rows\n"},
+        // Fewer cells than the header asks for: the header and the rows are
+        // held against each other, whether the file is too short for its
+        // cells before they are read or ends while they are read.
         {"NCOLS 2\nNROWS 1\nXLLCORNER 0\nYLLCORNER 0\nCELLSIZE 30\nNODATA_VALUE -9999\n7\n",
-         "Check input variable[13]\nError when reading: Matrix Value\nBecause it reaches EOF."},
+         "bad.asc: the header and the rows disagree: the header says ncols 2, but line 7 (row 1 of 1 from the north) "
+         "holds 1 value\nThe rows hold 1 values in all, where ncols 2 x nrows 1 = 2\n"},
+        {"NCOLS 3\nNROWS 2\nXLLCORNER 0\nYLLCORNER 0\nCELLSIZE 30\nNODATA_VALUE -9999\n"
+         "1000.000000 2000.000000 3000.000000\n\n4000.000000 5000.000000\n",
+         "bad.asc: the header and the rows disagree: the header says ncols 3, but line 9 (row 2 of 2 from the north) "
+         "holds 2 values\nThe rows hold 5 values in all, where ncols 3 x nrows 2 = 6\n"},
+        {"NCOLS 2\nNROWS 3\nXLLCORNER 0\nYLLCORNER 0\nCELLSIZE 30\nNODATA_VALUE -9999\n1 2\n3 4\n",
+         "bad.asc: the header and the rows disagree: the header says nrows 3, but 2 lines of cells of ncols 2 values "
+         "follow it\n"},
         {"NCOLS 2\nNROWS 1\nXLLCORNER 0\nYLLCORNER 0\nCELLSIZE 30\nNODATA_VALUE -9999\n7 abc\n",
          "Error when reading: Matrix Value\n"},
         {"NCOLS 2\nNROWS 1\nXLLCORNER 0\n", "Error when reading: Dummy Line\nBecause it reaches EOF."},

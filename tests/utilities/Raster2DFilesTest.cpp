@@ -519,9 +519,10 @@ TEST_F(Raster2DFilesTest, FileFailuresAndCouplingStubs) {
         {"sparse file missing", [&] { Raster2D().readSparseFromFile(missing); },
          "Error when opening " + missing + "\n"},
         // NROWS far beyond the cells of the file: no allocation of 999999999 x 3
-        // cells, the scan check stops at the first cell missing
+        // cells, the header is held against the lines of cells first
         {"ascii grid rows beyond its cells", [&] { Raster2D().readFromFile(tallGrid); },
-         "Check input variable[18]\nError when reading: Matrix Value\nBecause it reaches EOF.\n"},
+         "the header and the rows disagree: the header says nrows 999999999, but 2 lines of cells of ncols 3 values "
+         "follow it\n"},
     };
     for (const Case& c : cases) {
         const auto outcome = runCaptured(c.body);

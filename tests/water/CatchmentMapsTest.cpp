@@ -330,6 +330,41 @@ TEST_F(CatchmentMapsTest, SetUpErrors) {
         << outcome.output;
 }
 
+TEST_F(CatchmentMapsTest, AFarmsteadIdOnTwoCellsStopsTheCut) {
+    // The farm map holds 11 and 33 on its first line of cells (row 4), 12 on
+    // its fourth (row 1) and 32 on its last (row 0); one ID is written over
+    // another, within a sector or across two.
+    struct Case {
+        const char* line;     // a line of cells of the map
+        const char* written;  // the line as damaged
+        const char* cells;    // the two cells named
+    };
+    const Case cases[] = {
+        {"-9999 11 -9999 33 -9999 -9999", "-9999 11 -9999 11 -9999 -9999",
+         "farmstead ID 11 stands on two cells, (column 1, row 4) on line 7 and (column 3, row 4) on line 7"},
+        {"-9999 -9999 -9999 -9999 32 -9999", "-9999 -9999 -9999 -9999 12 -9999",
+         "farmstead ID 12 stands on two cells, (column 0, row 1) on line 10 and (column 4, row 0) on line 11"},
+    };
+    for (const Case& c : cases) {
+        const fs::path copy = dir / "in";
+        fs::remove_all(copy);
+        fs::create_directories(copy / "input");
+        fs::copy(testsupport::dataPath("water/catchment/input/gis"), copy / "input" / "gis");
+        const fs::path farm = copy / "input" / "gis" / "CatchMap00Farm.txt";
+        std::string text = testsupport::readFile(farm);
+        ASSERT_NE(text.find(c.line), std::string::npos) << c.line;
+        text.replace(text.find(c.line), std::string(c.line).size(), c.written);
+        testsupport::writeFile(farm, text);
+        s().setINDIR(copy.string());
+        sectors.clear();
+        build();
+        EXPECT_EQ(fatalMessageOf([&] { readMaps(); }),
+                  "Error in map " + farm.string() + " (Farm): " + c.cells +
+                      " (rows count from 0 at the map's southern edge, its last line); a farmstead is one cell, with "
+                      "an ID that no other cell has\n");
+    }
+}
+
 TEST_F(CatchmentMapsTest, MissingSoilGridStopsTheAssembly) {
     build();
     s().setINDIR((dir / "nowhere").string());

@@ -40,6 +40,8 @@ protected:
         s().setWithIrrigation(1);
         s().setNumInflows(2);
         globalTimeHandler.setNumIrrigationMonths(12);
+        // The series of the fixtures are of the northern hemisphere.
+        globalTimeHandler.setNorthernHemisphere(true);
         factor = getIrrigFactor(1);
     }
 
@@ -221,6 +223,50 @@ TEST_F(CatchmentTest, MonthFromRiverFlowsPassesNegativeFlowsOnWithAWarning) {
                   catchment.setMonthInflowsFromRiverFlows(calendar);
               }).rfind("Error in <DynamicRiverFlows::getFlowForRiverAndYearAndMonth>\nInconsistent data", 0),
               0u);
+}
+
+TEST_F(CatchmentTest, ASeriesOfTheOtherHemisphereIsRefusedAtItsLoad) {
+    // The calendar is read from a time file whose last value, on line 10, is
+    // the hemisphere flag; the series' flag is the fourth value of its first
+    // line.
+    struct Case {
+        int seriesFlag;
+        int calendarFlag;
+        const char* refused;  // "" when the two agree
+    };
+    const Case cases[] = {
+        {1, 1, ""},
+        {0, 0, ""},
+        {5, 1, ""},
+        {0, 1,
+         "is of the southern hemisphere (its hemisphere flag 0 on line 1), the calendar of the time file @T of the "
+         "northern hemisphere (its Is Northern Hemisphere on line 10 is not 0)\n"},
+        {5, 0,
+         "is of the northern hemisphere (its hemisphere flag 5 on line 1), the calendar of the time file @T of the "
+         "southern hemisphere (its Is Northern Hemisphere on line 10 is 0)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.seriesFlag) + " " + std::to_string(c.calendarFlag));
+        const std::string timeFile = (dir / "time.dat").string();
+        testsupport::writeFile(
+            timeFile, "2000\t1\t1\n2001\t12\t31\n\n2\n\n1\n12\n12\n\n" + std::to_string(c.calendarFlag) + "\n");
+        globalTimeHandler.readTimeHandler(timeFile);
+        const std::string series = (dir / "flows.dat").string();
+        testsupport::writeFile(series, "2000 2 1 " + std::to_string(c.seriesFlag) +
+                                           "\n5 2000 1 2 3 4 5 6 7 8 9 10 11 12\n5 2001 1 2 3 4 5 6 7 8 9 10 11 12\n");
+        scuenca catchment(0, settings(), globalTimeHandler);
+        if (*c.refused == '\0') {
+            catchment.loadDynamicRiverFlows(series);
+            EXPECT_EQ(catchment.getRiverFlow(5, 2001, 2, c.calendarFlag != 0), 3.0);
+            continue;
+        }
+        std::string expected = std::string("Error: the river-flow series ") + series + " " + c.refused;
+        expected.replace(expected.find("@T"), 2, timeFile);
+        expected +=
+            "The run looks up the flows of every month with the calendar's hemisphere: give the series the "
+            "calendar's flag (0 southern, any other value northern)\n";
+        EXPECT_EQ(fatalMessageOf([&] { catchment.loadDynamicRiverFlows(series); }), expected);
+    }
 }
 
 TEST_F(CatchmentTest, SeriesIsChangedAndListedOnlyWhileLoaded) {
