@@ -48,7 +48,13 @@ void writeGrid(const std::filesystem::path& file, int sectorsAcross, int content
         line.clear();
         for (int c = 0; c < kSize; ++c) {
             const int id = gisIdAt(r, c, sectorsAcross);
-            const int v = content == 9 ? id : (id < 0 ? -9999 : (r * 3 + c + content) % 97);
+            // The farm map gives each cell of a sector a farmstead ID of its
+            // own (a farmstead stands on one cell); the other contents repeat
+            // their values over the grid.
+            const int v = content == 9   ? id
+                          : id < 0       ? -9999
+                          : content == 0 ? r * kSize + c + 1
+                                         : (r * 3 + c + content) % 97;
             line += std::to_string(v);
             line += ' ';
         }
