@@ -56,7 +56,7 @@ ProgramRun runProgramNamed(const std::string& program, const std::vector<std::st
 // What became of a child process whose solve stop signals interrupted
 // (interruptSolve).
 struct InterruptedSolve {
-    bool reachedSolve = false;      // inside the solver library: start line printed, stop signals held back
+    bool reachedSolve = false;      // inside the solver library: start line printed, computing since
     bool livedOnUntilLast = false;  // the child went on after each signal before the last
     int status = -1;                // exit status, 128 plus the signal; -1: not ended in time (then killed)
     std::string out;

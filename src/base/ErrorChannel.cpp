@@ -20,6 +20,7 @@
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
 #include "base/InputPlace.h"
+#include "base/Interruption.h"
 #include "base/NumberText.h"
 #include "base/RunNames.h"
 
@@ -156,16 +157,19 @@ FILE* openErrorLog() {
 
 enum class EntryWritten { Yes, NotOpened, Failed };
 
+// The log's heading, at the start of its file.
+void writeLogHeading(FILE* f) {
+    std::fprintf(f, "%s\n", kDashes50);
+    std::fprintf(f, "Veldmark University %d\n", 160224);
+    std::fprintf(f, "TEVRA version %d.%d.%d.%d\n\n", 3, 3, 362, 0);
+    std::fprintf(f, "Simulation:\t%s\t%s\n\n", getINDIR(), getOUTDIR());
+}
+
 // The start of an entry: the log's heading when the entry starts the file,
 // then the period. Written straight to the file, so that an entry needs no
 // memory of its own (the stop for lack of memory is logged as well).
 void writeEntryHead(FILE* f) {
-    if (errorLogFirstWrite == 1) {
-        std::fprintf(f, "%s\n", kDashes50);
-        std::fprintf(f, "Veldmark University %d\n", 160224);
-        std::fprintf(f, "TEVRA version %d.%d.%d.%d\n\n", 3, 3, 362, 0);
-        std::fprintf(f, "Simulation:\t%s\t%s\n\n", getINDIR(), getOUTDIR());
-    }
+    if (errorLogFirstWrite == 1) writeLogHeading(f);
     std::fprintf(f, "Period:%d\n\n", entryPeriod());
 }
 
@@ -193,11 +197,20 @@ bool writtenText(void (*write)(FILE*), std::string& text) {
 EntryWritten writeEntry(const char* message, bool fatal) {
     FILE* f = openErrorLog();
     if (f == nullptr) return EntryWritten::NotOpened;
+    if (errorLogFirstWrite == 1) {
+        // The heading reaches the file before an end at once by a signal
+        // may append to it; from then on that end appends.
+        writeLogHeading(f);
+        errorLogFirstWrite = 0;
+        std::fflush(f);
+        refreshPreparedEnd();
+    }
     writeEntryHead(f);
-    errorLogFirstWrite = 0;
     std::fprintf(f, "%s\n", message);
     if (fatal) writeFatalEntryTail(f);
-    if (std::fflush(f) == 0 && std::ferror(f) == 0) return EntryWritten::Yes;
+    const bool written = std::fflush(f) == 0 && std::ferror(f) == 0;
+    refreshPreparedEnd();  // the period may have moved since the last entry
+    if (written) return EntryWritten::Yes;
     std::printf("Error when writing %s\n", errorLogOpenPath.c_str());
     errorLog.reset();  // the failure is reported already
     return EntryWritten::Failed;
@@ -208,9 +221,15 @@ EntryWritten writeEntry(const char* message, bool fatal) {
 bool prepareFatalLogEntry(PreparedLogEntry& entry) {
     entry.path = errorLogPath();
     entry.startsLog = errorLogFirstWrite == 1;
+    entry.period = entryPeriod();
     entry.head.clear();
     if (!entry.path.empty() && !writtenText(writeEntryHead, entry.head)) return false;
     return !entry.tail.empty() || writtenText(writeFatalEntryTail, entry.tail);
+}
+
+bool fatalLogEntryCurrent(const PreparedLogEntry& entry) {
+    return entry.startsLog == (errorLogFirstWrite == 1) && entry.period == entryPeriod() &&
+           entry.path == errorLogPath();
 }
 
 namespace {
@@ -396,6 +415,7 @@ void resetErrorChannel() {
     scan() = InputScanState{};
     screenLossLogged = false;
     lastEntryPeriod = 0;
+    refreshPreparedEnd();
 }
 
 bool stopUnwinding() { return std::uncaught_exceptions() > 0; }
