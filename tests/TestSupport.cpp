@@ -260,6 +260,21 @@ unsigned long long statusMask(pid_t pid, const std::string& field) {
 }
 constexpr unsigned long long signalBit(int number) { return 1ull << (number - 1); }
 
+}  // namespace
+
+int threadCount(pid_t pid) {
+    std::error_code error;
+    std::filesystem::directory_iterator tasks("/proc/" + std::to_string(pid) + "/task", error);
+    if (error) return 0;
+    int count = 0;
+    for (const auto& task : tasks) {
+        (void)task;
+        ++count;
+    }
+    return count;
+}
+
+namespace {
 // The processor time a process has used so far, in clock ticks (user and
 // system, /proc/<pid>/stat); -1 when it cannot be read.
 long long cpuTicks(pid_t pid) {
@@ -314,6 +329,7 @@ InterruptedSolve interruptSolve(const std::function<void()>& solve, const std::f
     const long long ticksAtStart = cpuTicks(pid);
     waitUntil([&] { return ended() || cpuTicks(pid) >= ticksAtStart + 3; }, std::chrono::minutes(1));
     r.reachedSolve = !gone;
+    r.threadsInSolve = threadCount(pid);
     r.livedOnUntilLast = !gone;
     for (std::size_t k = 0; k < signals.size() && !gone; ++k) {
         if (k + 1 == signals.size()) {

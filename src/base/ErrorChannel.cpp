@@ -458,6 +458,7 @@ void endRunInPlace(const FatalError& stop) { std::exit(endAfterStop(stop)); }
 
 int waitForKey() {
     std::fflush(stdout);
+    refreshPreparedEnd();  // a pause may last: a second signal's entry carries the period as it stands
     return std::getchar();
 }
 

@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <time.h>
 #include <signal.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -93,6 +94,13 @@ EndTexts& endTexts() {
 std::atomic<int> publishedEntry{-1};  // -1: no entry (no log known, or none could be made)
 std::atomic<bool> ending{false};
 std::atomic<const char*> lockFileToRemove{nullptr};
+// The thread that installed the handlers (main's), and the signals that
+// another thread took and handed on to it: the first (only to wake it), a
+// second (its end).
+pid_t mainThread = 0;
+std::atomic<int> firstHandedOn{0};
+std::atomic<int> endHandedOn{0};
+std::atomic<bool> acknowledged{false};  // the first signal's note is on the screen
 
 // The main thread, about to change what an end at once may be reading, while
 // a signal taken by another thread (one a library started) ends the process:
@@ -137,6 +145,12 @@ void writeAll(int fd, std::initializer_list<std::string_view> parts) {
     if (ending.exchange(true)) {
         for (;;) ::pause();  // another thread ends the process
     }
+    // The first signal's acknowledgement, when another thread is writing it
+    // this moment, comes first on the screen.
+    for (int tick = 0; tick < 20 && !acknowledged.load(); ++tick) {
+        const timespec fiveMilliseconds{0, 5 * 1000 * 1000};
+        ::nanosleep(&fiveMilliseconds, nullptr);
+    }
     const EndTexts& texts = endTexts();
     const int at = place.load();
     const std::string& message = texts.endedAtOnce[at >= 0 && at < 3 ? at : 0][stopSignalIndex(signalNumber)];
@@ -159,13 +173,44 @@ void writeAll(int fd, std::initializer_list<std::string_view> parts) {
 // The stop signals' handler, in whichever thread the signal reaches (the
 // other stop signals are held back while it runs). The first signal is kept
 // for the next safe point and acknowledged on the screen; a second ends the
-// run at once.
+// run at once. A thread that a library started hands either on to the main
+// thread: the first, so that a key wait or a read from a pipe there returns
+// and the run reaches its safe point; the end, so that the main thread
+// writes nothing more while the end is written (it ends here itself when
+// the main thread has not taken it within a second).
 extern "C" void onStopSignal(int signalNumber) {
     const int savedErrno = errno;
+    const bool inMainThread = ::gettid() == mainThread;
+    if (inMainThread) {
+        if (const int asked = endHandedOn.load(); asked != 0) endAtOnce(asked);
+        int handedOn = signalNumber;
+        if (firstHandedOn.compare_exchange_strong(handedOn, 0)) {
+            errno = savedErrno;
+            return;
+        }
+    }
     int none = 0;
-    if (!pendingSignal.compare_exchange_strong(none, signalNumber)) endAtOnce(signalNumber);
-    writeAll(STDERR_FILENO, {endTexts().acknowledged[stopSignalIndex(signalNumber)]});
-    errno = savedErrno;
+    const bool first = pendingSignal.compare_exchange_strong(none, signalNumber);
+    if (first) {
+        writeAll(STDERR_FILENO, {endTexts().acknowledged[stopSignalIndex(signalNumber)]});
+        acknowledged.store(true);
+    }
+    if (inMainThread || mainThread <= 0) {
+        if (!first) endAtOnce(signalNumber);
+        errno = savedErrno;
+        return;
+    }
+    (first ? firstHandedOn : endHandedOn).store(signalNumber);
+    ::tgkill(::getpid(), mainThread, signalNumber);
+    if (first) {
+        errno = savedErrno;
+        return;
+    }
+    for (int tick = 0; tick < 100; ++tick) {
+        const timespec tenMilliseconds{0, 10 * 1000 * 1000};
+        ::nanosleep(&tenMilliseconds, nullptr);
+    }
+    endAtOnce(signalNumber);
 }
 
 void makeEndTexts() {
@@ -222,6 +267,7 @@ void installInterruptionHandlers() {
     struct sigaction atStart {};
     hangupIgnoredAtStart = systemSigaction()(SIGHUP, nullptr, &atStart) == 0 && atStart.sa_handler == SIG_IGN;
     makeEndTexts();
+    mainThread = ::gettid();
     struct sigaction action {};
     action.sa_handler = onStopSignal;
     sigemptyset(&action.sa_mask);
@@ -294,6 +340,7 @@ int interruptionSignal() { return pendingSignal; }
 
 void requestInterruption(int signalNumber) {
     pendingSignal = signalNumber;
+    acknowledged = signalNumber != 0;
     stopping = false;
     place = kOutsideSolve;
 }
