@@ -14,13 +14,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "base/FileHandle.h"
 #include "base/FormatText.h"
 #include "base/InputPlace.h"
-#include "base/Interruption.h"
 #include "base/NumberText.h"
 #include "base/RunNames.h"
 
@@ -48,6 +48,10 @@ struct StopLogging {
 
 namespace {
 ErrorLogPeriodSource errorLogPeriodSource = nullptr;
+LogEntryChangeHook logEntryChangeHook = nullptr;
+void logEntryChanged() {
+    if (logEntryChangeHook != nullptr) logEntryChangeHook();
+}
 InputScanState& scan() { return currentRunContext().inputScan.made(); }
 
 // What a stop has shown when it comes to its end: the caller's own reason on
@@ -203,13 +207,13 @@ EntryWritten writeEntry(const char* message, bool fatal) {
         writeLogHeading(f);
         errorLogFirstWrite = 0;
         std::fflush(f);
-        refreshPreparedEnd();
+        logEntryChanged();
     }
     writeEntryHead(f);
     std::fprintf(f, "%s\n", message);
     if (fatal) writeFatalEntryTail(f);
     const bool written = std::fflush(f) == 0 && std::ferror(f) == 0;
-    refreshPreparedEnd();  // the period may have moved since the last entry
+    logEntryChanged();  // the period may have moved since the last entry
     if (written) return EntryWritten::Yes;
     std::printf("Error when writing %s\n", errorLogOpenPath.c_str());
     errorLog.reset();  // the failure is reported already
@@ -227,9 +231,22 @@ bool prepareFatalLogEntry(PreparedLogEntry& entry) {
     return !entry.tail.empty() || writtenText(writeFatalEntryTail, entry.tail);
 }
 
+namespace {
+// Whether the log's path (errorLogPath) is `path`, without making it: this
+// check comes before every solve.
+bool isErrorLogPath(const std::string& path) {
+    if (findCurrentRunContext() == nullptr) return path == errorLogPath();
+    const std::string_view outdir = getOUTDIR();
+    const std::string_view stub = getSimulationName();
+    const std::string_view rest(path);
+    return rest.size() == outdir.size() + stub.size() + 5 && rest.substr(0, outdir.size()) == outdir &&
+           rest[outdir.size()] == '/' && rest.substr(outdir.size() + 1, stub.size()) == stub &&
+           rest.substr(outdir.size() + 1 + stub.size()) == ".err";
+}
+}  // namespace
+
 bool fatalLogEntryCurrent(const PreparedLogEntry& entry) {
-    return entry.startsLog == (errorLogFirstWrite == 1) && entry.period == entryPeriod() &&
-           entry.path == errorLogPath();
+    return entry.startsLog == (errorLogFirstWrite == 1) && entry.period == entryPeriod() && isErrorLogPath(entry.path);
 }
 
 namespace {
@@ -380,6 +397,8 @@ void warnOutsideMeaning(const std::string& file, const std::string& label, doubl
 
 void setErrorLogPeriodSource(ErrorLogPeriodSource source) { errorLogPeriodSource = source; }
 
+void setLogEntryChangeHook(LogEntryChangeHook hook) { logEntryChangeHook = hook; }
+
 void closeErrorLog() {
     logLostScreenOutput();
     releaseErrorLog();
@@ -415,7 +434,7 @@ void resetErrorChannel() {
     scan() = InputScanState{};
     screenLossLogged = false;
     lastEntryPeriod = 0;
-    refreshPreparedEnd();
+    logEntryChanged();
 }
 
 bool stopUnwinding() { return std::uncaught_exceptions() > 0; }
@@ -458,7 +477,7 @@ void endRunInPlace(const FatalError& stop) { std::exit(endAfterStop(stop)); }
 
 int waitForKey() {
     std::fflush(stdout);
-    refreshPreparedEnd();  // a pause may last: a second signal's entry carries the period as it stands
+    logEntryChanged();  // a pause may last: a second signal's entry carries the period as it stands
     return std::getchar();
 }
 

@@ -249,3 +249,10 @@ bool fatalLogEntryCurrent(const PreparedLogEntry& entry);
 // the period of a calendar that has not moved.
 using ErrorLogPeriodSource = int (*)();
 void setErrorLogPeriodSource(ErrorLogPeriodSource source);
+
+// Called when a fatal entry written now may come out otherwise than before:
+// the log started, an entry written (the period may have moved), the channel
+// reset, a key wait begun. The handling of stop signals installs it, so that
+// the entry of an end at once is made anew (prepareFatalLogEntry).
+using LogEntryChangeHook = void (*)();
+void setLogEntryChangeHook(LogEntryChangeHook hook);

@@ -2,9 +2,9 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <time.h>
 #include <signal.h>
 #include <sys/uio.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -251,6 +251,13 @@ extern "C" int sigaction(int signalNumber, const struct sigaction* action, struc
 }
 
 extern "C" sighandler_t signal(int signalNumber, sighandler_t handler) noexcept {
+    // Clp calls it twice in every solve of a linear programme.
+    if (const int k = stopSignalIndex(signalNumber); k >= 0 && guarding.load(std::memory_order_relaxed)) {
+        const sighandler_t before = libraryView[k].sa_handler;
+        libraryView[k].sa_handler = handler;
+        libraryView[k].sa_flags = SA_RESTART;
+        return before;
+    }
     // The C library's signal: the handler stays, interrupted calls restart.
     struct sigaction action {};
     struct sigaction previous {};
@@ -291,6 +298,7 @@ void installInterruptionHandlers() {
     systemSigaction()(SIGPIPE, &writeFailure, nullptr);
     systemSigaction()(SIGXFSZ, &writeFailure, nullptr);
     handlersInstalled = true;
+    setLogEntryChangeHook(&refreshPreparedEnd);
     refreshPreparedEnd();
 }
 

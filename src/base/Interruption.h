@@ -42,7 +42,8 @@ void requestInterruption(int signalNumber);
 
 // Makes the log's entry of an end at once anew when the log's place, its
 // start or the period changed since it was made (the error channel calls it
-// after an entry, the safe points and every solve before it). Nothing
+// after an entry and at a key wait, the calendar at a new period, the run
+// lock once taken, the safe points and every solve before it). Nothing
 // without the handlers.
 void refreshPreparedEnd();
 

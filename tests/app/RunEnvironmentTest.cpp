@@ -6,8 +6,8 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <sys/stat.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -387,9 +387,7 @@ TEST_F(RunEnvironmentTest, AHangupThatWasIgnoredAtTheStartStaysIgnored) {
 }
 
 namespace {
-const char* signalName(int number) {
-    return number == SIGTERM ? "SIGTERM" : number == SIGINT ? "SIGINT" : "SIGHUP";
-}
+const char* signalName(int number) { return number == SIGTERM ? "SIGTERM" : number == SIGINT ? "SIGINT" : "SIGHUP"; }
 
 // The state letter of a live process (/proc/<pid>/stat; 'T': stopped).
 char processState(pid_t pid) {
@@ -436,7 +434,8 @@ void preloadLibraryWithAThread() {
     ::setenv("LD_PRELOAD", TEVRA_THREAD_PROBE, 1);
     ::setenv("TEVRA_PROBE_IDLE_THREAD", "1", 1);
     const char* asan = std::getenv("ASAN_OPTIONS");
-    ::setenv("ASAN_OPTIONS", ((asan != nullptr ? std::string(asan) + ":" : std::string()) + "verify_asan_link_order=0").c_str(), 1);
+    ::setenv("ASAN_OPTIONS",
+             ((asan != nullptr ? std::string(asan) + ":" : std::string()) + "verify_asan_link_order=0").c_str(), 1);
 }
 
 // The log's last entry: from its period line on.
@@ -473,7 +472,8 @@ TEST_F(RunEnvironmentTest, SignalsThatArriveTogetherEndTheRunAsTheLogSays) {
                           Case{{SIGINT, SIGTERM}, "-J2", false, true}, Case{{SIGTERM, SIGHUP}, "-J1", false, true},
                           Case{{SIGTERM, SIGINT}, "-J1", true, false}, Case{{SIGHUP, SIGINT}, "-J2", true, true}}) {
         SCOPED_TRACE(std::string(signalName(c.signals[0])) + " " + signalName(c.signals[1]) + " " + c.engine +
-                     (c.setUp ? " in the set-up" : " at a pause") + (c.libraryThread ? " with a library's thread" : ""));
+                     (c.setUp ? " in the set-up" : " at a pause") +
+                     (c.libraryThread ? " with a library's thread" : ""));
         const fs::path out = dir / ("together" + std::to_string(++k));
         const std::function<void()> inChild = c.libraryThread ? preloadLibraryWithAThread : std::function<void()>();
         TevraRun run(out, {"-T3", c.engine}, true, {}, inChild, c.setUp ? scenario : kValley);
