@@ -343,8 +343,16 @@ InterruptedSolve interruptSolve(const std::function<void()>& solve, const std::f
         // Taken: no longer pending for the process (another signal of the
         // same number would merge with a pending one). One that is ignored
         // may stay pending while the child holds it back.
+        // A signal that is not ignored is taken once its handler has run,
+        // which acknowledges it (a thread may have taken it off the pending
+        // ones and not yet run the handler).
         if (!ignored) {
-            waitUntil([&] { return ended() || (statusMask(pid, "ShdPnd:") & bit) == 0; }, std::chrono::seconds(10));
+            waitUntil(
+                [&] {
+                    return ended() || ((statusMask(pid, "ShdPnd:") & bit) == 0 &&
+                                       readFile(errFile).find("Interrupted by ") != std::string::npos);
+                },
+                std::chrono::seconds(10));
         }
         r.livedOnUntilLast = !ended();
     }
