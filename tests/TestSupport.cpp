@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -258,6 +259,39 @@ unsigned long long statusMask(pid_t pid, const std::string& field) {
     return 0;
 }
 constexpr unsigned long long signalBit(int number) { return 1ull << (number - 1); }
+
+}  // namespace
+
+int threadCount(pid_t pid) {
+    std::error_code error;
+    std::filesystem::directory_iterator tasks("/proc/" + std::to_string(pid) + "/task", error);
+    if (error) return 0;
+    int count = 0;
+    for (const auto& task : tasks) {
+        (void)task;
+        ++count;
+    }
+    return count;
+}
+
+namespace {
+// The processor time a process has used so far, in clock ticks (user and
+// system, /proc/<pid>/stat); -1 when it cannot be read.
+long long cpuTicks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto end = text.rfind(')');
+    if (end == std::string::npos) return -1;
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    long long user = 0, system = 0;
+    // After the name: state (3) ... utime (14), stime (15).
+    for (int k = 3; k <= 15 && fields >> field; ++k) {
+        if (k == 14) user = std::stoll(field);
+        if (k == 15) system = std::stoll(field);
+    }
+    return user + system;
+}
 }  // namespace
 
 InterruptedSolve interruptSolve(const std::function<void()>& solve, const std::filesystem::path& captureDir,
@@ -287,14 +321,15 @@ InterruptedSolve interruptSolve(const std::function<void()>& solve, const std::f
         }
         return true;
     };
-    const unsigned long long held = signalBit(SIGTERM) | signalBit(SIGINT) | signalBit(SIGHUP);
-    waitUntil(
-        [&] {
-            return ended() || (readFile(outFile).find("Solving  started") != std::string::npos &&
-                               (statusMask(pid, "SigBlk:") & held) == held);
-        },
-        std::chrono::minutes(1));
+    // Inside the library: the solve's start line is written (just before
+    // the call) and the child has computed for a few clock ticks since it
+    // was seen, far more than the steps between the line and the call take.
+    waitUntil([&] { return ended() || readFile(outFile).find("Solving  started") != std::string::npos; },
+              std::chrono::minutes(1));
+    const long long ticksAtStart = cpuTicks(pid);
+    waitUntil([&] { return ended() || cpuTicks(pid) >= ticksAtStart + 3; }, std::chrono::minutes(1));
     r.reachedSolve = !gone;
+    r.threadsInSolve = threadCount(pid);
     r.livedOnUntilLast = !gone;
     for (std::size_t k = 0; k < signals.size() && !gone; ++k) {
         if (k + 1 == signals.size()) {
@@ -308,8 +343,16 @@ InterruptedSolve interruptSolve(const std::function<void()>& solve, const std::f
         // Taken: no longer pending for the process (another signal of the
         // same number would merge with a pending one). One that is ignored
         // may stay pending while the child holds it back.
+        // A signal that is not ignored is taken once its handler has run,
+        // which acknowledges it (a thread may have taken it off the pending
+        // ones and not yet run the handler).
         if (!ignored) {
-            waitUntil([&] { return ended() || (statusMask(pid, "ShdPnd:") & bit) == 0; }, std::chrono::seconds(10));
+            waitUntil(
+                [&] {
+                    return ended() || ((statusMask(pid, "ShdPnd:") & bit) == 0 &&
+                                       readFile(errFile).find("Interrupted by ") != std::string::npos);
+                },
+                std::chrono::seconds(10));
         }
         r.livedOnUntilLast = !ended();
     }

@@ -7,6 +7,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -56,12 +58,16 @@ ProgramRun runProgramNamed(const std::string& program, const std::vector<std::st
 // What became of a child process whose solve stop signals interrupted
 // (interruptSolve).
 struct InterruptedSolve {
-    bool reachedSolve = false;      // inside the solver library: start line printed, stop signals held back
+    bool reachedSolve = false;      // inside the solver library: start line printed, computing since
+    int threadsInSolve = 0;         // the child's threads inside the library
     bool livedOnUntilLast = false;  // the child went on after each signal before the last
     int status = -1;                // exit status, 128 plus the signal; -1: not ended in time (then killed)
     std::string out;
     std::string err;
 };
+
+// The number of threads of a live process (0 when it is gone).
+int threadCount(pid_t pid);
 
 // Runs `solve` in a child process with the run's handling of stop signals
 // installed as main installs it (after `inChild`, when given: a signal

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "base/ErrorChannel.h"
+#include "base/Interruption.h"
 
 namespace {
 int lockDescriptor = -1;
@@ -52,6 +53,8 @@ void acquireRunLock(const std::string& outputDirectory, const std::string& stub)
             (void)releaseAtExit;
             lockDescriptor = fd;
             lockPath = path;
+            setLockFileRemovedAtEndBySignal(lockPath);
+            refreshPreparedEnd();  // the log's place is known now
             return;
         }
         ::close(fd);
@@ -64,6 +67,7 @@ void releaseRunLock() {
     if (lockDescriptor < 0) return;
     // Removed while still held, so that no other run locks the old file.
     ::unlink(lockPath.c_str());
+    setLockFileRemovedAtEndBySignal({});
     ::close(lockDescriptor);
     lockDescriptor = -1;
     lockPath.clear();

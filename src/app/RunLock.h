@@ -2,7 +2,8 @@
 // writing into one directory would mix their files. The run holds an
 // exclusive lock on "<output directory>/out/<stub>.lock" while it lives; the
 // system releases it when the process ends in any way (also a crash), and a
-// regular or fatal end removes the file.
+// regular or fatal end removes the file, as does an end at once by a second
+// stop signal.
 #pragma once
 #include <string>
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,10 @@ struct StopLogging {
 
 namespace {
 ErrorLogPeriodSource errorLogPeriodSource = nullptr;
+LogEntryChangeHook logEntryChangeHook = nullptr;
+void logEntryChanged() {
+    if (logEntryChangeHook != nullptr) logEntryChangeHook();
+}
 InputScanState& scan() { return currentRunContext().inputScan.made(); }
 
 // What a stop has shown when it comes to its end: the caller's own reason on
@@ -156,16 +161,19 @@ FILE* openErrorLog() {
 
 enum class EntryWritten { Yes, NotOpened, Failed };
 
+// The log's heading, at the start of its file.
+void writeLogHeading(FILE* f) {
+    std::fprintf(f, "%s\n", kDashes50);
+    std::fprintf(f, "Veldmark University %d\n", 160224);
+    std::fprintf(f, "TEVRA version %d.%d.%d.%d\n\n", 3, 3, 362, 0);
+    std::fprintf(f, "Simulation:\t%s\t%s\n\n", getINDIR(), getOUTDIR());
+}
+
 // The start of an entry: the log's heading when the entry starts the file,
 // then the period. Written straight to the file, so that an entry needs no
 // memory of its own (the stop for lack of memory is logged as well).
 void writeEntryHead(FILE* f) {
-    if (errorLogFirstWrite == 1) {
-        std::fprintf(f, "%s\n", kDashes50);
-        std::fprintf(f, "Veldmark University %d\n", 160224);
-        std::fprintf(f, "TEVRA version %d.%d.%d.%d\n\n", 3, 3, 362, 0);
-        std::fprintf(f, "Simulation:\t%s\t%s\n\n", getINDIR(), getOUTDIR());
-    }
+    if (errorLogFirstWrite == 1) writeLogHeading(f);
     std::fprintf(f, "Period:%d\n\n", entryPeriod());
 }
 
@@ -193,11 +201,20 @@ bool writtenText(void (*write)(FILE*), std::string& text) {
 EntryWritten writeEntry(const char* message, bool fatal) {
     FILE* f = openErrorLog();
     if (f == nullptr) return EntryWritten::NotOpened;
+    if (errorLogFirstWrite == 1) {
+        // The heading reaches the file before an end at once by a signal
+        // may append to it; from then on that end appends.
+        writeLogHeading(f);
+        errorLogFirstWrite = 0;
+        std::fflush(f);
+        logEntryChanged();
+    }
     writeEntryHead(f);
-    errorLogFirstWrite = 0;
     std::fprintf(f, "%s\n", message);
     if (fatal) writeFatalEntryTail(f);
-    if (std::fflush(f) == 0 && std::ferror(f) == 0) return EntryWritten::Yes;
+    const bool written = std::fflush(f) == 0 && std::ferror(f) == 0;
+    logEntryChanged();  // the period may have moved since the last entry
+    if (written) return EntryWritten::Yes;
     std::printf("Error when writing %s\n", errorLogOpenPath.c_str());
     errorLog.reset();  // the failure is reported already
     return EntryWritten::Failed;
@@ -208,9 +225,28 @@ EntryWritten writeEntry(const char* message, bool fatal) {
 bool prepareFatalLogEntry(PreparedLogEntry& entry) {
     entry.path = errorLogPath();
     entry.startsLog = errorLogFirstWrite == 1;
+    entry.period = entryPeriod();
     entry.head.clear();
     if (!entry.path.empty() && !writtenText(writeEntryHead, entry.head)) return false;
     return !entry.tail.empty() || writtenText(writeFatalEntryTail, entry.tail);
+}
+
+namespace {
+// Whether the log's path (errorLogPath) is `path`, without making it: this
+// check comes before every solve.
+bool isErrorLogPath(const std::string& path) {
+    if (findCurrentRunContext() == nullptr) return path == errorLogPath();
+    const std::string_view outdir = getOUTDIR();
+    const std::string_view stub = getSimulationName();
+    const std::string_view rest(path);
+    return rest.size() == outdir.size() + stub.size() + 5 && rest.substr(0, outdir.size()) == outdir &&
+           rest[outdir.size()] == '/' && rest.substr(outdir.size() + 1, stub.size()) == stub &&
+           rest.substr(outdir.size() + 1 + stub.size()) == ".err";
+}
+}  // namespace
+
+bool fatalLogEntryCurrent(const PreparedLogEntry& entry) {
+    return entry.startsLog == (errorLogFirstWrite == 1) && entry.period == entryPeriod() && isErrorLogPath(entry.path);
 }
 
 namespace {
@@ -361,6 +397,8 @@ void warnOutsideMeaning(const std::string& file, const std::string& label, doubl
 
 void setErrorLogPeriodSource(ErrorLogPeriodSource source) { errorLogPeriodSource = source; }
 
+void setLogEntryChangeHook(LogEntryChangeHook hook) { logEntryChangeHook = hook; }
+
 void closeErrorLog() {
     logLostScreenOutput();
     releaseErrorLog();
@@ -396,6 +434,7 @@ void resetErrorChannel() {
     scan() = InputScanState{};
     screenLossLogged = false;
     lastEntryPeriod = 0;
+    logEntryChanged();
 }
 
 bool stopUnwinding() { return std::uncaught_exceptions() > 0; }
@@ -438,6 +477,7 @@ void endRunInPlace(const FatalError& stop) { std::exit(endAfterStop(stop)); }
 
 int waitForKey() {
     std::fflush(stdout);
+    logEntryChanged();  // a pause may last: a second signal's entry carries the period as it stands
     return std::getchar();
 }
 

@@ -226,18 +226,22 @@ void logLostScreenOutput();
 
 // A fatal entry of the error log as it would be written now, for a writer
 // that cannot format or open files through the C library (the end of the run
-// at once from a second signal during a solve): the log's path (empty: the
-// run has no log yet), whether the entry starts the file (it is emptied
-// first and `head` holds the log's heading), and the bytes before and after
-// the message. Nothing is written. False when the entry cannot be made (no
-// memory left); bad_alloc may also come out of it.
+// at once from a second signal): the log's path (empty: the run has no log
+// yet), whether the entry starts the file (it is emptied first and `head`
+// holds the log's heading), the period it carries, and the bytes before and
+// after the message. Nothing is written. False when the entry cannot be made
+// (no memory left); bad_alloc may also come out of it.
 struct PreparedLogEntry {
     std::string path;
     bool startsLog = false;
+    int period = 0;
     std::string head;
     std::string tail;
 };
 bool prepareFatalLogEntry(PreparedLogEntry& entry);
+// Whether a prepared entry is still the one prepareFatalLogEntry would make
+// now (the log's path, its start and the period as they were).
+bool fatalLogEntryCurrent(const PreparedLogEntry& entry);
 
 // Source of the model period written with each error-log entry. The
 // calendar's module installs it, so that the channel does not depend on the
@@ -245,3 +249,10 @@ bool prepareFatalLogEntry(PreparedLogEntry& entry);
 // the period of a calendar that has not moved.
 using ErrorLogPeriodSource = int (*)();
 void setErrorLogPeriodSource(ErrorLogPeriodSource source);
+
+// Called when a fatal entry written now may come out otherwise than before:
+// the log started, an entry written (the period may have moved), the channel
+// reset, a key wait begun. The handling of stop signals installs it, so that
+// the entry of an end at once is made anew (prepareFatalLogEntry).
+using LogEntryChangeHook = void (*)();
+void setLogEntryChangeHook(LogEntryChangeHook hook);

@@ -630,7 +630,7 @@ MilpStatus CbcEngine::solve(int period, int loadCount, bool traceFailures) {
             if (attempt.usePriorities && !objectPriorities.empty()) {
                 cbcModel->passInPriorities(objectPriorities.data(), false);
             }
-            const InterruptionsHeld held;
+            const SolveUnderWay solving;
             CbcMain1(attempt.argumentCount(), argv.data(), *cbcModel, continueCallback, *solverData);
         } catch (CoinError& e) {
             std::printf("Cbc error: %s in %s::%s\n", e.message().c_str(), e.className().c_str(),

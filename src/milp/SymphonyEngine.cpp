@@ -309,7 +309,7 @@ MilpStatus SymphonyEngine::solve(const SymphonySolveInfo& info, const SymphonySo
         std::fflush(stdout);
 
         try {
-            const InterruptionsHeld held;
+            const SolveUnderWay solving;
             interface_->branchAndBound();
         } catch (const CoinError& e) {
             std::printf("Symphony error: %s in %s::%s\n", e.message().c_str(), e.className().c_str(),

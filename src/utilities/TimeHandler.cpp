@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "base/ErrorChannel.h"
+#include "base/Interruption.h"
 #include "base/RunContext.h"
 #include "base/SettingsHandler.h"
 
@@ -107,6 +108,7 @@ void TimeHandler::nextPeriod() {
     }
     currentModelMonth = 0;
     currentMonth = startMonth;
+    refreshPreparedEnd();  // a second signal's log entry carries the new period
 }
 
 void TimeHandler::advanceMonth() {

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -106,6 +107,7 @@ public:
         return status;
     }
     void signal(int number) const { ::kill(pid, number); }
+    pid_t processId() const { return pid; }
     // Keys typed on the held input (each key wait takes one).
     void type(const std::string& keys) const {
         if (input < 0 || ::write(input, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) std::abort();
@@ -382,6 +384,193 @@ TEST_F(RunEnvironmentTest, AHangupThatWasIgnoredAtTheStartStaysIgnored) {
     EXPECT_EQ(run.wait(), 0) << run.err();
     EXPECT_NE(run.log().find("completed"), std::string::npos) << run.log();
     EXPECT_EQ(run.log().find("interrupted"), std::string::npos) << run.log();
+}
+
+namespace {
+const char* signalName(int number) { return number == SIGTERM ? "SIGTERM" : number == SIGINT ? "SIGINT" : "SIGHUP"; }
+
+// The state letter of a live process (/proc/<pid>/stat; 'T': stopped).
+char processState(pid_t pid) {
+    const std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    const auto end = stat.rfind(')');
+    return end != std::string::npos && end + 2 < stat.size() ? stat[end + 2] : '?';
+}
+
+// A signal mask line of /proc/<pid>/status ("ShdPnd:") as bits.
+unsigned long long statusBits(pid_t pid, const std::string& field) {
+    const std::string status = readFile("/proc/" + std::to_string(pid) + "/status");
+    const auto at = status.find("\n" + field);
+    return at == std::string::npos ? 0 : std::stoull(status.substr(at + 1 + field.size()), nullptr, 16);
+}
+
+bool waitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 6000; ++i) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// Sends the signals to a run that is stopped (SIGSTOP) meanwhile, so that
+// they reach it together when it goes on: two of one kind merge into one
+// (the kernel keeps one pending signal of a kind), two kinds are taken one
+// after the other.
+void sendTogether(const TevraRun& run, const std::vector<int>& signals) {
+    const pid_t pid = run.processId();
+    run.signal(SIGSTOP);
+    ASSERT_TRUE(waitFor([&] { return processState(pid) == 'T'; }));
+    unsigned long long bits = 0;
+    for (const int number : signals) {
+        run.signal(number);
+        bits |= 1ull << (number - 1);
+    }
+    ASSERT_TRUE(waitFor([&] { return (statusBits(pid, "ShdPnd:") & bits) == bits; }));
+    run.signal(SIGCONT);
+}
+
+// The run's library: one with an idle thread of its own, preloaded (the
+// sanitizers' runtime, which wants to come first, is told to let it).
+void preloadLibraryWithAThread() {
+    ::setenv("LD_PRELOAD", TEVRA_THREAD_PROBE, 1);
+    ::setenv("TEVRA_PROBE_IDLE_THREAD", "1", 1);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    ::setenv("ASAN_OPTIONS",
+             ((asan != nullptr ? std::string(asan) + ":" : std::string()) + "verify_asan_link_order=0").c_str(), 1);
+}
+
+// The log's last entry: from its period line on.
+std::string lastEntry(const std::string& log) {
+    const auto at = log.rfind("Period:");
+    return at == std::string::npos ? std::string() : log.substr(at);
+}
+}  // namespace
+
+TEST_F(RunEnvironmentTest, SignalsThatArriveTogetherEndTheRunAsTheLogSays) {
+    // Two signals of one kind merge into one: the run stops at its next safe
+    // point with status 1, the log's last entry the end of run's "aborted".
+    // Two kinds: the first is acknowledged, the second ends the run at once
+    // outside a solve, at the pause after the first period or during the
+    // set-up (reading the basic data from a pipe no one writes to, before
+    // anything was logged: the end starts the log), by that signal, with its
+    // message on standard error and as the log's last entry; the lock goes.
+    // With a library's idle thread the signals may be taken by that thread,
+    // the two kinds in either order.
+    struct Case {
+        std::vector<int> signals;
+        std::string engine;
+        bool setUp;
+        bool libraryThread;
+    };
+    const fs::path scenario = dir / "blocked";
+    fs::copy(kValley, scenario, fs::copy_options::recursive);
+    const fs::path basicData = scenario / "input" / "dat" / "valleyBData.dat";
+    fs::remove(basicData);
+    ASSERT_EQ(::mkfifo(basicData.c_str(), 0600), 0);
+    int k = 0;
+    for (const Case& c : {Case{{SIGTERM, SIGTERM}, "-J1", false, false}, Case{{SIGINT, SIGINT}, "-J2", false, true},
+                          Case{{SIGTERM, SIGINT}, "-J1", false, false}, Case{{SIGHUP, SIGTERM}, "-J2", false, false},
+                          Case{{SIGINT, SIGTERM}, "-J2", false, true}, Case{{SIGTERM, SIGHUP}, "-J1", false, true},
+                          Case{{SIGTERM, SIGINT}, "-J1", true, false}, Case{{SIGHUP, SIGINT}, "-J2", true, true}}) {
+        SCOPED_TRACE(std::string(signalName(c.signals[0])) + " " + signalName(c.signals[1]) + " " + c.engine +
+                     (c.setUp ? " in the set-up" : " at a pause") +
+                     (c.libraryThread ? " with a library's thread" : ""));
+        const fs::path out = dir / ("together" + std::to_string(++k));
+        const std::function<void()> inChild = c.libraryThread ? preloadLibraryWithAThread : std::function<void()>();
+        TevraRun run(out, {"-T3", c.engine}, true, {}, inChild, c.setUp ? scenario : kValley);
+        int writer = -1;
+        if (c.setUp) {
+            // Open for writing once the run opened it for reading: the run
+            // then waits for its first byte.
+            ASSERT_TRUE(waitFor([&] { return (writer = ::open(basicData.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }));
+        } else {
+            ASSERT_TRUE(run.waitForOutput("press 'x' to exit")) << run.out() << run.err();
+        }
+        EXPECT_EQ(testsupport::threadCount(run.processId()), c.libraryThread ? 2 : 1);
+        sendTogether(run, c.signals);
+        const int status = run.wait();
+        if (writer >= 0) ::close(writer);
+        const std::string log = run.log();
+        EXPECT_FALSE(fs::exists(out / "out" / "valley.lock"));
+        const auto acknowledgement = [](int number) {
+            return std::string("Interrupted by ") + signalName(number) + " (signal " + std::to_string(number) +
+                   "): the run stops at its next safe point; a second signal ends it at once.\n";
+        };
+        if (c.signals[0] == c.signals[1]) {
+            const int number = c.signals[0];
+            EXPECT_EQ(status, 1) << run.err();
+            EXPECT_EQ(countOf(run.err(), "Interrupted by "), 1) << run.err();
+            EXPECT_NE(run.err().find(acknowledgement(number)), std::string::npos) << run.err();
+            const std::string message = std::string("Error: Run interrupted by ") + signalName(number) + " (signal " +
+                                        std::to_string(number) +
+                                        "); stopped before period 2. The results are incomplete.\n";
+            EXPECT_NE(run.err().find(message), std::string::npos) << run.err();
+            EXPECT_NE(log.find(message), std::string::npos) << log;
+            const std::string last = lastEntry(log);
+            EXPECT_EQ(last.rfind("Period:1\n\n\nSimulation experiment[valley ", 0), 0u) << log;
+            const auto aborted = last.find("] aborted\n");
+            EXPECT_TRUE(aborted != std::string::npos && last.find_first_not_of('\n', aborted + 9) == std::string::npos)
+                << log;
+            continue;
+        }
+        // Without a library's thread the kernel gives the lower number first.
+        const int second = status - 128;
+        ASSERT_TRUE(second == c.signals[0] || second == c.signals[1]) << status << run.err();
+        const int first = second == c.signals[0] ? c.signals[1] : c.signals[0];
+        if (!c.libraryThread) {
+            EXPECT_LT(first, second);
+        }
+        // A library's thread may take the second after the main thread has
+        // gone on with the first to its stop.
+        const bool stopping = run.err().find("ended at once while the run was stopping") != std::string::npos;
+        if (stopping) {
+            EXPECT_TRUE(c.libraryThread);
+        }
+        const std::string message = std::string("Error: Run interrupted by ") + signalName(second) + " (signal " +
+                                    std::to_string(second) + ") a second time; ended at once " +
+                                    (stopping ? "while the run was stopping" : "outside a solve") +
+                                    ". The results are incomplete.\n";
+        EXPECT_NE(run.err().find(acknowledgement(first)), std::string::npos) << run.err();
+        EXPECT_EQ(countOf(run.err(), "Interrupted by "), 1) << run.err();
+        EXPECT_TRUE(run.err().size() >= message.size() &&
+                    run.err().compare(run.err().size() - message.size(), message.size(), message) == 0)
+            << run.err();
+        EXPECT_EQ(lastEntry(log), std::string("Period:") + (c.setUp ? "0" : "1") + "\n\n" + message +
+                                      "Exit program\n\n" + std::string(50, '-') + "\n")
+            << log;
+        // In the set-up the end started the log: its heading, then the entry.
+        if (c.setUp) {
+            EXPECT_EQ(log.find("Period:"), log.rfind("Period:")) << log;
+        }
+        EXPECT_EQ(log.rfind(std::string(50, '-') + "\nVeldmark University 160224\n", 0), 0u) << log;
+    }
+}
+
+TEST_F(RunEnvironmentTest, TheRunStartsNoThreadOfItsOwn) {
+    // Every thread the process starts is written down by the preloaded
+    // library (pthread_create): none in a whole run on either engine, with
+    // signals ready to be taken. Seen from outside at each pause, the run has
+    // one thread, and two beside a library that starts one of its own.
+    for (const std::string engine : {"-J1", "-J2"}) {
+        for (const bool libraryThread : {false, true}) {
+            SCOPED_TRACE(engine + (libraryThread ? " with a library's thread" : ""));
+            const fs::path out = dir / ("threads" + engine + (libraryThread ? "t" : ""));
+            const fs::path threadLog = dir / ("threads" + engine + (libraryThread ? "t" : "") + ".log");
+            TevraRun run(out, {"-T3", "-Y3", engine}, true, {}, [&] {
+                preloadLibraryWithAThread();
+                if (!libraryThread) ::unsetenv("TEVRA_PROBE_IDLE_THREAD");
+                ::setenv("TEVRA_PROBE_THREAD_LOG", threadLog.c_str(), 1);
+            });
+            for (int period = 1; period <= 2; ++period) {
+                ASSERT_TRUE(waitFor([&] { return countOf(run.out(), "press 'x' to exit") == period; }))
+                    << run.out() << run.err();
+                EXPECT_EQ(testsupport::threadCount(run.processId()), libraryThread ? 2 : 1);
+                run.type("\n");
+            }
+            run.closeInput();
+            EXPECT_EQ(run.wait(), 0) << run.err();
+            EXPECT_FALSE(fs::exists(threadLog)) << readFile(threadLog);
+        }
+    }
 }
 
 namespace {

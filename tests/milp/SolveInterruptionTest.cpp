@@ -1,16 +1,20 @@
 // A solve that does not end, interrupted by stop signals in a child process
 // that runs it as a run would: the first signal is kept for the run's next
-// safe point and the solve goes on; the second ends the process at once, by
-// that signal, with its message on standard error and as the last entry of
-// the error log, and every table written before the solve holds all its rows,
-// on both engines.
+// safe point, acknowledged at once, and the solve goes on; the second ends
+// the process at once, by that signal, with its message on standard error
+// and as the last entry of the error log, and every table written before the
+// solve holds all its rows, on both engines, also with a library's thread
+// beside the one that solves.
 #include <gtest/gtest.h>
 
 #include <CoinPackedMatrix.hpp>
 
+#include <dlfcn.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
@@ -82,22 +86,36 @@ struct BinaryRows {
 };
 
 struct Case {
-    std::vector<int> signals;  // the last ends the child
-    bool logBefore;            // a warning entered before the solve; else an older run's log is in place
-    bool nohup = false;        // SIGHUP ignored when the child starts: it stays ignored
+    std::vector<int> signals;    // the last ends the child
+    bool logBefore;              // a warning entered before the solve; else an older run's log is in place
+    bool nohup = false;          // SIGHUP ignored when the child starts: it stays ignored
+    bool libraryThread = false;  // a library with an idle thread of its own is loaded first
 };
 const Case kCases[] = {
     {{SIGTERM, SIGTERM}, true},
     {{SIGINT, SIGINT}, false},
     {{SIGHUP, SIGTERM}, true},
     {{SIGHUP, SIGHUP, SIGTERM, SIGHUP, SIGINT}, true, true},
+    // A signal may then be given to that thread rather than to the one that
+    // solves.
+    {{SIGTERM, SIGTERM}, true, false, true},
+    {{SIGINT, SIGINT}, false, false, true},
+    {{SIGHUP, SIGHUP, SIGINT, SIGTERM}, true, true, true},
 };
 
 std::ostream& operator<<(std::ostream& os, const Case& c) {
     os << "signals";
     for (const int number : c.signals) os << " " << number;
-    return os << (c.nohup ? " under nohup" : "");
+    return os << (c.nohup ? " under nohup" : "") << (c.libraryThread ? " with a library's thread" : "");
 }
+
+// The library with an idle thread of its own, loaded into the child.
+void loadLibraryWithAThread() {
+    ::setenv("TEVRA_PROBE_IDLE_THREAD", "1", 1);
+    if (::dlopen(TEVRA_THREAD_PROBE, RTLD_NOW) == nullptr) std::abort();
+}
+
+const char* nameOf(int number) { return number == SIGTERM ? "SIGTERM" : number == SIGINT ? "SIGINT" : "SIGHUP"; }
 
 class SolveInterruptionTest : public testsupport::TempDirTest {
 protected:
@@ -127,6 +145,24 @@ protected:
     void check(const Case& c, const testsupport::InterruptedSolve& r) const {
         const std::string log = readFile(dir / "int.err");
         EXPECT_TRUE(testsupport::endedAtOnceDuringSolve(r, c.signals.back(), log));
+        // No thread but the library's beside the one that solves.
+        EXPECT_EQ(r.threadsInSolve, c.libraryThread ? 2 : 1);
+        // The first signal taken is acknowledged at once, once; the
+        // libraries' own handlers never ran (SYMPHONY's asks on the terminal
+        // what to do).
+        int first = 0;
+        for (const int number : c.signals) {
+            if (!(c.nohup && number == SIGHUP)) {
+                first = number;
+                break;
+            }
+        }
+        const std::string acknowledged = std::string("Interrupted by ") + nameOf(first) + " (signal " +
+                                         std::to_string(first) +
+                                         "): the run stops at its next safe point; a second signal ends it at once.\n";
+        const std::size_t at = r.err.find(acknowledged);
+        EXPECT_TRUE(at != std::string::npos && at == r.err.rfind("Interrupted by ")) << r.err;  // once
+        EXPECT_EQ((r.out + r.err).find("[a/e/c]"), std::string::npos) << r.out;
         // The log starts with its heading once, the warning's entry first
         // when there was one, an older run's log replaced.
         EXPECT_EQ(log.rfind(std::string(50, '-') + "\nVeldmark University 160224\nTEVRA version 3.3.362.0\n", 0), 0u)
@@ -189,6 +225,7 @@ TEST_F(SolveInterruptionTest, SecondSignalEndsASolveThatDoesNotEndAtOnce) {
                 dir, c.signals, kEndBound,
                 [&c] {
                     if (c.nohup) std::signal(SIGHUP, SIG_IGN);
+                    if (c.libraryThread) loadLibraryWithAThread();
                 });
             check(c, r);
         }
