@@ -41,13 +41,17 @@ for arg in "${RUN_OPTIONS[@]+"${RUN_OPTIONS[@]}"}"; do
     esac
 done
 # Only what the program needs: the tests and benchmarks, and the libraries
-# they need, are not needed to run a scenario.
+# they need, are not needed to run a scenario. The program is built in a
+# folder of its own, build-example/: the tests' builds (scripts/test.sh:
+# build/, build-asan/, build-forms/, build-fuzz/) stay as they are, also
+# while their tests run.
+BUILD="$ROOT/build-example"
 bash "$ROOT/scripts/setup.sh" program
-bash "$ROOT/scripts/build.sh" "$ROOT/build" --target tevra -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+bash "$ROOT/scripts/build.sh" "$BUILD" --target tevra -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTEVRA_BUILD_TESTS=OFF -DTEVRA_BUILD_BENCH=OFF
 mkdir -p -- "$OUT"
 example_args "$SCENARIO" "$ROOT/examples/output/$SCENARIO"
-"$ROOT/build/tevra" "${EXAMPLE_ARGS[@]}" "${RUN_OPTIONS[@]+"${RUN_OPTIONS[@]}"}" </dev/null
+"$BUILD/tevra" "${EXAMPLE_ARGS[@]}" "${RUN_OPTIONS[@]+"${RUN_OPTIONS[@]}"}" </dev/null
 OUT="$(cd -- "$OUT" && pwd)"
 echo
 echo "Results of scenario '$SCENARIO' are in $OUT (tables in $OUT/out, log in $OUT/$EXAMPLE_STUB.err)."

@@ -87,13 +87,21 @@ stage() {
 # summarise NAME TEXT: the stage's line of the closing summary.
 summarise() { SUMMARY[$1]="$2"; }
 
-# tests NAME BUILD XML LOG [ENV...]: runs ctest in BUILD and prints the failed
+# tests NAME BUILD XML LOG [ENV...] [-- CTEST-OPTION...]: runs ctest in BUILD
+# (with the variables ENV set and the options given) and prints the failed
 # tests in full.
 tests() {
     local name="$1" build="$2" xml="$3" log="$4"
     shift 4
+    local variables=()
+    while [ $# -gt 0 ] && [ "$1" != "--" ]; do
+        variables+=("$1")
+        shift
+    done
+    [ $# -gt 0 ] && shift
     rm -f "$xml"
-    stage "$name" "$log" env "$@" ctest --test-dir "$build" -j "$JOBS" --output-junit "$xml" </dev/null
+    stage "$name" "$log" env ${variables[@]+"${variables[@]}"} ctest --test-dir "$build" -j "$JOBS" \
+        --output-junit "$xml" "$@" </dev/null
     local status=$?
     local line
     if [ $status -ne 0 ]; then
@@ -147,8 +155,13 @@ if stage "build-asan" "$LOGS/build-asan.log" bash "$ROOT/scripts/build.sh" "$ROO
         -DCMAKE_BUILD_TYPE=Debug -DTEVRA_SANITIZE=ON -DTEVRA_BUILD_TESTS=ON -DTEVRA_BUILD_BENCH=OFF \
         -DTEVRA_WARNINGS_AS_ERRORS=ON; then
     summarise build-asan "ok (log $LOGS/build-asan.log)"
+    # Every test once more, but those that would only repeat a check already
+    # made: the checks of the source tree and of the scripts (label sources)
+    # use nothing of the build and ran in the plain build's tests, and the
+    # cases of DamageSample are the first 40 of the damage stage's sample
+    # below, on this same program.
     tests tests-asan "$ROOT/build-asan" "$LOGS/tests-asan.xml" "$LOGS/tests-asan.log" \
-        ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1
+        ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 -- -LE '^sources$' -E '^DamageSample$'
     # Whole-program damage test: a fixed sample of the damaged reference
     # scenarios on the sanitizer build, and the whole MILP-template sweep
     # (scripts/damage.py; its full set is one command too).

@@ -9,8 +9,9 @@
 # Leaks of the solver libraries' own allocations are suppressed by library
 # name (scripts/valgrind-solvers.supp); any other error or leak makes the run
 # fail (exit status 1). Prints per scenario valgrind's ERROR SUMMARY, the
-# leak lines and the wall time. Builds tevra into build/ first unless
-# TEVRA_BINARY names a binary. Output goes to
+# leak lines and the wall time. Builds tevra first, as scripts/run-example.sh
+# builds it (build-example/, the program alone), unless TEVRA_BINARY names a
+# binary. Output goes to
 # examples/output/<scenario>-valgrind/, valgrind's report to valgrind.log there.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -40,9 +41,10 @@ done
 
 command -v valgrind >/dev/null || { echo "valgrind is not installed (apt-get install valgrind)" >&2; exit 2; }
 if [ -z "${TEVRA_BINARY:-}" ]; then
-    bash "$ROOT/scripts/setup.sh"
-    bash "$ROOT/scripts/build.sh" "$ROOT/build" --target tevra -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    TEVRA_BINARY="$ROOT/build/tevra"
+    bash "$ROOT/scripts/setup.sh" program
+    bash "$ROOT/scripts/build.sh" "$ROOT/build-example" --target tevra -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DTEVRA_BUILD_TESTS=OFF -DTEVRA_BUILD_BENCH=OFF
+    TEVRA_BINARY="$ROOT/build-example/tevra"
 fi
 TEVRA_BINARY="$(realpath -m "$TEVRA_BINARY")"
 [ -x "$TEVRA_BINARY" ] || { echo "valgrind-example.sh: no tevra binary at $TEVRA_BINARY" >&2; exit 2; }

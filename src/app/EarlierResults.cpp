@@ -1,7 +1,11 @@
 #include "app/EarlierResults.h"
 
+#include <time.h>
+
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -12,6 +16,7 @@
 #include "base/ErrorChannel.h"
 #include "base/SettingsHandler.h"
 #include "base/SpatialExports.h"
+#include "base/WrittenRecord.h"
 #include "control/ausgabe.h"
 
 namespace fs = std::filesystem;
@@ -86,8 +91,8 @@ std::vector<std::regex> resultNamePatterns(const SettingsHandler& settings) {
 }
 
 // True when the name begins with the name of another stub that has used the
-// folder (its lock or its agent look-up table is there): "valleyxp03.out" is
-// this stub's exit panel and also the panel of a stub "valleyx".
+// folder (its lock or its agent look-up table is there): "valleyxp03.out"
+// is this stub's exit panel and also the panel of a stub "valleyx".
 bool anotherStubs(const std::string& name, const std::string& stub, const std::set<std::string>& present) {
     for (std::size_t length = 1; length < name.size(); ++length) {
         const std::string other = name.substr(0, length);
@@ -97,45 +102,90 @@ bool anotherStubs(const std::string& name, const std::string& stub, const std::s
     }
     return false;
 }
+
+std::string now() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    char text[64] = "";
+    if (::localtime_r(&t, &local) == nullptr || std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) == 0)
+        return "(unknown date)";
+    return text;
+}
+
+// "a.out", "a.out and b.out", "a.out, b.out and 3 more".
+std::string someNames(const std::vector<std::string>& names) {
+    if (names.size() == 1) return names[0];
+    if (names.size() == 2) return names[0] + " and " + names[1];
+    return names[0] + ", " + names[1] + " and " + std::to_string(names.size() - 2) + " more";
+}
 }  // namespace
 
 int removeEarlierResults(const SettingsHandler& settings) {
     if (!holdsRunLock() || settings.getTestFlag(TestFlag::SuppressOutputs)) return 0;
     const fs::path folder = fs::path(settings.getOUTDIR()) / "out";
+    const std::string& stub = settings.getSimulationName();
     std::error_code ec;
-    std::set<std::string> present;
+    std::set<std::string> present;   // regular files, not links
+    std::vector<std::string> names;  // every name but folders
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code typeError;
-        if (it->is_regular_file(typeError) && !it->is_symlink(typeError))
-            present.insert(it->path().filename().string());
+        const std::string name = it->path().filename().string();
+        if (it->is_symlink(typeError)) {
+            names.push_back(name);
+        } else if (it->is_regular_file(typeError)) {
+            present.insert(name);
+            names.push_back(name);
+        }
     }
+    std::sort(names.begin(), names.end());
     // The patterns are built only for a folder that holds a name of the stub
     // besides the run's lock (under -T50 each name built is shown).
-    const std::string& stub = settings.getSimulationName();
     const std::string lock = fileName(runLockPath(settings.getOUTDIR(), stub));
-    if (std::none_of(present.begin(), present.end(),
-                     [&](const std::string& name) { return name != lock && name.compare(0, stub.size(), stub) == 0; }))
-        return 0;
-    const std::vector<std::regex> patterns = resultNamePatterns(settings);
-    int removed = 0;
-    std::string failed;
-    for (const std::string& name : present) {
-        bool ours = false;
-        for (const std::regex& pattern : patterns) ours = ours || std::regex_match(name, pattern);
-        if (!ours || anotherStubs(name, stub, present)) continue;
-        std::error_code removeError;
-        if (fs::remove(folder / name, removeError))
-            ++removed;
-        else if (removeError && failed.empty())
-            failed = (folder / name).string() + ": " + removeError.message();
+    std::vector<std::string> candidates;
+    if (std::any_of(names.begin(), names.end(),
+                    [&](const std::string& name) { return name != lock && name.compare(0, stub.size(), stub) == 0; })) {
+        const std::vector<std::regex> patterns = resultNamePatterns(settings);
+        for (const std::string& name : names)
+            if (std::any_of(patterns.begin(), patterns.end(),
+                            [&](const std::regex& pattern) { return std::regex_match(name, pattern); }))
+                candidates.push_back(name);
     }
-    if (removed > 0)
+    int removed = 0;
+    std::set<std::string> dates;  // of the runs whose files were removed
+    std::vector<std::string> unmarked;
+    std::string failed;
+    for (const std::string& name : candidates) {
+        if (anotherStubs(name, stub, present)) continue;
+        const std::optional<WrittenMark> mark = readWrittenMark((folder / name).string());
+        if (!mark || mark->stub != stub) {
+            unmarked.push_back(name);
+            continue;
+        }
+        std::error_code removeError;
+        if (fs::remove(folder / name, removeError)) {
+            ++removed;
+            dates.insert(mark->date);
+        } else if (removeError && failed.empty()) {
+            failed = (folder / name).string() + ": " + removeError.message();
+        }
+    }
+    startMarkingWrittenFiles(folder.string(), stub, now());
+    if (removed > 0) {
+        const std::string runs =
+            dates.size() == 1 ? "the run of scenario " + stub + " of " + *dates.begin()
+                              : "the runs of scenario " + stub + " of " + *dates.begin() + " to " + *dates.rbegin();
+        warn("Info: Removed %d tables and maps written by %s in %s, before this run writes its own\n", removed,
+             runs.c_str(), folder.string().c_str());
+    }
+    if (!unmarked.empty())
         warn(
-            "Info: Removed %d tables and maps that an earlier run of scenario %s left in %s, before this run writes "
-            "its own\n",
-            removed, settings.getSimulationName().c_str(), folder.string().c_str());
+            "Info: Kept %zu file%s in %s named like tables and maps of scenario %s that carry no mark of a run of "
+            "%s (not written by one, or by a version of the program that marked none: %s); what this run does not "
+            "write stays beside its own\n",
+            unmarked.size(), unmarked.size() == 1 ? "" : "s", folder.string().c_str(), stub.c_str(), stub.c_str(),
+            someNames(unmarked).c_str());
     if (!failed.empty())
-        warn("Warning: A table of an earlier run of scenario %s could not be removed: %s\n",
-             settings.getSimulationName().c_str(), failed.c_str());
+        warn("Warning: A table of an earlier run of scenario %s could not be removed: %s\n", stub.c_str(),
+             failed.c_str());
     return removed;
 }

@@ -17,6 +17,7 @@
 #include "base/FormatText.h"
 #include "base/ResultTable.h"
 #include "base/RunContext.h"
+#include "base/WrittenRecord.h"
 
 // The result tables of the run: those its writers extend (openRunTable)
 // once started, and the lines each table written so far holds, so that a
@@ -152,7 +153,11 @@ namespace {
 std::FILE* openTarget(const std::string& path, const char* mode, const ResultRows* rows) {
     const std::string m(mode);
     const bool plain = m.find_first_not_of("wab") != std::string::npos || m.empty() || (m[0] != 'w' && m[0] != 'a');
-    if (plain) return std::fopen(path.c_str(), mode);
+    if (plain) {
+        std::FILE* file = std::fopen(path.c_str(), mode);
+        if (file != nullptr && m.find_first_of("wa") != std::string::npos) noteWrittenFile(path, ::fileno(file));
+        return file;
+    }
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (m[0] == 'a' ? O_APPEND : O_TRUNC);
     const int fd = ::open(path.c_str(), flags, 0666);
     if (fd < 0) return nullptr;
@@ -170,6 +175,7 @@ std::FILE* openTarget(const std::string& path, const char* mode, const ResultRow
     }
     target->file = file;
     writeTargets()[file] = std::move(target);
+    noteWrittenFile(path, fd);
     return file;
 }
 }  // namespace
@@ -248,7 +254,9 @@ void OutputFile::flush() {
 }
 
 OutputStream::OutputStream(const std::string& path, std::ios::openmode mode)
-    : std::ofstream(path, mode | std::ios::out), name(path) {}
+    : std::ofstream(path, mode | std::ios::out), name(path) {
+    if (is_open()) noteWrittenFile(path, -1);
+}
 
 OutputStream::~OutputStream() {
     if (std::uncaught_exceptions() > 0) {

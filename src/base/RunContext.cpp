@@ -22,6 +22,7 @@ RunContext::~RunContext() {
     solver.reset();
     random.reset();
     calendar.reset();
+    writtenRecord.reset();
     runTables.reset();
     stopLogging.reset();
     inputScan.reset();

@@ -24,6 +24,7 @@ struct LandMarketParameters;
 struct InputScanState;
 struct StopLogging;
 struct StartedRunTables;
+struct OpenWrittenRecord;
 class TimeHandler;
 struct RandomGenerator;
 struct SolverState;
@@ -72,6 +73,7 @@ public:
     RunPart<InputScanState> inputScan;          // base/ErrorChannel.cpp
     RunPart<StopLogging> stopLogging;           // base/ErrorChannel.cpp
     RunPart<StartedRunTables> runTables;        // base/OutputFile.cpp
+    RunPart<OpenWrittenRecord> writtenRecord;   // base/WrittenRecord.cpp
     RunPart<TimeHandler> calendar;              // utilities/TimeHandler.cpp
     RunPart<RandomGenerator> random;            // control/RandomNumbers.cpp
     RunPart<SolverState> solver;                // milp/SolverDriver.cpp

@@ -9,8 +9,10 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -30,6 +32,8 @@ using testsupport::readFile;
 
 namespace {
 const fs::path kValley = fs::path(TEVRA_TEST_DATA).parent_path().parent_path() / "examples" / "valley";
+// The attribute that marks a file as written by a run.
+const char* const kMark = "user.tevra.written";
 
 // One run of tevra on the example `valley` writing into `out`, with its
 // standard output and error in files beside the output directory. With
@@ -43,13 +47,14 @@ public:
     // The screen goes to files named after `capture`, by default the output
     // directory itself.
     TevraRun(const fs::path& out, std::vector<std::string> extra, bool holdInput = false, const fs::path& capture = {},
-             const std::function<void()>& inChild = {}, const fs::path& scenario = kValley)
-        : outDir(out), captureBase(capture.empty() ? out : capture) {
+             const std::function<void()>& inChild = {}, const fs::path& scenario = kValley,
+             const std::string& stub = "valley")
+        : outDir(out), captureBase(capture.empty() ? out : capture), logName(stub + ".err") {
         int pipeEnds[2] = {-1, -1};
         if (holdInput && ::pipe(pipeEnds) != 0) std::abort();
         const std::string stdoutFile = captureBase.string() + ".stdout";
         const std::string stderrFile = captureBase.string() + ".stderr";
-        std::vector<std::string> args = {TEVRA_BINARY, "-Nvalley", "-I" + scenario.string(), "-O" + out.string(),
+        std::vector<std::string> args = {TEVRA_BINARY, "-N" + stub, "-I" + scenario.string(), "-O" + out.string(),
                                          "-c" + (scenario / "solver" / "cbc.opt").string()};
         args.insert(args.end(), extra.begin(), extra.end());
         pid = ::fork();
@@ -118,7 +123,7 @@ public:
     }
     std::string out() const { return fileText(captureBase.string() + ".stdout"); }
     std::string err() const { return fileText(captureBase.string() + ".stderr"); }
-    std::string log() const { return fileText(outDir / "valley.err"); }
+    std::string log() const { return fileText(outDir / logName); }
 
 private:
     static constexpr int kRunning = -2;
@@ -133,6 +138,7 @@ private:
 
     fs::path outDir;
     fs::path captureBase;
+    std::string logName;
     pid_t pid = -1;
     int input = -1;
     int status = kRunning;
@@ -579,10 +585,16 @@ namespace {
 std::map<std::string, std::string> resultTables(const fs::path& out) {
     std::map<std::string, std::string> tables;
     for (const auto& entry : fs::recursive_directory_iterator(out / "out")) {
-        const std::string name = fs::relative(entry.path(), out).string();
+        const std::string name = entry.path().lexically_relative(out).string();
         if (entry.is_regular_file() && name.find("timings") == std::string::npos) tables[name] = readFile(entry.path());
     }
     return tables;
+}
+
+// The text with each date and time of day ("2026-05-04 13:02:41") as <date>.
+std::string withDatesMarked(const std::string& text) {
+    static const std::regex date("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}");
+    return std::regex_replace(text, date, "<date>");
 }
 
 // Sets a limit of the process (soft and hard) in the child of a run.
@@ -730,9 +742,10 @@ TEST_F(RunEnvironmentTest, AShorterRunIntoTheFolderOfALongerOneLeavesNoTableOfTh
     const auto runShorter = [&](const std::string& removed) {
         TevraRun shorter(out, {"-Y2"});
         ASSERT_EQ(shorter.wait(), 0) << shorter.err();
-        EXPECT_EQ(countOf(shorter.log(), "Info: Removed " + removed +
-                                             " tables and maps that an earlier run of scenario valley left in " +
-                                             (out / "out").string() + ", before this run writes its own\n"),
+        EXPECT_EQ(countOf(withDatesMarked(shorter.log()),
+                          "Info: Removed " + removed +
+                              " tables and maps written by the run of scenario valley of <date> in " +
+                              (out / "out").string() + ", before this run writes its own\n"),
                   1)
             << shorter.log();
         for (const std::string& name : others) {
@@ -760,6 +773,171 @@ TEST_F(RunEnvironmentTest, AShorterRunIntoTheFolderOfALongerOneLeavesNoTableOfTh
     ASSERT_EQ(silent.wait(), 0) << silent.err();
     EXPECT_TRUE(fs::exists(out / "out" / "valleyp02.out") && fs::exists(out / "out" / "valleyxp02.out"));
     EXPECT_EQ(silent.log().find("Info: Removed"), std::string::npos) << silent.log();
+}
+
+TEST_F(RunEnvironmentTest, ARerunRemovesOnlyWhatARunOfItsStubMarkedAsWritten) {
+    // A run of two periods (-Y2) into a folder that holds files named like
+    // valley's tables: it removes only the files that carry the mark of a
+    // run of valley (the attribute user.tevra.written), and the log says
+    // what it removed and what it kept. After it the folder holds the tables
+    // of a fresh two-period run, the user's files as they were (a link still
+    // a link) and, where nothing is known to be valley's, every earlier file
+    // unchanged.
+    TevraRun fresh(dir / "fresh", {"-Y2"});
+    ASSERT_EQ(fresh.wait(), 0) << fresh.err();
+    const auto twoPeriods = resultTables(dir / "fresh");
+    const std::string notes = "my own notes\n";
+    const auto linkTo = [&](const fs::path& out, const std::string& name) {
+        const fs::path target = out.parent_path() / (out.filename().string() + "-" + name);
+        testsupport::writeFile(target, notes);
+        fs::create_symlink(target, out / "out" / name);
+    };
+    const auto replaceByNotes = [&](const fs::path& out, const std::string& name) {
+        fs::remove(out / "out" / name);
+        testsupport::writeFile(out / "out" / name, notes);
+    };
+    const std::string removed = "Info: Removed ";
+    const std::string by = " tables and maps written by the run of scenario valley of <date> in <out>,";
+    const std::string kept = "Info: Kept ";
+    const std::string unmarked =
+        " in <out> named like tables and maps of scenario valley that carry no mark of a run of "
+        "valley (not written by one, or by a version of the program that marked none: ";
+    struct Case {
+        const char* what;
+        const char* earlierStub;                           // runs five periods into the folder first ("": none)
+        std::function<void(const fs::path& out)> before;   // before that run
+        std::function<void(const fs::path& out)> prepare;  // the user's doing after it
+        std::vector<std::string> usersFiles;               // below out/, each holding the notes (through a link or not)
+        bool earlierFilesStay;                             // the earlier run's files not rewritten stay unchanged
+        int reruns;
+        std::vector<std::string> said;  // in the last rerun's log, <out> for the folder
+    };
+    const std::vector<Case> cases = {
+        {"a first run into a folder with a user's files named like tables",
+         "",
+         {},
+         [&](const fs::path& out) {
+             fs::create_directories(out / "out");
+             replaceByNotes(out, "valleyp07.out");
+             replaceByNotes(out, "valleyp01.out");
+         },
+         {"valleyp07.out"},
+         true,
+         1,
+         {kept + "2 files" + unmarked +
+          "valleyp01.out and valleyp07.out); what this run does not write stays beside "
+          "its own\n"}},
+        {"a folder written before files were marked",
+         "valley",
+         {},
+         [](const fs::path& out) {
+             for (const auto& entry : fs::directory_iterator(out / "out")) ::removexattr(entry.path().c_str(), kMark);
+         },
+         {},
+         true,
+         1,
+         {kept + "45 files" + unmarked + "valleya01.out, valleya02.out and 43 more)"}},
+        {"a normal rerun", "valley", {}, {}, {}, false, 1, {removed + "45" + by}},
+        {"a user's own file in place of a table the earlier run wrote",
+         "valley",
+         {},
+         [&](const fs::path& out) { replaceByNotes(out, "valleyp04.out"); },
+         {"valleyp04.out"},
+         false,
+         1,
+         {removed + "44" + by, kept + "1 file" + unmarked + "valleyp04.out)"}},
+        {"symbolic links named like tables",
+         "valley",
+         {},
+         [&](const fs::path& out) {
+             fs::remove(out / "out" / "valleyp05.out");
+             linkTo(out, "valleyp05.out");
+             linkTo(out, "valleyp07.out");
+         },
+         {"valleyp05.out", "valleyp07.out"},
+         false,
+         1,
+         {removed + "44" + by, kept + "2 files" + unmarked + "valleyp05.out and valleyp07.out)"}},
+        {"an out folder that is a symbolic link",
+         "valley",
+         [](const fs::path& out) {
+             fs::create_directories(out.parent_path() / "elsewhere");
+             fs::create_directories(out);
+             fs::create_directory_symlink(out.parent_path() / "elsewhere", out / "out");
+         },
+         [&](const fs::path& out) { replaceByNotes(out, "valleyp07.out"); },
+         {"valleyp07.out"},
+         false,
+         1,
+         {removed + "45" + by, kept + "1 file" + unmarked + "valleyp07.out)"}},
+        // valleyx's panel, production and exit tables valleyx{p,k,u}<nn> are
+        // also valley's exit tables: valley's first run keeps them all and
+        // writes over those of periods 1 and 2, which then carry its mark;
+        // its second removes those with its own (18: 9 kinds of 2 periods),
+        // and nothing else of valleyx's goes.
+        {"another stub's files without its look-up table",
+         "valleyx",
+         {},
+         [](const fs::path& out) { fs::remove(out / "out" / "valleyxAgentLookupTable.out"); },
+         {},
+         true,
+         2,
+         {removed + "18" + by, kept + "9 files" + unmarked + "valleyxk03.out, valleyxk04.out and 7 more)"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path out = dir / ("case" + std::to_string(n++));
+        if (c.before) c.before(out);
+        if (c.earlierStub[0] != '\0') {
+            // valley's input with its files named for the stub.
+            const std::string stub = c.earlierStub;
+            fs::path scenario = kValley;
+            if (stub != "valley") {
+                scenario = dir / ("input-" + stub);
+                fs::copy(kValley, scenario, fs::copy_options::recursive);
+                for (const auto& entry : fs::directory_iterator(kValley / "input" / "dat"))
+                    fs::rename(scenario / "input" / "dat" / entry.path().filename(),
+                               scenario / "input" / "dat" / (stub + entry.path().filename().string().substr(6)));
+            }
+            TevraRun earlier(out, {}, false, {}, {}, scenario, stub);
+            ASSERT_EQ(earlier.wait(), 0) << c.what << "\n" << earlier.err();
+        }
+        if (c.prepare) c.prepare(out);
+        const auto earlierFiles = resultTables(out);
+        std::set<std::string> links;
+        for (const std::string& name : c.usersFiles)
+            if (fs::is_symlink(out / "out" / name)) links.insert(name);
+        std::string log;
+        for (int i = 0; i < c.reruns; ++i) {
+            TevraRun rerun(out, {"-Y2"});
+            ASSERT_EQ(rerun.wait(), 0) << c.what << "\n" << rerun.err();
+            log = withDatesMarked(rerun.log());
+        }
+        for (std::string line : c.said) {
+            line.replace(line.find("<out>"), 5, (out / "out").string());
+            EXPECT_EQ(countOf(log, line), 1) << c.what << ": " << line << "\n" << log;
+        }
+        for (const std::string& name : c.usersFiles) {
+            EXPECT_EQ(readFile(out / "out" / name), notes) << c.what << ": " << name;
+            EXPECT_EQ(fs::is_symlink(out / "out" / name), links.count(name) == 1) << c.what << ": " << name;
+        }
+        if (c.before) {
+            EXPECT_TRUE(fs::is_symlink(out / "out")) << c.what;
+        }
+        const auto tables = resultTables(out);
+        for (const auto& [name, text] : twoPeriods)
+            EXPECT_TRUE(tables.count(name) && tables.at(name) == text) << c.what << ": " << name;
+        for (const auto& [name, text] : earlierFiles) {
+            const std::string inOut = name.substr(4);
+            if (twoPeriods.count(name) ||
+                std::find(c.usersFiles.begin(), c.usersFiles.end(), inOut) != c.usersFiles.end())
+                continue;
+            if (c.earlierFilesStay)
+                EXPECT_TRUE(tables.count(name) && tables.at(name) == text) << c.what << ": " << name << " is gone";
+            else
+                EXPECT_EQ(tables.count(name), 0U) << c.what << ": " << name << " is left";
+        }
+    }
 }
 
 TEST_F(RunEnvironmentTest, AFileBeyondTheSizeLimitStopsTheRunNamingTheReason) {

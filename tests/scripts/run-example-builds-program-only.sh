@@ -8,7 +8,7 @@
 # Checked: the packages installed are the program's and none of the tests',
 # the script says what it installs and how before apt-get runs, the
 # configuration leaves out the tests and benchmarks and one build step builds
-# the program alone, and the scenario runs.
+# the program alone in build-example/, and the scenario runs.
 #   bash tests/scripts/run-example-builds-program-only.sh REPOSITORY
 set -euo pipefail
 REPO="$(cd "$1" && pwd)"
@@ -70,6 +70,14 @@ case "$configure" in
     *-DTEVRA_BUILD_TESTS=OFF*-DTEVRA_BUILD_BENCH=OFF* | *-DTEVRA_BUILD_BENCH=OFF*-DTEVRA_BUILD_TESTS=OFF*) ;;
     *) fail "the configuration does not leave out the tests and benchmarks: cmake $configure" ;;
 esac
+# The build folder is its own, none that scripts/test.sh builds in (build/,
+# build-asan/, build-forms/, build-fuzz/): an example may run while the
+# tests run.
+case "$configure" in
+    "-S $WORK/root -B $WORK/root/build-example "*) ;;
+    *) fail "the configuration is not in build-example/: cmake $configure" ;;
+esac
+grep -q -- "^--build $WORK/root/build-example " "$CMAKE_LOG" || fail "the build is not in build-example/: $(cat "$CMAKE_LOG")"
 builds="$(grep -c -- '^--build ' "$CMAKE_LOG" || true)"
 if [ "$builds" != 1 ]; then
     fail "expected one build step, cmake was called with:"

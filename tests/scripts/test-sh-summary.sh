@@ -103,6 +103,12 @@ if grep -v -e '-DTEVRA_WARNINGS_AS_ERRORS=ON' -e 'TEVRA_WARNINGS_AS_ERRORS=ON$' 
     fail "a build of test.sh does not treat warnings as errors" "$builds"
 fi
 grep -q '^  build-forms  *build-forms.sh: every form compiled' "$out" || fail "no line for the forms" "$out"
+# Its builds are in folders of their own, none of them run-example.sh's
+# build-example/: an example may run while the tests run.
+for folder in build build-asan; do
+    [ "$(grep -c "^$WORK/root/$folder " "$builds")" = 1 ] || fail "no build in $folder/" "$builds"
+done
+if grep -q 'build-example' "$builds"; then fail "a build of test.sh is in run-example.sh's folder" "$builds"; fi
 
 run form FAIL_FORM=1
 out="$WORK/form.txt"
