@@ -86,6 +86,12 @@ protected:
         testsupport::writeFile(p, text);
         return p;
     }
+    // Reading the text as the options file stops the run with status 1 and
+    // "Error in cbc options file '<file>" followed by the tail.
+    void expectRefused(const std::string& text, const std::string& tail, const std::string& name) const {
+        const std::string file = writeOptions(text).string();
+        EXPECT_STOPS(readCbcOptionsFile(file), 1, literalPattern("Error in cbc options file '" + file + tail)) << name;
+    }
 };
 
 }  // namespace
@@ -309,12 +315,7 @@ TEST_F(CbcEngineTest, OptionsFileWordsThatMakeCbcReadInputAreRefused) {
         {"after a value that is a command's name", "-log 0 -directory import restore -solve\n",
          "1: the command 'restore' (Cbc: \"Restore model from binary file\") " + beside},
     };
-    for (const Case& c : cases) {
-        const std::string file = writeOptions(c.text).string();
-        EXPECT_STOPS(readCbcOptionsFile(file), 1,
-                     literalPattern("Error in cbc options file '" + file + "', line " + c.message))
-            << c.name;
-    }
+    for (const Case& c : cases) expectRefused(c.text, "', line " + c.message, c.name);
     releaseCbcSolvingAttempts();
     readCbcOptionsFile(writeOptions("!nopriorities -log\n0 -directory import -printMask x -solve\n").string());
     ASSERT_EQ(cbcSolvingAttempts().size(), 1u);
@@ -396,12 +397,7 @@ TEST_F(CbcEngineTest, OptionsFileValuesOutsideWhatCbcTakesAreRefused) {
          "(Cbc's own table takes -100 to 100000, but on farm problems values beyond this range crashed the Cbc "
          "library), and 100001 is outside that range\n"},
     };
-    for (const Case& c : cases) {
-        const std::string file = writeOptions(c.text).string();
-        EXPECT_STOPS(readCbcOptionsFile(file), 1,
-                     literalPattern("Error in cbc options file '" + file + "', line " + c.message))
-            << c.name;
-    }
+    for (const Case& c : cases) expectRefused(c.text, "', line " + c.message, c.name);
     // The ends of each range, Cbc's number forms and keywords in any case and
     // abbreviation are taken as they are.
     releaseCbcSolvingAttempts();
@@ -431,12 +427,7 @@ TEST_F(CbcEngineTest, OptionsFileCommandsThatCrashCbcAreRefused) {
         {"-log 0 -doH -solve\n", "the command '-doH' (Cbc: \"Do heuristics before any preprocessing\") " + crashes},
         {"-log 0 -network -solve\n", "the command '-network' (Cbc: \"Tries to make network matrix\") " + crashes},
     };
-    for (const Case& c : cases) {
-        const std::string file = writeOptions(c.text).string();
-        EXPECT_STOPS(readCbcOptionsFile(file), 1,
-                     literalPattern("Error in cbc options file '" + file + "', line 1: " + c.message))
-            << c.text;
-    }
+    for (const Case& c : cases) expectRefused(c.text, "', line 1: " + c.message, c.text);
 }
 
 // What about the file explains a refused word is said with it, and bytes
@@ -462,11 +453,7 @@ TEST_F(CbcEngineTest, OptionsFileMistakesAreToldWithTheirCause) {
         {"a byte-order mark, a refusal further on", "\xEF\xBB\xBF-log 0 -solve\n#\n-log 0 -cutoff nan -solve\n",
          "', line 1: the attempt begins with '\\xEF\\xBB\\xBF-log', " + modelFile + mark},
     };
-    for (const Case& c : cases) {
-        const std::string file = writeOptions(c.text).string();
-        EXPECT_STOPS(readCbcOptionsFile(file), 1, literalPattern("Error in cbc options file '" + file + c.message))
-            << c.name;
-    }
+    for (const Case& c : cases) expectRefused(c.text, c.message, c.name);
     // An attempt without a solving command: the message of the attempt list,
     // then where the attempt ends and its lines.
     const Case noSolving[] = {
